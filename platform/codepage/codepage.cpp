@@ -1,0 +1,156 @@
+#include "codepage.hpp"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace cp932 {
+namespace {
+
+// One descriptor per direction and thread; iconv keeps shift state, so every
+// conversion starts with a reset.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool Run(std::string_view in, std::string& out, ConvertError* error) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      if (error) error->position = 0;
+      return false;
+    }
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string result;
+    result.resize(in.size() * 2 + 8);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t produced = 0;
+    while (true) {
+      char* dst = result.data() + produced;
+      std::size_t dstLeft = result.size() - produced;
+      std::size_t rc = iconv(cd_, srcLeft ? &src : nullptr, &srcLeft, &dst, &dstLeft);
+      produced = result.size() - dstLeft;
+      if (rc != static_cast<std::size_t>(-1)) {
+        if (srcLeft == 0) break;
+        continue;
+      }
+      if (errno == E2BIG) {
+        result.resize(result.size() * 2);
+        continue;
+      }
+      // EILSEQ (no mapping / invalid byte) or EINVAL (incomplete at the end).
+      if (error) error->position = static_cast<std::size_t>(src - in.data());
+      return false;
+    }
+    result.resize(produced);
+    out = std::move(result);
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& ToSjis() {
+  thread_local Converter c("CP932", "UTF-8");
+  return c;
+}
+Converter& FromSjis() {
+  thread_local Converter c("UTF-8", "CP932");
+  return c;
+}
+
+// Byte offsets at which the characters of a CP932 string start.
+template <typename F>
+void ForEachChar(std::string_view sjis, F f) {
+  std::size_t i = 0;
+  while (i < sjis.size()) {
+    std::size_t len = IsLeadByte(static_cast<unsigned char>(sjis[i])) ? 2 : 1;
+    f(i, len);
+    i += len;
+  }
+}
+
+}  // namespace
+
+bool FromUtf8(std::string_view utf8, std::string& out, ConvertError* error) {
+  return ToSjis().Run(utf8, out, error);
+}
+
+bool ToUtf8(std::string_view sjis, std::string& out, ConvertError* error) {
+  return FromSjis().Run(sjis, out, error);
+}
+
+std::string Encode(std::string_view utf8) {
+  std::string out;
+  return FromUtf8(utf8, out) ? out : std::string();
+}
+
+std::string Decode(std::string_view sjis) {
+  std::string out;
+  return ToUtf8(sjis, out) ? out : std::string();
+}
+
+bool ByteLength(std::string_view utf8, std::size_t& length) {
+  std::string sjis;
+  if (!FromUtf8(utf8, sjis)) return false;
+  length = sjis.size();
+  return true;
+}
+
+std::string CutLeftBytes(std::string_view sjis, std::size_t count) {
+  std::size_t end = 0;
+  ForEachChar(sjis, [&](std::size_t at, std::size_t len) {
+    if (at + len <= count && at == end) end = at + len;
+  });
+  return std::string(sjis.substr(0, end));
+}
+
+std::string CutRightBytes(std::string_view sjis, std::size_t count) {
+  if (count >= sjis.size()) return std::string(sjis);
+  std::size_t from = sjis.size() - count;
+  std::size_t start = sjis.size();
+  ForEachChar(sjis, [&](std::size_t at, std::size_t) {
+    if (at >= from && start == sjis.size()) start = at;
+  });
+  return std::string(sjis.substr(start));
+}
+
+std::u16string ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    std::size_t len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
+    else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
+    else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
+    else { cp = 0xFFFD; len = 1; }
+    if (i + len > s.size()) { cp = 0xFFFD; len = s.size() - i; }
+    else {
+      for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+int CompareUtf16(std::string_view a, std::string_view b) {
+  int c = ToUtf16(a).compare(ToUtf16(b));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace cp932
