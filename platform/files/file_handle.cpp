@@ -1,0 +1,345 @@
+#include "file_handle.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace files {
+namespace {
+
+enum Marker : int64_t { kOpen = 0, kOpenRead = 1, kOpenWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
+
+bool SetLock(int fd, short type, int64_t start, int64_t len) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  fl.l_pid = 0;
+  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True when another open file description holds a lock that conflicts with a
+// lock of `type` over the range; locks of this descriptor never conflict.
+bool Conflicts(int fd, short type, int64_t start, int64_t len, bool& conflict) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  fl.l_pid = 0;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  conflict = fl.l_type != F_UNLCK;
+  return true;
+}
+
+bool MarkerHeldByOthers(int fd, Marker m) {
+  bool conflict = false;
+  return Conflicts(fd, F_WRLCK, kMarkerBase + m, 1, conflict) && conflict;
+}
+
+// Lock ranges are kept within the data area, below the markers.
+int64_t ClampLen(uint64_t offset, uint64_t len) {
+  const uint64_t limit = static_cast<uint64_t>(kMarkerBase);
+  if (offset >= limit) return 0;
+  if (len == 0 || len > limit - offset) return static_cast<int64_t>(limit - offset);
+  return static_cast<int64_t>(len);
+}
+
+}  // namespace
+
+int16_t ErrorFromErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case EAGAIN:
+    case EACCES:
+    case EBUSY:
+    case ETXTBSY: return kErrSharing;
+    case ENOENT: return kErrFileNotFound;
+    case ENOTDIR: return kErrPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
+    case EIO: return kErrDeviceIO;
+    case EMFILE:
+    case ENFILE: return kErrTooManyFiles;
+    case EBADF:
+    case ENAMETOOLONG:
+    case EINVAL: return kErrBadFileNameOrNumber;
+    default: return kErrPathFileAccess;  // EPERM, EISDIR, EROFS, ...
+  }
+}
+
+Handle::~Handle() {
+  int16_t err;
+  Close(err);
+}
+
+Handle::Handle(Handle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      access_(other.access_),
+      locks_(std::move(other.locks_)) {}
+
+Handle& Handle::operator=(Handle&& other) noexcept {
+  if (this != &other) {
+    int16_t err;
+    Close(err);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    access_ = other.access_;
+    locks_ = std::move(other.locks_);
+  }
+  return *this;
+}
+
+bool Handle::Open(const std::string& path, Access access, Share share, Create create, int16_t& err) {
+  err = 0;
+  if (IsOpen()) {
+    err = kErrPathFileAccess;
+    return false;
+  }
+  if (path.empty()) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  // The descriptor is always opened for reading and writing where allowed, so
+  // that marker locks of either kind can be taken; the access word is enforced
+  // here, not by the descriptor.
+  int flags = O_CLOEXEC | O_RDWR;
+  if (create != Create::OpenExisting) flags |= O_CREAT;
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0 && errno == EACCES && access == Access::Read && create == Create::OpenExisting) {
+    fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+  }
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENOENT) {
+      std::error_code ec;
+      auto parent = std::filesystem::path(path).parent_path();
+      if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        err = kErrPathNotFound;
+        return false;
+      }
+    }
+    err = ErrorFromErrno(e);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    err = kErrPathFileAccess;
+    return false;
+  }
+
+  const bool reads = access != Access::Write;
+  const bool writes = access != Access::Read;
+  const bool denyRead = share == Share::DenyRead || share == Share::DenyReadWrite;
+  const bool denyWrite = share == Share::DenyWrite || share == Share::DenyReadWrite;
+
+  // Take our markers first, then test the others' markers: two opens that race
+  // both see each other and the later test refuses.
+  bool ok = SetLock(fd, F_RDLCK, kMarkerBase + kOpen, 1) &&
+            (!reads || SetLock(fd, F_RDLCK, kMarkerBase + kOpenRead, 1)) &&
+            (!writes || SetLock(fd, F_RDLCK, kMarkerBase + kOpenWrite, 1)) &&
+            (!denyRead || SetLock(fd, F_RDLCK, kMarkerBase + kDenyRead, 1)) &&
+            (!denyWrite || SetLock(fd, F_RDLCK, kMarkerBase + kDenyWrite, 1));
+  if (ok) {
+    const bool refused = (reads && MarkerHeldByOthers(fd, kDenyRead)) ||
+                         (writes && MarkerHeldByOthers(fd, kDenyWrite)) ||
+                         (denyRead && MarkerHeldByOthers(fd, kOpenRead)) ||
+                         (denyWrite && MarkerHeldByOthers(fd, kOpenWrite)) ||
+                         (create == Create::Replace && MarkerHeldByOthers(fd, kOpen));
+    if (refused) ok = false;
+  }
+  if (!ok) {
+    ::close(fd);
+    err = kErrSharing;
+    return false;
+  }
+  if (create == Create::Replace && ::ftruncate(fd, 0) != 0) {
+    err = ErrorFromErrno(errno);
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  access_ = access;
+  locks_.clear();
+  return true;
+}
+
+bool Handle::Close(int16_t& err) {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  int fd = std::exchange(fd_, -1);
+  locks_.clear();
+  if (::close(fd) != 0) {
+    err = ErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+bool Handle::RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const {
+  if (len == 0) return true;
+  bool conflict = false;
+  if (!Conflicts(fd_, forWrite ? F_WRLCK : F_RDLCK, static_cast<int64_t>(offset),
+                 ClampLen(offset, len), conflict)) {
+    err = ErrorFromErrno(errno);
+    return false;
+  }
+  if (conflict) {
+    err = kErrSharing;
+    return false;
+  }
+  return true;
+}
+
+bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err) {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  if (access_ == Access::Write) {
+    err = kErrPathFileAccess;
+    return false;
+  }
+  if (!RangeFree(offset, len, false, err)) return false;
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pread(fd_, out + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = ErrorFromErrno(errno);
+      return false;
+    }
+    if (n == 0) break;  // past the end
+    done += static_cast<std::size_t>(n);
+  }
+  if (done < len) std::memset(out + done, 0, len - done);
+  return true;
+}
+
+bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err) {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  if (access_ == Access::Read) {
+    err = kErrPathFileAccess;
+    return false;
+  }
+  if (!RangeFree(offset, len, true, err)) return false;
+  const auto* in = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pwrite(fd_, in + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = ErrorFromErrno(errno);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Handle::Size(uint64_t& size, int16_t& err) const {
+  err = 0;
+  struct stat st {};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) {
+    err = fd_ < 0 ? kErrBadFileNameOrNumber : ErrorFromErrno(errno);
+    return false;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool Handle::Lock(uint64_t offset, uint64_t len, int16_t& err) {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  const int64_t l = ClampLen(offset, len);
+  const uint64_t end = offset + static_cast<uint64_t>(l);
+  for (const auto& [s, n] : locks_) {
+    if (offset < s + n && s < end) {
+      err = kErrSharing;
+      return false;
+    }
+  }
+  if (!SetLock(fd_, F_WRLCK, static_cast<int64_t>(offset), l)) {
+    err = ErrorFromErrno(errno);
+    return false;
+  }
+  locks_.emplace_back(offset, static_cast<uint64_t>(l));
+  return true;
+}
+
+bool Handle::Unlock(uint64_t offset, uint64_t len, int16_t& err) {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  const auto l = static_cast<uint64_t>(ClampLen(offset, len));
+  for (auto it = locks_.begin(); it != locks_.end(); ++it) {
+    if (it->first == offset && it->second == l) {
+      if (!SetLock(fd_, F_UNLCK, static_cast<int64_t>(offset), static_cast<int64_t>(l))) {
+        err = ErrorFromErrno(errno);
+        return false;
+      }
+      locks_.erase(it);
+      return true;
+    }
+  }
+  err = kErrSharing;  // no such lock held through this handle
+  return false;
+}
+
+bool DeleteFile(const std::string& path, int16_t& err) {
+  err = 0;
+  int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR);
+  if (fd < 0) fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+  if (fd < 0) {
+    err = ErrorFromErrno(errno);
+    return false;
+  }
+  // A write lock on the "open" marker fails while any handle holds it.
+  bool inUse = false;
+  if (!Conflicts(fd, F_WRLCK, kMarkerBase + kOpen, 1, inUse) || inUse) {
+    ::close(fd);
+    err = kErrSharing;
+    return false;
+  }
+  int rc = ::unlink(path.c_str());
+  int e = errno;
+  ::close(fd);
+  if (rc != 0) {
+    err = ErrorFromErrno(e);
+    return false;
+  }
+  return true;
+}
+
+bool IsFileInUse(const std::string& path, bool forWriting) {
+  int fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+  if (fd < 0) return false;
+  bool inUse = MarkerHeldByOthers(fd, forWriting ? kOpenWrite : kOpen);
+  ::close(fd);
+  return inUse;
+}
+
+}  // namespace files

@@ -1,0 +1,91 @@
+// File handles over POSIX descriptors with the file semantics the data layer
+// relies on: shared opens with share modes, byte-range record locks that other
+// handles must respect (mandatory, as on Windows), and the refusal to delete,
+// truncate or replace a file that another handle holds open.
+//
+// Every handle has its own open file description; locks are OFD locks, so two
+// handles of one process conflict just as two processes do. Linux locks are
+// advisory, so every read and write first asks whether another handle holds a
+// lock over its range. Share modes and "file in use" are kept as OFD read
+// locks on marker bytes far past any data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace files {
+
+// The platform's run-time error numbers.
+inline constexpr int16_t kErrBadFileNameOrNumber = 52;
+inline constexpr int16_t kErrFileNotFound = 53;
+inline constexpr int16_t kErrDeviceIO = 57;
+inline constexpr int16_t kErrDiskFull = 61;
+inline constexpr int16_t kErrTooManyFiles = 67;
+inline constexpr int16_t kErrSharing = 70;  // "permission denied": locked or in use
+inline constexpr int16_t kErrPathFileAccess = 75;
+inline constexpr int16_t kErrPathNotFound = 76;
+
+enum class Access { Read = 1, Write = 2, ReadWrite = 3 };
+
+// Sharing granted to other openers of the same file.
+enum class Share { Default = 0, DenyRead = 1, DenyWrite = 2, DenyReadWrite = 3, Shared = 4 };
+
+enum class Create {
+  OpenExisting,   // fails with 53 (or 76) when the file is missing
+  OpenOrCreate,   // creates an empty file when missing
+  Replace,        // a new empty file; refused while another handle holds the old one open
+};
+
+// First byte of the marker area; record locks of a whole file end before it.
+inline constexpr int64_t kMarkerBase = INT64_C(0x7FFFFFFF00000000);
+
+int16_t ErrorFromErrno(int err);
+
+class Handle {
+ public:
+  Handle() = default;
+  ~Handle();
+  Handle(Handle&& other) noexcept;
+  Handle& operator=(Handle&& other) noexcept;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool Open(const std::string& path, Access access, Share share, Create create, int16_t& err);
+  bool Close(int16_t& err);
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+  Access GetAccess() const { return access_; }
+
+  // Reads `len` bytes at `offset`; bytes past the end of the file read as 0.
+  // Fails with 70 when another handle holds a lock over the range.
+  bool ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err);
+  // Writes at `offset`, extending the file when needed. Fails with 70 when
+  // another handle holds a lock over the range.
+  bool WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err);
+  bool Size(uint64_t& size, int16_t& err) const;
+
+  // One attempt at an exclusive lock of [offset, offset + len). A range that
+  // overlaps one this handle already holds is refused (70), as Windows does.
+  bool Lock(uint64_t offset, uint64_t len, int16_t& err);
+  // Releases a lock taken with exactly this range.
+  bool Unlock(uint64_t offset, uint64_t len, int16_t& err);
+
+ private:
+  bool RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
+
+  int fd_ = -1;
+  std::string path_;
+  Access access_ = Access::Read;
+  std::vector<std::pair<uint64_t, uint64_t>> locks_;
+};
+
+// Deletes a file; refused with 70 while any handle holds it open.
+bool DeleteFile(const std::string& path, int16_t& err);
+// True when some handle (of any process) holds the file open (for writing only
+// when `forWriting`).
+bool IsFileInUse(const std::string& path, bool forWriting);
+
+}  // namespace files

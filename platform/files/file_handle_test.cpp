@@ -1,0 +1,168 @@
+#include "platform/files/file_handle.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using files::Access;
+using files::Create;
+using files::Handle;
+using files::Share;
+
+class FileHandleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("fh_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "DATA.QRV").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  Handle OpenShared(Access a = Access::ReadWrite, Share s = Share::Shared) {
+    Handle h;
+    int16_t err = -1;
+    EXPECT_TRUE(h.Open(path_, a, s, Create::OpenOrCreate, err)) << err;
+    return h;
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(FileHandleTest, ReadsPastTheEndGiveZerosAndWritesExtend) {
+  Handle h = OpenShared();
+  int16_t err;
+  ASSERT_TRUE(h.WriteAt(10, "AB", 2, err));
+  uint64_t size = 0;
+  ASSERT_TRUE(h.Size(size, err));
+  EXPECT_EQ(size, 12u);
+  char buf[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+  ASSERT_TRUE(h.ReadAt(9, buf, 6, err));
+  EXPECT_EQ(std::string(buf, 6), std::string("\0AB\0\0\0", 6));
+}
+
+TEST_F(FileHandleTest, LocksAreMandatoryForOtherHandlesOnly) {
+  Handle a = OpenShared(), b = OpenShared();
+  int16_t err;
+  ASSERT_TRUE(a.Lock(256, 256, err));
+  char buf[4] = {};
+  EXPECT_TRUE(a.ReadAt(300, buf, 4, err));
+  EXPECT_TRUE(a.WriteAt(300, "abcd", 4, err));
+  EXPECT_FALSE(b.ReadAt(300, buf, 4, err));
+  EXPECT_EQ(err, files::kErrSharing);
+  EXPECT_FALSE(b.WriteAt(511, "z", 1, err));
+  EXPECT_EQ(err, files::kErrSharing);
+  EXPECT_TRUE(b.ReadAt(0, buf, 4, err));  // outside the lock
+  EXPECT_TRUE(b.WriteAt(512, "z", 1, err));
+  EXPECT_FALSE(b.Lock(0, 300, err));
+  EXPECT_EQ(err, files::kErrSharing);
+
+  // An overlapping second lock through the same handle is refused as well.
+  EXPECT_FALSE(a.Lock(300, 10, err));
+  EXPECT_EQ(err, files::kErrSharing);
+
+  // Closing a third handle of the file leaves a's lock in place.
+  {
+    Handle c = OpenShared();
+    ASSERT_TRUE(c.Close(err));
+  }
+  EXPECT_FALSE(b.ReadAt(300, buf, 4, err));
+
+  ASSERT_TRUE(a.Unlock(256, 256, err));
+  EXPECT_TRUE(b.ReadAt(300, buf, 4, err));
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_FALSE(a.Unlock(256, 256, err));  // no longer held
+}
+
+TEST_F(FileHandleTest, WholeFileLockCoversDataButNotTheShareMarkers) {
+  Handle a = OpenShared();
+  int16_t err;
+  ASSERT_TRUE(a.Lock(0, 0, err));
+  Handle b = OpenShared();  // opening still works
+  char c;
+  EXPECT_FALSE(b.ReadAt(1'000'000'000, &c, 1, err));
+  EXPECT_EQ(err, files::kErrSharing);
+}
+
+TEST_F(FileHandleTest, LockOfAnotherProcessIsSeen) {
+  Handle a = OpenShared();
+  int16_t err;
+  ASSERT_TRUE(a.Lock(0, 256, err));
+  pid_t pid = fork();
+  if (pid == 0) {
+    Handle b;
+    int16_t e;
+    bool ok = b.Open(path_, Access::ReadWrite, Share::Shared, Create::OpenOrCreate, e);
+    char buf[4];
+    bool readRefused = ok && !b.ReadAt(0, buf, 4, e) && e == files::kErrSharing;
+    bool lockRefused = ok && !b.Lock(0, 256, e) && e == files::kErrSharing;
+    _exit(readRefused && lockRefused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(FileHandleTest, ShareModesRefuseConflictingOpeners) {
+  struct Case {
+    Access firstAccess;
+    Share firstShare;
+    Access secondAccess;
+    Share secondShare;
+    bool secondOpens;
+  } cases[] = {
+      {Access::ReadWrite, Share::Shared, Access::ReadWrite, Share::Shared, true},
+      {Access::ReadWrite, Share::Shared, Access::ReadWrite, Share::DenyRead, false},
+      {Access::ReadWrite, Share::Shared, Access::Read, Share::DenyWrite, false},
+      {Access::Read, Share::Shared, Access::Read, Share::DenyWrite, true},
+      {Access::ReadWrite, Share::DenyWrite, Access::Read, Share::Shared, true},
+      {Access::ReadWrite, Share::DenyWrite, Access::Write, Share::Shared, false},
+      {Access::ReadWrite, Share::DenyRead, Access::Read, Share::Shared, false},
+      {Access::ReadWrite, Share::DenyReadWrite, Access::Write, Share::Shared, false},
+  };
+  for (const auto& c : cases) {
+    Handle first, second;
+    int16_t err = 0;
+    ASSERT_TRUE(first.Open(path_, c.firstAccess, c.firstShare, Create::OpenOrCreate, err));
+    EXPECT_EQ(second.Open(path_, c.secondAccess, c.secondShare, Create::OpenOrCreate, err), c.secondOpens)
+        << int(c.firstShare) << " then " << int(c.secondShare);
+    if (!c.secondOpens) {
+      EXPECT_EQ(err, files::kErrSharing);
+    }
+  }
+}
+
+TEST_F(FileHandleTest, FilesInUseCannotBeDeletedOrReplaced) {
+  int16_t err;
+  {
+    Handle a = OpenShared();
+    EXPECT_TRUE(files::IsFileInUse(path_, true));
+    EXPECT_FALSE(files::DeleteFile(path_, err));
+    EXPECT_EQ(err, files::kErrSharing);
+    Handle r;
+    EXPECT_FALSE(r.Open(path_, Access::Write, Share::Shared, Create::Replace, err));
+    EXPECT_EQ(err, files::kErrSharing);
+  }
+  EXPECT_FALSE(files::IsFileInUse(path_, false));
+  EXPECT_TRUE(files::DeleteFile(path_, err));
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(FileHandleTest, OpenErrorsCarryThePlatformNumbers) {
+  Handle h;
+  int16_t err;
+  EXPECT_FALSE(h.Open((dir_ / "missing.QRV").string(), Access::Read, Share::Shared, Create::OpenExisting, err));
+  EXPECT_EQ(err, files::kErrFileNotFound);
+  EXPECT_FALSE(h.Open((dir_ / "nodir" / "x.QRV").string(), Access::ReadWrite, Share::Shared, Create::OpenOrCreate, err));
+  EXPECT_EQ(err, files::kErrPathNotFound);
+  EXPECT_FALSE(h.Open(dir_.string(), Access::Read, Share::Shared, Create::OpenExisting, err));
+  EXPECT_EQ(err, files::kErrPathFileAccess);
+}
+
+}  // namespace
