@@ -1,0 +1,104 @@
+#include "common/data/slot_access.hpp"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+#include "platform/files/file_handle.hpp"
+
+int32_t RetryWait = 0;
+
+namespace dataio {
+namespace {
+
+WaitFunction& WaitHook() {
+  static WaitFunction hook;
+  return hook;
+}
+
+bool FileNo(int slot, int16_t& fileNo, int16_t& err) {
+  if (!slots::FileNoOf(slot, fileNo) || fileNo == 0) {
+    err = files::kErrBadFileNameOrNumber;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetWaitFunction(WaitFunction wait) { WaitHook() = std::move(wait); }
+
+void Wait(int32_t milliseconds) {
+  if (WaitHook()) {
+    WaitHook()(milliseconds);
+  } else if (milliseconds > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+bool ReadSlot(int slot, int32_t recordNo, void* buffer, std::size_t len, Retry& retry) {
+  return retry.Do([&](int16_t& err) {
+    int16_t fileNo;
+    return FileNo(slot, fileNo, err) && fileio::GetRecord(fileNo, recordNo, buffer, len, err);
+  });
+}
+
+bool WriteSlot(int slot, int32_t recordNo, const void* data, std::size_t len, Retry& retry) {
+  return retry.Do([&](int16_t& err) {
+    int16_t fileNo;
+    return FileNo(slot, fileNo, err) && fileio::PutRecord(fileNo, recordNo, data, len, err);
+  });
+}
+
+std::size_t UsedLength(int slot) {
+  const int first = slot == slots::kSCheck2 ? slots::kSCheck : (slot >= slots::kSecond ? slot - slots::kSecond : slot);
+  if (first == slots::kGoods) return 152;
+  if (first >= slots::kGoodsS1 && first < slots::kGoodsS1M) return 256;
+  if (first >= slots::kGoodsS1M && first < slots::kGoodsS1S) return 4;
+  if (first >= slots::kGoodsS1S && first < slots::kTokui) return 128;
+  if (first == slots::kTokui) return 88;
+  if (first == slots::kTokui2) return 342;
+  if (first >= slots::kTokuiS1 && first < slots::kTokuiS1M) return 256;
+  if (first >= slots::kTokuiS1M && first < slots::kTokuiS1S) return 4;
+  if (first >= slots::kTokuiS1S && first < slots::kDHead) return 128;
+  if (first == slots::kDHead) return 708;
+  if (first == slots::kDMeisai) return 170;
+  if (first >= slots::kDHeadS1 && first < slots::kDHeadS1M) return 256;
+  if (first >= slots::kDHeadS1M && first < slots::kDHeadS1S) return 4;
+  if (first >= slots::kDHeadS1S && first < slots::kSPrint) return 128;
+  if (first == slots::kSPrint) return 132;
+  if (first == slots::kSPrint2) return 256;
+  if (first == slots::kSCheck) return 4;
+  if (first == slots::kSPrint3) return 240;
+  return 0;
+}
+
+bool RecordCount(int slot, int32_t& count) {
+  const int len = slots::RecordLength(slot);
+  int16_t fileNo, err;
+  uint64_t bytes = 0;
+  if (len <= 0 || !FileNo(slot, fileNo, err) || !fileio::FileLength(fileNo, bytes, err)) return false;
+  // A remainder of at least a tenth of the slot is a record written in its used part.
+  count = static_cast<int32_t>(bytes / static_cast<uint64_t>(len));
+  if ((bytes % static_cast<uint64_t>(len)) * 10 >= static_cast<uint64_t>(len)) ++count;
+  return true;
+}
+
+}  // namespace dataio
+
+bool Fnc_PadRandomFile(int16_t slot, int32_t recordNo) {
+  if (slot == slots::kKanri || slot == slots::kKanri2 || slot == slots::kSecond + slots::kKanri) return true;
+  const std::size_t used = dataio::UsedLength(slot);
+  int32_t present = 0;
+  if (used == 0 || !dataio::RecordCount(slot, present)) return false;
+  if (recordNo <= present + 1) return true;
+  int16_t fileNo, err;
+  if (!slots::FileNoOf(slot, fileNo) || fileNo == 0) return false;
+  const std::vector<char> blank(used, 0);
+  for (int32_t r = present + 1; r < recordNo; ++r) {
+    if (!fileio::PutRecord(fileNo, r, blank.data(), blank.size(), err)) return false;
+  }
+  return true;
+}
