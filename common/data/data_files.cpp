@@ -1,0 +1,124 @@
+#include "common/data/data_files.hpp"
+
+#include <initializer_list>
+
+#include "common/data/record_access.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+
+std::array<std::string, 48> DataFilePath;
+std::string HelpFilePath;
+
+namespace dataio {
+namespace {
+
+// The order in which each set opens: the main file(s), then per key its
+// table, mirror and block file.
+constexpr int kGoodsSet[] = {2, 3, 7, 11, 4, 8, 12, 5, 9, 13, 6, 10, 14};
+constexpr int kCustomerSet[] = {15, 16, 17, 20, 23, 18, 21, 24, 19, 22, 25};
+constexpr int kSlipSet[] = {26, 27, 28, 33, 38, 29, 34, 39, 30, 35, 40, 31, 36, 41, 32, 37, 42, 45};
+constexpr int kKanriSet[] = {0, 1, 43, 44, 47};
+
+// Each read waits up to 11 x RetryWait; about three seconds in all.
+constexpr int kKindReadAttempts = 27;
+
+int FirstSetSlot(int slot) {
+  if (slot == slots::kSCheck2) return slots::kSCheck;
+  return slot >= slots::kSecond ? slot - slots::kSecond : slot;
+}
+
+template <std::size_t N>
+bool OpenSet(const int (&set)[N], bool second) {
+  for (int slot : set) {
+    if (!OpenSlot(second ? slots::Second(slot) : slot)) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+bool CloseSet(const int (&set)[N], bool second) {
+  for (int slot : set) CloseSlot(second ? slots::Second(slot) : slot);
+  return true;
+}
+
+}  // namespace
+
+void BuildDataFilePaths(const std::string& dataFolder, const std::string& installFolder) {
+  for (int slot = 0; slot < static_cast<int>(DataFilePath.size()); ++slot) {
+    const char* name = slots::FileName(slot);
+    if (!*name) {
+      DataFilePath[static_cast<std::size_t>(slot)].clear();
+      continue;
+    }
+    const bool perInstallation = slot == slots::kKanri2 || slot == slots::kSPrint ||
+                                 slot == slots::kSPrint2 || slot == slots::kSPrint3;
+    DataFilePath[static_cast<std::size_t>(slot)] = (perInstallation ? installFolder : dataFolder) + name;
+  }
+}
+
+void ClearDataFilePaths() {
+  for (auto& p : DataFilePath) p.clear();
+}
+
+bool OpenSlot(int slot) {
+  const int first = FirstSetSlot(slot);
+  if (first < 0 || first >= static_cast<int>(DataFilePath.size()) || slots::RecordLength(slot) == 0) return false;
+  int16_t no = 0, err = 0;
+  if (!Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(first)], no, fileio::kRangeHigh,
+                          fileio::kAccessReadWrite, fileio::kLockShared,
+                          static_cast<int16_t>(slots::RecordLength(slot)), err)) {
+    return false;
+  }
+  FileNoTable[static_cast<std::size_t>(slot)] = no;
+  return true;
+}
+
+void CloseSlot(int slot) {
+  int16_t err;
+  auto& no = FileNoTable[static_cast<std::size_t>(slot)];
+  if (no != 0) {
+    Fnc_CloseFileNo(no, err);
+    no = 0;
+  }
+}
+
+}  // namespace dataio
+
+using namespace dataio;
+
+bool Fnc_OpenKanriFiles() {
+  const bool opened = OpenSet(kKanriSet, false);
+  // The own-slip-number kind; unknown values are 0. Record 4 is held by a
+  // slip save on another workstation for a moment at a time: keep trying for
+  // a few seconds rather than start with a numbering kind guessed as 0.
+  Typ_Kanri rec;
+  bool read = false;
+  for (int attempt = 0; attempt < kKindReadAttempts && !read; ++attempt) {
+    read = Fnc_ReadKanri(KanriRecDenpyou, rec, false);
+  }
+  const int32_t kind = rec.KanriLong[3];
+  DenpyouNoKind = static_cast<int16_t>(kind >= 0 && kind <= 3 ? kind : 0);
+  return opened && read;
+}
+bool Fnc_OpenSyouhinFiles() { return OpenSet(kGoodsSet, false); }
+bool Fnc_OpenCustomerFiles() { return OpenSet(kCustomerSet, false); }
+bool Fnc_OpenDenpyouFiles() { return OpenSet(kSlipSet, false); }
+bool Fnc_OpenKanriFile2() { return OpenSlot(slots::kSecond + slots::kKanri); }
+bool Fnc_OpenSyouhinFiles2() { return OpenSet(kGoodsSet, true); }
+bool Fnc_OpenCustomerFiles2() { return OpenSet(kCustomerSet, true); }
+bool Fnc_OpenDenpyouFiles2() { return OpenSet(kSlipSet, true); }
+bool Fnc_CloseKanriFile2() {
+  CloseSlot(slots::kSecond + slots::kKanri);
+  return true;
+}
+bool Fnc_CloseSyouhinFiles() { return CloseSet(kGoodsSet, false); }
+bool Fnc_CloseSyouhinFiles2() { return CloseSet(kGoodsSet, true); }
+bool Fnc_CloseCustomerFiles() { return CloseSet(kCustomerSet, false); }
+bool Fnc_CloseCustomerFiles2() { return CloseSet(kCustomerSet, true); }
+bool Fnc_CloseDenpyouFiles() { return CloseSet(kSlipSet, false); }
+bool Fnc_CloseDenpyouFiles2() { return CloseSet(kSlipSet, true); }
+
+bool Fnc_CloseAllFiles() {
+  for (int slot = 0; slot < static_cast<int>(FileNoTable.size()); ++slot) CloseSlot(slot);
+  return true;
+}

@@ -1,0 +1,44 @@
+// Paths of the data files and the file sets that open them into the slots of
+// FileNoTable.
+#pragma once
+
+#include <array>
+#include <string>
+
+// Full path of the file of each first-set slot (0-47); "" until built.
+extern std::array<std::string, 48> DataFilePath;
+extern std::string HelpFilePath;
+
+namespace dataio {
+
+// Builds the path of every data file: the management ledger and the 42 other
+// ledger and index files in `dataFolder`, the four per-installation files in
+// `installFolder`. Both folders end with "/".
+void BuildDataFilePaths(const std::string& dataFolder, const std::string& installFolder);
+void ClearDataFilePaths();
+
+// Opens one slot's file (range 256-511, read and write, shared, the slot's
+// record length) from DataFilePath of its first-set slot.
+bool OpenSlot(int slot);
+// Closes one slot (a slot that is not open is passed over).
+void CloseSlot(int slot);
+
+}  // namespace dataio
+
+bool Fnc_OpenKanriFiles();
+bool Fnc_OpenSyouhinFiles();
+bool Fnc_OpenCustomerFiles();
+bool Fnc_OpenDenpyouFiles();
+bool Fnc_OpenKanriFile2();
+bool Fnc_OpenSyouhinFiles2();
+bool Fnc_OpenCustomerFiles2();
+bool Fnc_OpenDenpyouFiles2();
+bool Fnc_CloseKanriFile2();
+bool Fnc_CloseSyouhinFiles();
+bool Fnc_CloseSyouhinFiles2();
+bool Fnc_CloseCustomerFiles();
+bool Fnc_CloseCustomerFiles2();
+bool Fnc_CloseDenpyouFiles();
+bool Fnc_CloseDenpyouFiles2();
+// Closes every slot of FileNoTable (the programs' shutdown).
+bool Fnc_CloseAllFiles();

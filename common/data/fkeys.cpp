@@ -1,0 +1,38 @@
+#include "common/data/fkeys.hpp"
+
+#include "common/data/slot_access.hpp"
+#include "common/fileio/slots.hpp"
+
+Typ_FKeyTable FKeyTable{};
+uint32_t InputFocusColor = 0;
+uint32_t InputDisabledColor = 0;
+uint32_t InputNormalColor = 0;
+
+namespace {
+constexpr int32_t kFKeyRecord = 23;
+}
+
+bool Fnc_SetDefaultFKeyTable(Typ_FKeyTable& table) {
+  static constexpr int16_t kIndexes[10] = {1, 2, 3, 5, 6, 7, 8, 9, 11, 16};
+  for (int s = 0; s < 10; ++s) {
+    table.KeyIdx[s] = kIndexes[s];
+    table.KeyCode[s] = static_cast<int16_t>(kIndexes[s] == 16 ? 27 : 112 + kIndexes[s]);
+  }
+  return true;
+}
+
+bool Fnc_ReadFKeyTable(Typ_FKeyTable& table) {
+  dataio::Retry retry;
+  if (!dataio::ReadRecord(slots::kKanri, kFKeyRecord, table, retry)) return false;
+  bool stored = false;
+  for (int s = 2; s <= 9; ++s) stored = stored || table.KeyIdx[s] != 0;
+  if (!stored) Fnc_SetDefaultFKeyTable(table);
+  return true;
+}
+
+bool Fnc_SetInputColor() {
+  InputFocusColor = 0xC0FFFF;
+  InputDisabledColor = 0xC0C0C0;
+  InputNormalColor = 0x80000005;
+  return true;
+}

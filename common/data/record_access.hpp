@@ -1,0 +1,63 @@
+// Readers and writers of the suite's records under the retry protocol, and
+// the printed mark of a slip.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/records/customer.hpp"
+#include "common/records/invoice_layout.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/product.hpp"
+#include "common/records/search_entry.hpp"
+#include "common/records/slip.hpp"
+
+// Records of the management ledger that every program knows.
+inline constexpr int32_t KanriRecTokui = 2;          // customer count; customer writers' lock
+inline constexpr int32_t KanriRecGoods = 3;          // product count; product writers' lock
+inline constexpr int32_t KanriRecDenpyou = 4;        // slip count, numbering kind; slip writers' lock
+inline constexpr int32_t KanriRecFKey = 23;          // function-key table
+inline constexpr int32_t KanriRecOption = 24;        // KanriByte(97) = data version
+inline constexpr int32_t KanriRecGoodsIndex = 25;    // 25-28: GOODSS1-4 headers
+inline constexpr int32_t KanriRecTokuiIndex = 29;    // 29-31: TOKUIS1-3 headers
+inline constexpr int32_t KanriRecDenpyouIndex = 32;  // 32-36: DHEADS1-5 headers
+inline constexpr int32_t KanriRecSeikyu = 37;        // KanriLong(2) = invoice date basis
+inline constexpr int kDataVersionByte = 97;
+inline constexpr uint8_t kDataVersion = 2;
+
+bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head);
+// The header and its lines 1-9 at their positions (a line-record number of 0
+// leaves that line blank); `lineCount` counts the lines read.
+bool Fnc_ReadDenpyou(int32_t recordNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines, int16_t& lineCount);
+bool Fnc_ReadCustomer(int32_t recordNo, Typ_Tokui& customer, Typ_Tokui2& customer2);
+bool Fnc_ReadTokui(int32_t recordNo, Typ_Tokui& customer);
+bool Fnc_ReadGoods(int32_t recordNo, Typ_Goods& goods);
+
+// The management-ledger shapes. `alternate` false reads KANRI; true the file
+// of the shape: KANRI2, or SPRINT / SPRINT2 / SPRINT3 for the invoice layout.
+bool Fnc_ReadKanri(int32_t recordNo, Typ_Kanri& rec, bool alternate);
+bool Fnc_ReadKanriRaw(int32_t recordNo, Typ_KanriRaw& rec, bool alternate);
+bool Fnc_ReadText256(int32_t recordNo, Typ_Text256& rec, bool alternate);
+bool Fnc_ReadPrintOption(int32_t recordNo, Typ_PrintOption& rec, bool alternate);
+bool Fnc_ReadSeikyuItem(int32_t recordNo, Typ_SeikyuItem& rec, bool alternate);
+bool Fnc_ReadKeisen(int32_t recordNo, Typ_Keisen& rec, bool alternate);
+bool Fnc_ReadSprintText256(int32_t recordNo, Typ_Text256& rec, bool alternate);
+bool Fnc_ReadSprintKanri(int32_t recordNo, Typ_Kanri& rec, bool alternate);
+
+// Writers lock the record (seven immediate attempts), write it with the retry
+// protocol and unlock it, all through one handle. Nothing is written when the
+// lock cannot be taken.
+bool Fnc_WriteKanri(int32_t recordNo, const Typ_Kanri& rec, bool alternate);
+bool Fnc_WriteKanriRaw(int32_t recordNo, const Typ_KanriRaw& rec, bool alternate);
+bool Fnc_WriteText256(int32_t recordNo, const Typ_Text256& rec, bool alternate);
+bool Fnc_WritePrintOption(int32_t recordNo, const Typ_PrintOption& rec, bool alternate);
+bool Fnc_WriteSeikyuItem(int32_t recordNo, const Typ_SeikyuItem& rec, bool alternate);
+bool Fnc_WriteKeisen(int32_t recordNo, const Typ_Keisen& rec, bool alternate);
+bool Fnc_WriteSprintText256(int32_t recordNo, const Typ_Text256& rec, bool alternate);
+bool Fnc_WriteSprintKanri(int32_t recordNo, const Typ_Kanri& rec, bool alternate);
+
+// Marks slip `recordNo` and its five search-table entries as printed, under
+// the lock of management-ledger record 4. A record number outside the ledger,
+// a missing entry or an entry of another record gives false; what was marked
+// before stays marked.
+bool Fnc_MarkDenpyouPrinted(int32_t recordNo);

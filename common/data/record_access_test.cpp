@@ -1,0 +1,265 @@
+#include "common/data/record_access.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+#include "testing/datafolder/data_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A handle of one data file outside FileNoTable: "another workstation".
+struct OtherHandle {
+  explicit OtherHandle(int slot) {
+    int16_t err;
+    EXPECT_TRUE(Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(slot)], no, fileio::kRangeHigh,
+                                   fileio::kAccessReadWrite, fileio::kLockShared,
+                                   static_cast<int16_t>(slots::RecordLength(slot)), err));
+  }
+  ~OtherHandle() {
+    int16_t err;
+    if (no) Fnc_CloseFileNo(no, err);
+  }
+  bool Lock(int32_t r) {
+    int16_t err;
+    return Fnc_LockRecord(no, r, err);
+  }
+  int16_t no = 0;
+};
+
+class RecordAccessTest : public ::testing::Test {
+ protected:
+  fixture::DataFolder data;
+};
+
+TEST_F(RecordAccessTest, ReaderOfALockedRecordWaitsElevenTimesAndLeavesItBlank) {
+  data.OpenAll();
+  Typ_Goods g{};
+  g.SyouhinNo.Set("00000001");
+  dataio::Retry r;
+  ASSERT_TRUE(dataio::WriteRecord(slots::kGoods, 1, g, r));
+  OtherHandle other(slots::kGoods);
+  ASSERT_TRUE(other.Lock(1));
+  Typ_Goods read;
+  read.SyouhinNo.Set("junk");
+  EXPECT_FALSE(Fnc_ReadGoods(1, read));
+  EXPECT_EQ(data.waits, std::vector<int32_t>(11, 10));
+  EXPECT_EQ(read.SyouhinNo.Text(), "");
+
+  // A file that is not open is not retried.
+  data.waits.clear();
+  Fnc_CloseSyouhinFiles();
+  EXPECT_FALSE(Fnc_ReadGoods(1, read));
+  EXPECT_TRUE(data.waits.empty());
+}
+
+TEST_F(RecordAccessTest, SlipLinesKeepTheirPositionsAndCustomerPartsFailApart) {
+  data.OpenAll();
+  dataio::Retry r;
+  Typ_DHead head{};
+  head.MeisaiRecNo[0] = 12;
+  head.MeisaiRecNo[2] = 15;
+  Typ_DMeisai line{};
+  line.Hinmei.Set("りんご");
+  ASSERT_TRUE(dataio::WriteRecord(slots::kDHead, 1, head, r));
+  ASSERT_TRUE(dataio::WriteRecord(slots::kDMeisai, 12, line, r));
+  line.Hinmei.Set("みかん");
+  ASSERT_TRUE(dataio::WriteRecord(slots::kDMeisai, 15, line, r));
+  Typ_DHead h;
+  std::vector<Typ_DMeisai> lines;
+  int16_t count = -1;
+  ASSERT_TRUE(Fnc_ReadDenpyou(1, h, lines, count));
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0].Hinmei.Text(), "りんご");
+  EXPECT_EQ(lines[1].Hinmei.Text(), "");
+  EXPECT_EQ(lines[2].Hinmei.Text(), "みかん");
+
+  Typ_Tokui t{};
+  t.SyaName.Set("丸山商店");
+  Typ_Tokui2 t2{};
+  ASSERT_TRUE(dataio::WriteRecord(slots::kTokui, 3, t, r));
+  ASSERT_TRUE(dataio::WriteRecord(slots::kTokui2, 3, t2, r));
+  OtherHandle other(slots::kTokui2);
+  ASSERT_TRUE(other.Lock(3));
+  Typ_Tokui rt;
+  Typ_Tokui2 rt2;
+  EXPECT_FALSE(Fnc_ReadCustomer(3, rt, rt2));
+  EXPECT_EQ(rt.SyaName.Text(), "丸山商店");
+}
+
+TEST_F(RecordAccessTest, LedgerWritersLockWriteAndUnlockThroughOneHandle) {
+  data.CreateLedger();
+  Typ_Kanri rec{};
+  rec.KanriLong[0] = 41;
+  ASSERT_TRUE(Fnc_WriteKanri(40, rec, false));
+  EXPECT_EQ(fs::file_size(DataFilePath[0]), 39u * 256 + 240);
+  Typ_Kanri back;
+  ASSERT_TRUE(Fnc_ReadKanri(40, back, false));
+  EXPECT_EQ(back.KanriLong[0], 41);
+
+  // Another workstation holds the record: nothing is written.
+  OtherHandle other(slots::kKanri);
+  ASSERT_TRUE(other.Lock(40));
+  rec.KanriLong[0] = 99;
+  EXPECT_FALSE(Fnc_WriteKanri(40, rec, false));
+  int16_t err;
+  ASSERT_TRUE(Fnc_UnlockRecord(other.no, 40, err));
+  ASSERT_TRUE(Fnc_ReadKanri(40, back, false));
+  EXPECT_EQ(back.KanriLong[0], 41);
+
+  // The per-installation file takes the alternate flag.
+  Typ_Text256 printer{};
+  printer.TextData.Set("PDF");
+  ASSERT_TRUE(Fnc_WriteText256(2, printer, true));
+  Typ_Text256 p;
+  ASSERT_TRUE(Fnc_ReadText256(2, p, true));
+  EXPECT_EQ(p.TextData.Text(), "PDF");
+  EXPECT_EQ(fs::file_size(DataFilePath[slots::kKanri2]), 256u + 256);
+}
+
+TEST_F(RecordAccessTest, RecordFourHeldThroughTheSecondHandleBlocksTheFirst) {
+  data.CreateLedger();
+  ASSERT_TRUE(Fnc_OpenKanriFile2());
+  int16_t err;
+  ASSERT_TRUE(Fnc_LockRecord(FileNoTable[100], KanriRecDenpyou, err));
+  Typ_Kanri rec;
+  EXPECT_FALSE(Fnc_ReadKanri(KanriRecDenpyou, rec, false));
+
+  // A program starting now does not guess the numbering kind: it gives up.
+  Fnc_CloseAllFiles();
+  ASSERT_TRUE(Fnc_OpenKanriFile2());
+  ASSERT_TRUE(Fnc_LockRecord(FileNoTable[100], KanriRecDenpyou, err));
+  data.waits.clear();
+  EXPECT_FALSE(Fnc_OpenKanriFiles());
+  EXPECT_GT(data.waits.size(), 200u);  // a few seconds at 10 ms
+}
+
+TEST_F(RecordAccessTest, NumberingKindAndSetFailures) {
+  data.CreateLedger();
+  for (auto [stored, kind] : {std::pair{7, 0}, {-1, 0}, {3, 3}, {1, 1}}) {
+    Typ_Kanri rec{};
+    rec.KanriLong[3] = stored;
+    ASSERT_TRUE(Fnc_WriteKanri(KanriRecDenpyou, rec, false));
+    Fnc_CloseAllFiles();
+    ASSERT_TRUE(Fnc_OpenKanriFiles());
+    EXPECT_EQ(DenpyouNoKind, kind) << stored;
+  }
+
+  // The third file of the product set cannot be opened: what opened before stays.
+  fs::create_directory(DataFilePath[slots::kGoodsS1M]);
+  EXPECT_FALSE(Fnc_OpenSyouhinFiles());
+  EXPECT_NE(FileNoTable[slots::kGoods], 0);
+  EXPECT_NE(FileNoTable[slots::kGoodsS1], 0);
+  EXPECT_EQ(FileNoTable[slots::kGoodsS1M], 0);
+  EXPECT_TRUE(Fnc_CloseSyouhinFiles());
+  EXPECT_EQ(FileNoTable[slots::kGoods], 0);
+
+  ASSERT_TRUE(Fnc_OpenDenpyouFiles2());
+  EXPECT_NE(FileNoTable[143], 0);
+  EXPECT_TRUE(Fnc_CloseDenpyouFiles2());
+  EXPECT_TRUE(Fnc_CloseDenpyouFiles2());
+}
+
+class PrintedMarkTest : public RecordAccessTest {
+ protected:
+  void SetUp() override {
+    data.CreateLedger();
+    data.OpenAll();
+    Typ_Kanri counter{};
+    counter.KanriLong[0] = 3;
+    ASSERT_TRUE(Fnc_WriteKanri(KanriRecDenpyou, counter, false));
+    dataio::Retry r;
+    ASSERT_TRUE(dataio::WriteRecord(slots::kDHead, 2, Typ_DHead{}, r));
+    for (int k = 0; k < 5; ++k) {
+      Typ_DHeadSearchEntry e{};
+      e.RecNo = 2;
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(slots::kDHeadS1 + k), 101 + k));
+      ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1 + k, 101 + k, e, r));
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(slots::kDHeadS1M + k), 2));
+      ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1M + k, 2, int32_t{101 + k}, r));
+    }
+  }
+  uint8_t EntryMark(int k) {
+    Typ_DHeadSearchEntry e;
+    dataio::Retry r;
+    EXPECT_TRUE(dataio::ReadRecord(slots::kDHeadS1 + k, 101 + k, e, r));
+    return e.EntryFlag[0];
+  }
+  uint8_t HeadMark(int32_t rec) {
+    Typ_DHead h;
+    EXPECT_TRUE(Fnc_ReadDHead(rec, h));
+    return h.DenpyouFlag[0];
+  }
+  bool Record4Free() {
+    OtherHandle other(slots::kKanri);
+    return other.Lock(KanriRecDenpyou);
+  }
+};
+
+TEST_F(PrintedMarkTest, MarksTheHeaderAndAllFiveEntries) {
+  ASSERT_TRUE(Fnc_MarkDenpyouPrinted(2));
+  EXPECT_EQ(HeadMark(2), 1);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(EntryMark(k), 1) << k;
+  EXPECT_TRUE(Record4Free());
+}
+
+TEST_F(PrintedMarkTest, StopsAtAMissingEntryWithRecordFourReleased) {
+  dataio::Retry r;
+  ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1M + 2, 2, int32_t{0}, r));
+  EXPECT_FALSE(Fnc_MarkDenpyouPrinted(2));
+  EXPECT_EQ(HeadMark(2), 1);
+  EXPECT_EQ(EntryMark(0), 1);
+  EXPECT_EQ(EntryMark(1), 1);
+  EXPECT_EQ(EntryMark(2), 0);
+  EXPECT_EQ(EntryMark(3), 0);
+  EXPECT_TRUE(Record4Free());
+}
+
+TEST_F(PrintedMarkTest, RefusesRecordsOutsideTheLedgerAndEntriesOfOtherSlips) {
+  EXPECT_FALSE(Fnc_MarkDenpyouPrinted(4));
+  EXPECT_FALSE(Fnc_MarkDenpyouPrinted(0));
+  EXPECT_EQ(fs::file_size(DataFilePath[slots::kDHead]), 768u + 708);
+
+  dataio::Retry r;
+  Typ_DHeadSearchEntry other{};
+  other.RecNo = 3;
+  ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1 + 1, 102, other, r));
+  EXPECT_FALSE(Fnc_MarkDenpyouPrinted(2));
+  EXPECT_EQ(EntryMark(1), 0);
+  EXPECT_TRUE(Record4Free());
+}
+
+TEST_F(RecordAccessTest, FunctionKeyTableDefaultsWhenNeverStored) {
+  data.CreateLedger();
+  const int16_t defaults[10] = {113, 114, 115, 117, 118, 119, 120, 121, 123, 27};
+  Typ_FKeyTable t;
+  ASSERT_TRUE(Fnc_ReadFKeyTable(t));
+  for (int s = 0; s < 10; ++s) EXPECT_EQ(t.KeyCode[s], defaults[s]);
+  EXPECT_EQ(t.KeyIdx[9], 16);
+  EXPECT_EQ(t.KeyCode[10], 0);
+
+  struct Case { int setSlot; int16_t index; bool keptAsStored; } cases[] = {
+      {0, 0, false},   // everything on F1 counts as never stored
+      {5, 4, true},    // one slot of 2-9 set is a stored table
+      {1, 4, false},   // slots 0 and 1 are not looked at
+  };
+  for (const auto& c : cases) {
+    Typ_Kanri raw{};
+    auto* stored = reinterpret_cast<Typ_FKeyTable*>(&raw);
+    stored->KeyIdx[c.setSlot] = c.index;
+    stored->KeyCode[c.setSlot] = static_cast<int16_t>(112 + c.index);
+    ASSERT_TRUE(Fnc_WriteKanri(KanriRecFKey, raw, false));
+    ASSERT_TRUE(Fnc_ReadFKeyTable(t));
+    EXPECT_EQ(t.KeyCode[9], c.keptAsStored ? 0 : 27) << c.setSlot;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// A temporary data folder for tests: builds DataFilePath under a fresh
+// folder, counts retry waits instead of sleeping, and closes every slot and
+// removes the folder at the end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+class DataFolder {
+ public:
+  DataFolder();
+  ~DataFolder();
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+  // Folder beside the "programs": holds Data/ and Data2/.
+  const std::filesystem::path& Root() const { return root_; }
+  std::string DataDir() const { return (root_ / "Data").string() + "/"; }
+  std::string InstallDir() const { return (root_ / "Data2").string() + "/"; }
+
+  // Writes the data version (2) into management-ledger record 24 and opens
+  // the management-ledger set.
+  void CreateLedger();
+  // Opens every first-set file (management ledger, products, customers, slips).
+  void OpenAll();
+  // Opens every second-set file as a writer does for one update.
+  void OpenAllSecond();
+
+  // Waits the retry protocol asked for, in milliseconds.
+  std::vector<int32_t> waits;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace fixture
