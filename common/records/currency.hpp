@@ -1,0 +1,41 @@
+// Fixed-point money with four decimal places, as the data files store it: a
+// signed 64-bit count of ten-thousandths (1 is stored as 10000). Used for
+// amounts, prices, rates and the own slip number. No floating point anywhere.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#pragma pack(push, 1)
+struct Currency {
+  static constexpr int64_t kScale = 10000;
+
+  int64_t raw = 0;  // value x 10000
+
+  static constexpr Currency FromRaw(int64_t value) { return Currency{value}; }
+  // False (out unchanged) when value x 10000 does not fit.
+  static bool FromInteger(int64_t value, Currency& out);
+
+  // Rounded to a whole number, halves to the even neighbour (2.5 -> 2,
+  // 3.5 -> 4, -2.5 -> -2).
+  int64_t ToInteger() const;
+  // Plain decimal text: optional "-", the integer digits, and "." with the
+  // fraction digits only when there is a fraction, without trailing zeros
+  // ("1234", "-12.5", "0.0001", "0").
+  std::string ToText() const;
+
+  friend bool operator==(const Currency&, const Currency&) = default;
+  friend auto operator<=>(const Currency&, const Currency&) = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(Currency) == 8 && alignof(Currency) == 1);
+
+// Whether a text reads as a number, and its value: optional spaces around,
+// an optional "+" or "-", decimal digits with an optional "." and fraction
+// digits (at least one digit in all), nothing else: no grouping commas, no
+// exponent, no currency sign. More than four fraction digits are rounded half
+// to even. A value beyond the range of Currency does not read as a number.
+// False leaves `out` unchanged.
+bool ReadsAsNumber(std::string_view text, Currency& out);

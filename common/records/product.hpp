@@ -1,0 +1,51 @@
+// The product record GOODS.QRV (256-byte slots).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/records/currency.hpp"
+#include "common/records/fixed_text.hpp"
+#include "common/records/packed_number.hpp"
+#include "common/records/record_bytes.hpp"
+
+inline constexpr int kGoodsSlotLength = 256;
+
+#pragma pack(push, 1)
+
+// One product (152 bytes used). Product code 2 comes first on disk, code 1 last.
+struct Typ_Goods {
+  uint8_t GoodsReserved[8] = {};         // 0
+  FixedText<13> SyouhinCode2 = {};       // 8: key of GOODSS3
+  FixedText<8> SyouhinNo = {};           // 21: product number, key of GOODSS1
+  FixedText<25> Hinmei = {};             // 29: product name, key of GOODSS4
+  FixedText<25> Kikaku = {};             // 54
+  FixedText<25> GoodsReservedText = {};  // 79: never written
+  FixedText<7> Iro = {};                 // 104
+  PackedInt32 Irisu = 0;                 // 111: pieces per case x 10
+  FixedText<5> Size = {};                // 115
+  FixedText<3> Tani = {};                // 120
+  Currency GenTanka = {};                // 123: cost unit price x 100
+  Currency BaiTanka = {};                // 131: selling unit price
+  FixedText<13> SyouhinCode1 = {};       // 139: key of GOODSS2
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(Typ_Goods) == 152);
+static_assert(offsetof(Typ_Goods, GoodsReserved) == 0);
+static_assert(offsetof(Typ_Goods, SyouhinCode2) == 8);
+static_assert(offsetof(Typ_Goods, SyouhinNo) == 21);
+static_assert(offsetof(Typ_Goods, Hinmei) == 29);
+static_assert(offsetof(Typ_Goods, Kikaku) == 54);
+static_assert(offsetof(Typ_Goods, GoodsReservedText) == 79);
+static_assert(offsetof(Typ_Goods, Iro) == 104);
+static_assert(offsetof(Typ_Goods, Irisu) == 111);
+static_assert(offsetof(Typ_Goods, Size) == 115);
+static_assert(offsetof(Typ_Goods, Tani) == 120);
+static_assert(offsetof(Typ_Goods, GenTanka) == 123);
+static_assert(offsetof(Typ_Goods, BaiTanka) == 131);
+static_assert(offsetof(Typ_Goods, SyouhinCode1) == 139);
+static_assert(sizeof(Typ_Goods) <= kGoodsSlotLength);
+
+inline Typ_Goods Fnc_GetBlankGoods() { return Typ_Goods{}; }
