@@ -1,0 +1,251 @@
+#include "platform/os/file_services.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/files/file_handle.hpp"
+
+namespace os {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+FileTime FromStatx(const struct statx_timestamp& t) {
+  return FileTime{t.tv_sec, static_cast<int32_t>(t.tv_nsec)};
+}
+
+struct timespec ToTimespec(const FileTime& t) {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(t.seconds);
+  ts.tv_nsec = t.nanoseconds;
+  return ts;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t len) {
+  while (len > 0) {
+    const ssize_t n = ::write(fd, data, len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    len -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool CopyData(int from, int to) {
+  // copy_file_range lets the filesystem share or copy extents itself; plain
+  // reads and writes serve where it is not supported.
+  for (;;) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (n == 0) return true;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(to, buf, static_cast<std::size_t>(n))) return false;
+  }
+}
+
+// Wildcards of the platform: * any run of characters, ? one character.
+bool Matches(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    for (const char* n = name;; ++n) {
+      if (Matches(pattern + 1, n)) return true;
+      if (*n == '\0') return false;
+    }
+  }
+  if (*name == '\0') return false;
+  return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
+}
+
+uint32_t AttributesOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+  return (st.st_mode & S_IWUSR) == 0 ? kAttrReadOnly : kAttrNormal;
+}
+
+}  // namespace
+
+bool GetFileTimes(const std::string& path, FileTimes& times) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct statx sx {};
+  if (::statx(fd.get(), "", AT_EMPTY_PATH, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0) {
+    return false;
+  }
+  times.lastAccess = FromStatx(sx.stx_atime);
+  times.lastWrite = FromStatx(sx.stx_mtime);
+  times.creationKept = (sx.stx_mask & STATX_BTIME) != 0;
+  times.creation = times.creationKept ? FromStatx(sx.stx_btime) : times.lastWrite;
+  return true;
+}
+
+bool SetFileTimes(const std::string& path, const FileTimes& times) {
+  const struct timespec ts[2] = {ToTimespec(times.lastAccess), ToTimespec(times.lastWrite)};
+  return ::utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
+}
+
+bool FileTimeToLocal(const FileTime& time, SystemTime& local) {
+  const time_t t = static_cast<time_t>(time.seconds);
+  struct tm tm {};
+  if (localtime_r(&t, &tm) == nullptr || tm.tm_year + 1900 < 1601 || tm.tm_year + 1900 > 30827) {
+    return false;
+  }
+  local.year = static_cast<uint16_t>(tm.tm_year + 1900);
+  local.month = static_cast<uint16_t>(tm.tm_mon + 1);
+  local.dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+  local.day = static_cast<uint16_t>(tm.tm_mday);
+  local.hour = static_cast<uint16_t>(tm.tm_hour);
+  local.minute = static_cast<uint16_t>(tm.tm_min);
+  local.second = static_cast<uint16_t>(tm.tm_sec);
+  local.milliseconds = static_cast<uint16_t>(time.nanoseconds / 1000000);
+  return true;
+}
+
+bool LocalToFileTime(const SystemTime& local, FileTime& time) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int y = local.year, m = local.month;
+  if (y < 1601 || y > 30827 || m < 1 || m > 12 || local.day < 1 || local.hour > 23 ||
+      local.minute > 59 || local.second > 59 || local.milliseconds > 999) {
+    return false;
+  }
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (local.day > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+  struct tm tm {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = m - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_isdst = -1;
+  errno = 0;
+  const time_t t = ::mktime(&tm);
+  if (t == static_cast<time_t>(-1) && errno != 0) return false;
+  time.seconds = static_cast<int64_t>(t);
+  time.nanoseconds = local.milliseconds * 1000000;
+  return true;
+}
+
+uint32_t GetFileAttributes(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return kInvalidAttributes;
+  return AttributesOf(st);
+}
+
+bool SetFileAttributes(const std::string& path, uint32_t attributes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  mode_t mode = st.st_mode & 07777;
+  if ((attributes & kAttrReadOnly) != 0) {
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  } else {
+    mode |= S_IWUSR;
+  }
+  return mode == (st.st_mode & 07777) || ::chmod(path.c_str(), mode) == 0;
+}
+
+bool IsOpenForWritingByOther(const std::string& path) {
+  return files::IsFileInUse(path, /*forWriting=*/true);
+}
+
+bool IsOpenByOther(const std::string& path) {
+  return files::IsFileInUse(path, /*forWriting=*/false);
+}
+
+bool CopyFile(const std::string& source, const std::string& destination, bool failIfExists) {
+  Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat src {};
+  if (from.get() < 0 || ::fstat(from.get(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
+  if (IsOpenForWritingByOther(source)) return false;
+
+  struct stat dst {};
+  const bool exists = ::stat(destination.c_str(), &dst) == 0;
+  if (exists) {
+    if (failIfExists || !S_ISREG(dst.st_mode)) return false;
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return false;
+    if ((dst.st_mode & S_IWUSR) == 0) return false;  // read-only
+    if (IsOpenByOther(destination)) return false;
+  }
+  const int flags = O_WRONLY | O_CLOEXEC | (exists ? O_TRUNC : O_CREAT | O_EXCL);
+  Fd to(::open(destination.c_str(), flags, src.st_mode & 0777));
+  if (to.get() < 0) return false;
+
+  const struct timespec ts[2] = {src.st_atim, src.st_mtim};
+  bool ok = CopyData(from.get(), to.get()) && ::fsync(to.get()) == 0 &&
+            ::futimens(to.get(), ts) == 0;
+  if (!to.Close()) ok = false;
+  if (!ok) {
+    ::unlink(destination.c_str());
+    return false;
+  }
+  return SetFileAttributes(destination, AttributesOf(src));
+}
+
+bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attributes) {
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern.substr(0, slash));
+  std::string leaf = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (leaf.find_first_of("*?") == std::string::npos) {
+    struct stat st {};
+    if (leaf.empty() || ::stat(pattern.c_str(), &st) != 0) return false;
+    name = leaf;
+    attributes = AttributesOf(st);
+    return true;
+  }
+  if (leaf == "*.*") leaf.resize(1);  // "*"
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const struct dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == ".." || !Matches(leaf.c_str(), entry.c_str())) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry.c_str(), &st, 0) != 0) continue;
+    name = entry;
+    attributes = AttributesOf(st);
+    found = true;
+    break;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+}  // namespace os

@@ -1,0 +1,85 @@
+// The file services the Windows platform gave the programs, on POSIX: file
+// times (with local-time conversion), attribute bits, a copy that keeps the
+// last write time and attributes, a wildcard file search and folder creation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace os {
+
+// A point in time, UTC, as seconds and nanoseconds since 1970-01-01.
+struct FileTime {
+  int64_t seconds = 0;
+  int32_t nanoseconds = 0;
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
+struct FileTimes {
+  FileTime creation;
+  FileTime lastAccess;
+  FileTime lastWrite;
+  // False when the filesystem keeps no creation time: `creation` is then the
+  // last write time.
+  bool creationKept = false;
+};
+
+// The platform's date-time record, in local time.
+struct SystemTime {
+  uint16_t year = 0;
+  uint16_t month = 0;      // 1-12
+  uint16_t dayOfWeek = 0;  // 0 = Sunday
+  uint16_t day = 0;
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+  uint16_t milliseconds = 0;
+  friend bool operator==(const SystemTime&, const SystemTime&) = default;
+};
+
+// The three times of a file, read through a descriptor opened for reading.
+// False when the file cannot be opened.
+bool GetFileTimes(const std::string& path, FileTimes& times);
+// Sets the last access and last write times. Linux cannot set a creation
+// time: `times.creation` is ignored, which counts as success.
+bool SetFileTimes(const std::string& path, const FileTimes& times);
+
+// UTC <-> local time; milliseconds are the precision of the record. False for
+// a record that names no valid local time (month 13, February 30, ...).
+bool FileTimeToLocal(const FileTime& time, SystemTime& local);
+bool LocalToFileTime(const SystemTime& local, FileTime& time);
+
+// Attribute bits, as the platform numbered them.
+inline constexpr uint32_t kAttrReadOnly = 0x01;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrNormal = 0x80;  // a file with no other bit
+inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+// kInvalidAttributes when nothing of that name exists. A file without the
+// owner's write permission is read-only.
+uint32_t GetFileAttributes(const std::string& path);
+// Read-only removes every write permission; clearing it gives the owner write
+// permission back. Other bits are ignored, and so are attributes of folders.
+bool SetFileAttributes(const std::string& path, uint32_t attributes);
+
+// Whether another handle (of any process) holds the file open for writing,
+// or open at all: the file layer's share-mode markers answer both.
+bool IsOpenForWritingByOther(const std::string& path);
+bool IsOpenByOther(const std::string& path);
+
+// Copies a regular file onto `destination`, keeping its last write time and
+// read-only bit. The destination is written in place (created, or truncated
+// when it exists and `failIfExists` is false), never renamed into place.
+// Refused while another handle has the source open for writing, while any
+// handle has the destination open, when the destination is read-only or is
+// the source itself. A copy that fails part way is removed.
+bool CopyFile(const std::string& source, const std::string& destination, bool failIfExists);
+
+// The first entry matching `pattern`, whose last component may hold the
+// wildcards * and ? ("*.*" matches every name). False when nothing matches.
+bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attributes);
+
+// Creates one folder (the permissions the umask leaves).
+bool CreateFolder(const std::string& path);
+
+}  // namespace os

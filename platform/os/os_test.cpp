@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/files/file_handle.hpp"
+#include "platform/os/file_services.hpp"
+#include "platform/os/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/os_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      ::chmod(e.path().c_str(), 0700);
+    }
+    fs::remove_all(dir_);
+  }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string dir_;
+};
+
+TEST_F(OsTest, LocalTimeRecordsRoundTrip) {
+  const os::SystemTime local{2024, 2, 0, 29, 23, 59, 58, 123};
+  os::FileTime t;
+  ASSERT_TRUE(os::LocalToFileTime(local, t));
+  os::SystemTime back;
+  ASSERT_TRUE(os::FileTimeToLocal(t, back));
+  os::SystemTime expected = local;
+  expected.dayOfWeek = 4;  // a Thursday
+  EXPECT_EQ(back, expected);
+
+  for (const os::SystemTime& bad : {os::SystemTime{2025, 2, 0, 29, 0, 0, 0, 0},
+                                    os::SystemTime{2025, 13, 0, 1, 0, 0, 0, 0},
+                                    os::SystemTime{2025, 1, 0, 1, 24, 0, 0, 0},
+                                    os::SystemTime{2025, 1, 0, 1, 0, 0, 0, 1000}}) {
+    EXPECT_FALSE(os::LocalToFileTime(bad, t));
+  }
+}
+
+TEST_F(OsTest, TimesAreReadAndSet) {
+  const std::string path = Put("A.QRV", "data");
+  os::FileTimes times;
+  ASSERT_TRUE(os::GetFileTimes(path, times));
+  if (times.creationKept) {
+    EXPECT_GT(times.creation.seconds, 0);
+  }
+
+  os::FileTimes wanted = times;
+  wanted.lastAccess = {1000000000, 500000000};
+  wanted.lastWrite = {1100000000, 250000000};
+  ASSERT_TRUE(os::SetFileTimes(path, wanted));
+  os::FileTimes after;
+  ASSERT_TRUE(os::GetFileTimes(path, after));
+  EXPECT_EQ(after.lastAccess, wanted.lastAccess);
+  EXPECT_EQ(after.lastWrite, wanted.lastWrite);
+  EXPECT_EQ(after.creation, times.creation);
+
+  EXPECT_FALSE(os::GetFileTimes(dir_ + "/missing", times));
+}
+
+TEST_F(OsTest, AttributesMapReadOnlyAndFolders) {
+  const std::string path = Put("A.QRV", "data");
+  EXPECT_EQ(os::GetFileAttributes(path), os::kAttrNormal);
+  ASSERT_TRUE(os::SetFileAttributes(path, os::kAttrReadOnly));
+  EXPECT_EQ(os::GetFileAttributes(path), os::kAttrReadOnly);
+  EXPECT_EQ(fs::status(path).permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                              fs::perms::others_write),
+            fs::perms::none);
+  ASSERT_TRUE(os::SetFileAttributes(path, 0));
+  EXPECT_EQ(os::GetFileAttributes(path), os::kAttrNormal);
+  EXPECT_EQ(os::GetFileAttributes(dir_), os::kAttrDirectory);
+  EXPECT_EQ(os::GetFileAttributes(dir_ + "/missing"), os::kInvalidAttributes);
+  EXPECT_FALSE(os::SetFileAttributes(dir_ + "/missing", 0));
+}
+
+TEST_F(OsTest, CopyKeepsTimesAndReadOnlyAndWritesInPlace) {
+  const std::string src = Put("SRC.QRV", std::string(200000, 'x'));
+  os::FileTimes times;
+  ASSERT_TRUE(os::GetFileTimes(src, times));
+  times.lastWrite = {1200000000, 0};
+  ASSERT_TRUE(os::SetFileTimes(src, times));
+  ASSERT_TRUE(os::SetFileAttributes(src, os::kAttrReadOnly));
+
+  const std::string dst = dir_ + "/DST.QRV";
+  ASSERT_TRUE(os::CopyFile(src, dst, true));
+  EXPECT_EQ(Get(dst), Get(src));
+  EXPECT_EQ(os::GetFileAttributes(dst), os::kAttrReadOnly);
+  os::FileTimes copied;
+  ASSERT_TRUE(os::GetFileTimes(dst, copied));
+  EXPECT_EQ(copied.lastWrite, times.lastWrite);
+
+  // A read-only destination, or an existing one with fail-if-exists, is refused.
+  EXPECT_FALSE(os::CopyFile(src, dst, false));
+  ASSERT_TRUE(os::SetFileAttributes(dst, 0));
+  EXPECT_FALSE(os::CopyFile(src, dst, true));
+
+  // Replacing keeps the destination's inode: no rename.
+  const std::string other = Put("OTHER.QRV", "short");
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(dst.c_str(), &before), 0);
+  ASSERT_TRUE(os::CopyFile(other, dst, false));
+  ASSERT_EQ(::stat(dst.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(Get(dst), "short");
+
+  // Onto itself: refused, and the data stays.
+  EXPECT_FALSE(os::CopyFile(other, other, false));
+  EXPECT_EQ(Get(other), "short");
+  EXPECT_FALSE(os::CopyFile(dir_ + "/missing", dst, false));
+  EXPECT_FALSE(os::CopyFile(dir_, dst, false));
+}
+
+TEST_F(OsTest, CopyRespectsOtherHandles) {
+  const std::string src = Put("SRC.QRV", "source");
+  const std::string dst = Put("DST.QRV", "destination");
+  int16_t err = 0;
+  {
+    files::Handle writer;
+    ASSERT_TRUE(writer.Open(src, files::Access::ReadWrite, files::Share::Shared,
+                            files::Create::OpenExisting, err));
+    EXPECT_TRUE(os::IsOpenForWritingByOther(src));
+    EXPECT_FALSE(os::CopyFile(src, dir_ + "/NEW.QRV", false));
+    EXPECT_FALSE(fs::exists(dir_ + "/NEW.QRV"));
+  }
+  {
+    files::Handle reader;
+    ASSERT_TRUE(reader.Open(src, files::Access::Read, files::Share::Shared,
+                            files::Create::OpenExisting, err));
+    EXPECT_FALSE(os::IsOpenForWritingByOther(src));
+    EXPECT_TRUE(os::CopyFile(src, dir_ + "/NEW.QRV", false));  // reading is no obstacle
+  }
+  {
+    files::Handle user;
+    ASSERT_TRUE(user.Open(dst, files::Access::Read, files::Share::Shared,
+                          files::Create::OpenExisting, err));
+    EXPECT_FALSE(os::CopyFile(src, dst, false));  // a destination in use is not replaced
+    EXPECT_EQ(Get(dst), "destination");
+  }
+  EXPECT_TRUE(os::CopyFile(src, dst, false));
+  EXPECT_EQ(Get(dst), "source");
+}
+
+TEST_F(OsTest, SearchUsesThePlatformWildcards) {
+  Put("KANRI.QRV", "");
+  Put("README", "");
+  fs::create_directory(dir_ + "/Data");
+  struct Case { const char* pattern; const char* name; uint32_t attributes; } cases[] = {
+      {"KANRI.QRV", "KANRI.QRV", os::kAttrNormal},
+      {"*.QRV", "KANRI.QRV", os::kAttrNormal},
+      {"K?NRI.*", "KANRI.QRV", os::kAttrNormal},
+      {"READ*", "README", os::kAttrNormal},
+      {"Dat?", "Data", os::kAttrDirectory},
+      {"*.TXT", nullptr, 0},
+      {"KANRI.QR", nullptr, 0},
+      {"kanri.qrv", nullptr, 0},  // names are case-sensitive here
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    uint32_t attributes = 0;
+    EXPECT_EQ(os::FindFirstFile(dir_ + "/" + c.pattern, name, attributes), c.name != nullptr)
+        << c.pattern;
+    if (c.name) {
+      EXPECT_EQ(name, c.name) << c.pattern;
+      EXPECT_EQ(attributes, c.attributes) << c.pattern;
+    }
+  }
+  // "*.*" matches names without a dot as well: the folder is not empty.
+  fs::remove(dir_ + "/KANRI.QRV");
+  fs::remove(dir_ + "/Data");
+  std::string name;
+  uint32_t attributes = 0;
+  EXPECT_TRUE(os::FindFirstFile(dir_ + "/*.*", name, attributes));
+  EXPECT_EQ(name, "README");
+}
+
+TEST_F(OsTest, ProgramsStartWithoutAShellAndAreAwaited) {
+  int32_t pid = 0;
+  const std::string odd = dir_ + "/a b;c $(x)";
+  ASSERT_TRUE(os::StartProcess("/usr/bin/touch", {odd}, pid));
+  EXPECT_GT(pid, 0);
+  os::WaitProcess(pid, os::kInfinite);
+  EXPECT_TRUE(fs::exists(odd));  // the argument reached the program as it stands
+
+  ASSERT_TRUE(os::StartProcess("/usr/bin/sleep", {"30"}, pid));
+  const auto start = std::chrono::steady_clock::now();
+  os::WaitProcess(pid, 100);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ::kill(pid, SIGKILL);
+  os::WaitProcess(pid, os::kInfinite);
+  EXPECT_NE(::kill(pid, 0), 0);  // reaped
+
+  os::WaitProcess(0, os::kInfinite);  // no process: returns at once
+  EXPECT_FALSE(os::StartProcess(dir_ + "/missing", {}, pid));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "platform/os/process.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <mutex>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace os {
+namespace {
+
+std::mutex startedMutex;
+std::set<pid_t> started;  // children of StartProcess not yet reaped
+
+bool IsOurChild(pid_t pid) {
+  std::lock_guard<std::mutex> lock(startedMutex);
+  return started.count(pid) != 0;
+}
+
+// Reaps a child of StartProcess that has ended; true when it has.
+bool ReapIfEnded(pid_t pid) {
+  if (!IsOurChild(pid)) return false;
+  const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+  if (r == pid || (r < 0 && errno == ECHILD)) {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    started.erase(pid);
+    return true;
+  }
+  return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left before `deadline`, as a poll timeout (-1: no limit).
+int TimeoutLeft(bool limited, Clock::time_point deadline) {
+  if (!limited) return -1;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+}  // namespace
+
+bool StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  int32_t& processId) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    started.insert(pid);
+  }
+  processId = static_cast<int32_t>(pid);
+  return true;
+}
+
+void WaitProcess(int32_t processId, uint32_t limitMs) {
+  if (processId <= 0) return;
+  const pid_t pid = static_cast<pid_t>(processId);
+  const bool limited = limitMs != kInfinite;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    struct pollfd p {pidfd, POLLIN, 0};
+    for (;;) {
+      const int r = ::poll(&p, 1, TimeoutLeft(limited, deadline));
+      if (r < 0 && errno == EINTR) continue;
+      break;
+    }
+    ::close(pidfd);
+    ReapIfEnded(pid);
+    return;
+  }
+  if (errno != ENOSYS) {  // no such process: it has ended already
+    ReapIfEnded(pid);
+    return;
+  }
+  // Kernels without process descriptors: look every 20 ms.
+  for (;;) {
+    if (ReapIfEnded(pid) || (::kill(pid, 0) != 0 && errno == ESRCH)) return;
+    if (limited && Clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace os
