@@ -223,8 +223,8 @@ bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attr
   std::string leaf = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   if (leaf.find_first_of("*?") == std::string::npos) {
     struct stat st {};
-    if (leaf.empty() || ::stat(pattern.c_str(), &st) != 0) return false;
-    name = leaf;
+    if (::stat(pattern.c_str(), &st) != 0) return false;
+    name = leaf.empty() ? pattern : leaf;  // "/" names the root
     attributes = AttributesOf(st);
     return true;
   }
