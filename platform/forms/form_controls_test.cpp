@@ -1,0 +1,301 @@
+// Behaviour of the controls that the forms' algorithms rely on: editing with
+// limits, characters and their codes, lists, groups, arrays, menus and the
+// default and cancel buttons.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/forms/forms.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace {
+
+using namespace forms;
+
+// A bare form with whatever a test adds; shown on demand.
+struct Bench {
+  testui::ScriptedUi ui;
+  Form form{ui, "SFrm_Bench"};
+  std::vector<std::string> log;
+  void Show() { form.Show(); }
+};
+
+TEST(KeyCodes, CharactersTravelAsTheirCp932Codes) {
+  struct Case {
+    const char* ch;
+    int16_t code;
+  };
+  const Case cases[] = {{"a", 97}, {"ｱ", 0xB1}, {"あ", static_cast<int16_t>(0x82A0)}, {"№", static_cast<int16_t>(0x8782)},
+                        {"髙", static_cast<int16_t>(0xFBFC)}, {"～", static_cast<int16_t>(0x8160)}};
+  for (const Case& c : cases) {
+    int16_t code = 0;
+    ASSERT_TRUE(CharToKeyAscii(c.ch, code)) << c.ch;
+    EXPECT_EQ(code, c.code) << c.ch;
+    EXPECT_EQ(KeyAsciiToChar(code), c.ch);
+  }
+  EXPECT_EQ(KeyAsciiByteLength(0xB1), 1);  // half-width katakana is one byte
+  EXPECT_EQ(KeyAsciiByteLength(static_cast<int16_t>(0x82A0)), 2);
+  int16_t code = 0;
+  EXPECT_FALSE(CharToKeyAscii("😀", code));
+}
+
+TEST(TextEditing, KindFilterByByteLengthSeesFullWidthAsTwoBytes) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  // Character kind 1 of the number prompt: one-byte characters only.
+  box.OnKeyPress = [](int16_t& k) {
+    if (k != 8 && k != 13 && KeyAsciiByteLength(k) != 1) k = 0;
+  };
+  b.Show();
+  User(b.form).Type("Aｱあ1漢");
+  EXPECT_EQ(box.Text(), "Aｱ1");
+}
+
+TEST(TextEditing, MaxLengthCountsCharactersAndCodeMayExceedIt) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.SetMaxLength(3);
+  b.Show();
+  User user(b.form);
+  user.Type("あいうえ");
+  EXPECT_EQ(box.Text(), "あいう");
+  user.Paste(box, "xyz");
+  EXPECT_EQ(box.Text(), "あいう");
+  box.SetText("12345");
+  EXPECT_EQ(box.Text(), "12345");
+  box.SetSelStart(1);
+  box.SetSelLength(3);
+  user.Type("9");  // replaces the selection
+  EXPECT_EQ(box.Text(), "195");
+}
+
+TEST(TextEditing, MultiLineEnterBreaksTheLineUnlessKeyAsciiIsZero) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.SetMultiLine(true);
+  bool swallowEnter = false;
+  box.OnKeyPress = [&](int16_t& k) {
+    if (swallowEnter && k == 13) k = 0;
+  };
+  b.Show();
+  User user(b.form);
+  user.Type("ab");
+  user.Press(vbKeyReturn);
+  user.Type("c");
+  EXPECT_EQ(box.Text(), "ab\r\nc");
+  swallowEnter = true;
+  user.Press(vbKeyReturn);
+  EXPECT_EQ(box.Text(), "ab\r\nc");
+  user.Press(vbKeyBack);  // c
+  user.Press(vbKeyBack);  // the line break as one
+  EXPECT_EQ(box.Text(), "ab");
+}
+
+TEST(TextEditing, ShiftArrowsSelectAndTypingReplaces) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  b.Show();
+  box.SetText("12345");
+  box.SetSelStart(4);
+  User user(b.form);
+  user.Press(vbKeyLeft, vbShiftMask);
+  user.Press(vbKeyLeft, vbShiftMask);
+  EXPECT_EQ(box.SelStart(), 2);
+  EXPECT_EQ(box.SelLength(), 2);
+  EXPECT_EQ(box.SelText(), "34");
+  user.Press(vbKeyRight, vbShiftMask);
+  EXPECT_EQ(box.SelText(), "4");
+  user.Type("x");
+  EXPECT_EQ(box.Text(), "123x5");
+}
+
+TEST(TextEditing, ClipboardKeysGoThroughKeyPress) {
+  Bench b;
+  TextBox digits;
+  b.form.Add(digits, "Text1");
+  digits.OnKeyPress = [](int16_t& k) {
+    if (k != 8 && (k < '0' || k > '9')) k = 0;  // a digits-only filter also refuses Ctrl+V (22)
+  };
+  b.Show();
+  b.ui.SetClipboardText("12\r\n34");
+  User user(b.form);
+  user.Press(vbKeyA + ('V' - 'A'), vbCtrlMask);
+  EXPECT_EQ(digits.Text(), "");
+  user.Paste(digits, "12\r\n34");  // the context menu's paste passes no key: one line kept
+  EXPECT_EQ(digits.Text(), "12");
+}
+
+TEST(TextEditing, IMECommitTypesEachCharacterAndDropsOnesWithoutCp932Form) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.OnKeyPress = [&](int16_t& k) { b.log.push_back(std::to_string(k)); };
+  b.Show();
+  User(b.form).Commit("あ😀ｲ");
+  EXPECT_EQ(box.Text(), "あｲ");
+  EXPECT_EQ(b.log, (std::vector<std::string>{"-32096", "178"}));
+}
+
+TEST(Lists, CheckboxStyleKeepsChecksApartFromTheCurrentEntry) {
+  Bench b;
+  ListBox list;
+  b.form.Add(list, "List1");
+  list.SetStyle(ListBox::Style::Checkbox);
+  for (const char* s : {"伝票日付", "得意先№", "社名"}) list.AddItem(s);
+  list.OnItemCheck = [&](int i) { b.log.push_back("ItemCheck " + std::to_string(i)); };
+  list.OnClick = [&] { b.log.push_back("Click " + std::to_string(list.ListIndex())); };
+  b.Show();
+  User user(b.form);
+  user.CheckItem(list, 2);
+  user.Press(vbKeyUp);
+  user.Press(vbKeySpace);
+  EXPECT_TRUE(list.Selected(2));
+  EXPECT_TRUE(list.Selected(1));
+  EXPECT_FALSE(list.Selected(0));
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.SelCount(), 2);
+  EXPECT_EQ(b.log, (std::vector<std::string>{"ItemCheck 2", "Click 2", "Click 1", "ItemCheck 1"}));
+}
+
+TEST(Lists, RemovingEntriesKeepsTheCurrentEntryOnItsItem) {
+  ListBox list;
+  testui::ScriptedUi ui;
+  Form form(ui, "F");
+  form.Add(list, "List1");
+  list.AddItem("a");
+  list.AddItem("b");
+  list.AddItem("c");
+  list.SetListIndex(2);
+  list.RemoveItem(0);
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.Text(), "c");
+  list.AddItem("z", 0);
+  EXPECT_EQ(list.NewIndex(), 0);
+  EXPECT_EQ(list.Text(), "c");
+  list.Clear();
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(list.List(5), "");
+  EXPECT_THROW(list.ItemData(0), std::out_of_range);
+}
+
+TEST(Groups, OptionGroupIsOneTabStopAndArrowsMoveWithin) {
+  Bench b;
+  TextBox before;
+  Frame frame;
+  OptionButton opt[3];
+  TextBox after;
+  b.form.Add(before, "Text1");
+  b.form.Add(frame, "Frame1");
+  for (int i = 0; i < 3; ++i) {
+    b.form.Add(opt[i], "Option" + std::to_string(i), &frame);
+    opt[i].OnClick = [&b, i] { b.log.push_back("Option" + std::to_string(i) + "_Click"); };
+    opt[i].OnGotFocus = [&b, i] { b.log.push_back("Option" + std::to_string(i) + "_GotFocus"); };
+  }
+  b.form.Add(after, "Text2");
+  opt[1].SetValue(true);
+  b.Show();
+  User user(b.form);
+  user.Tab();
+  EXPECT_EQ(b.form.ActiveControl(), &opt[1]);  // enters at the set button
+  user.Press(vbKeyDown);
+  EXPECT_TRUE(opt[2].Value());
+  EXPECT_FALSE(opt[1].Value());
+  user.Tab();
+  EXPECT_EQ(b.form.ActiveControl(), &after);  // leaves the group
+  EXPECT_EQ(b.log, (std::vector<std::string>{"Option1_GotFocus", "Option2_GotFocus", "Option2_Click"}));
+}
+
+TEST(Arrays, ElementsCarryTheirIndexAndMayHaveGaps) {
+  Bench b;
+  ControlArray<CommandButton> buttons;
+  ControlArray<Menu> items;
+  Menu file;
+  b.form.Add(buttons, "Command1", 1).Move(1800, 840, 1575, 375);
+  b.form.Add(buttons, "Command1", 0).Move(120, 840, 1575, 375);
+  b.form.AddMenu(file, "mnuFile").SetCaption("ファイル(&F)");
+  b.form.AddMenu(items, "Mnu_File_Sub", 0, &file).SetCaption("出力(&O)");
+  b.form.AddMenu(items, "Mnu_File_Sub", 99, &file).SetCaption("閉じる(&X)");
+  items[0].SetShortcut(Ctrl('O'));
+  for (int i : buttons.Indexes()) buttons[i].OnClick = [&b, i] { b.log.push_back("Command1_Click " + std::to_string(i)); };
+  for (int i : items.Indexes()) items[i].OnClick = [&b, i] { b.log.push_back("Mnu_File_Sub_Click " + std::to_string(i)); };
+  b.Show();
+  EXPECT_EQ(b.form.ActiveControl(), &buttons[1]);  // declared first, first in tab order
+  EXPECT_EQ(buttons.LBound(), 0);
+  EXPECT_EQ(items.UBound(), 99);
+  EXPECT_EQ(b.form.FindControl("Command1(0)"), &buttons[0]);
+  User user(b.form);
+  user.Click(buttons[0]);
+  user.Menu(items[99]);
+  user.Press(vbKeyA + ('O' - 'A'), vbCtrlMask);
+  file.SetEnabled(false);  // a disabled menu's shortcuts do nothing
+  user.Press(vbKeyA + ('O' - 'A'), vbCtrlMask);
+  EXPECT_EQ(b.log, (std::vector<std::string>{"Command1_Click 0", "Mnu_File_Sub_Click 99", "Mnu_File_Sub_Click 0"}));
+  EXPECT_THROW(buttons[5], std::out_of_range);
+}
+
+TEST(Buttons, DefaultAndCancelButtonsTakeEnterAndEscWithoutKeyEvents) {
+  Bench b;
+  TextBox box;
+  CommandButton ok;
+  CommandButton sysInfo;
+  b.form.Add(box, "Text1");
+  b.form.Add(ok, "cmdOK");
+  b.form.Add(sysInfo, "cmdSysInfo");
+  ok.SetDefault(true);
+  ok.SetCancel(true);
+  b.form.SetKeyPreview(true);
+  b.form.OnKeyDown = [&](int16_t& k, int16_t) { b.log.push_back("Form_KeyDown " + std::to_string(k)); };
+  ok.OnClick = [&] { b.log.push_back("cmdOK_Click"); };
+  sysInfo.OnClick = [&] { b.log.push_back("cmdSysInfo_Click"); };
+  b.Show();
+  User user(b.form);
+  user.Press(vbKeyReturn);
+  user.Press(vbKeyEscape);
+  sysInfo.SetFocus();
+  user.Press(vbKeyReturn);  // the focused button wins over the default
+  EXPECT_EQ(b.log, (std::vector<std::string>{"cmdOK_Click", "cmdOK_Click", "cmdSysInfo_Click"}));
+  EXPECT_EQ(b.form.ActiveControl(), &sysInfo);
+}
+
+TEST(Labels, AutoSizeFitsTheCaptionInTheFontsFixedWidths) {
+  Bench b;
+  Label label;
+  b.form.Add(label, "Lbl_Prompt").Move(120, 120, 100, 100);
+  label.SetFontName("ＭＳ ゴシック");
+  label.SetFontSize(12);
+  label.SetAutoSize(true);
+  label.SetCaption("登録しました。\r\nOK");
+  EXPECT_EQ(label.Width(), 7 * 240);
+  EXPECT_EQ(label.Height(), 2 * 240);
+}
+
+TEST(TabStrips, SelectingATabRaisesClickOnce) {
+  Bench b;
+  TabStrip tabs;
+  b.form.Add(tabs, "TabStrip1");
+  tabs.AddTab("バックアップ");
+  tabs.AddTab("復元");
+  tabs.OnClick = [&] { b.log.push_back("Click " + std::to_string(tabs.SelectedIndex())); };
+  b.Show();
+  User user(b.form);
+  user.SelectTab(tabs, 2);
+  user.SelectTab(tabs, 2);
+  user.Press(vbKeyLeft);
+  EXPECT_EQ(b.log, (std::vector<std::string>{"Click 2", "Click 1"}));
+}
+
+TEST(Handlers, AFailingHandlerIsReportedAndTheFormGoesOn) {
+  testui::ScriptedUi ui;
+  Form form(ui, "SFrm_Fail");
+  CommandButton button;
+  form.Add(button, "Command1");
+  button.OnClick = [] { throw std::runtime_error("boom"); };
+  form.Show();
+  EXPECT_NONFATAL_FAILURE(User(form).Click(button), "Click: boom");
+  EXPECT_TRUE(form.IsLoaded());
+}
+
+}  // namespace

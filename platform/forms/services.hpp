@@ -1,0 +1,79 @@
+// What the forms ask of the platform around them: message boxes, the folder
+// and colour dialogs, opening documents and starting programs, letting the
+// event loop run, the program folder, the clipboard, text measurement, and the
+// hosting of forms (a window per shown form, modal runs).
+//
+// The Qt view implements it for the real programs (qtview::QtServices); tests
+// use the scripted implementation of testing/ui (testing::ScriptedUi).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/types.hpp"
+
+namespace forms {
+
+class Form;
+
+enum class MsgKind { Plain, Critical, Warning, Information, Question };
+enum class MsgButtons { OK, YesNo };
+// The answers, with the platform's numbers.
+enum class MsgResult { None = 0, OK = 1, Cancel = 2, Yes = 6, No = 7 };
+
+const char* ToString(MsgKind kind);
+const char* ToString(MsgButtons buttons);
+const char* ToString(MsgResult result);
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // A message box. Texts break lines at CRLF. The suite's boxes have no title
+  // (the window shows the program's name); `title` is for the few that name
+  // one. `defaultButton` is the button that has the focus (None: the first).
+  // A box with Yes and No cannot be closed without an answer.
+  virtual MsgResult MsgBox(std::string_view text, MsgKind kind = MsgKind::Plain,
+                           MsgButtons buttons = MsgButtons::OK,
+                           MsgResult defaultButton = MsgResult::None,
+                           std::string_view title = {}) = 0;
+  // The folder-browse dialog, opened on `path` when that folder exists; true
+  // with the chosen folder in `path`, false (path unchanged) when cancelled.
+  virtual bool BrowseForFolder(std::string_view title, std::string& path) = 0;
+  // The colour dialog, preset with `color`; true with the chosen colour.
+  virtual bool ChooseColor(OleColor& color) = 0;
+  // Opens a document with the desktop's default program for it.
+  virtual bool OpenDocument(std::string_view path) = 0;
+  // Starts a program in a normal window, without waiting for it.
+  virtual bool StartProgram(std::string_view path) = 0;
+  // Lets the event loop run once (pending input and painting).
+  virtual void DoEvents() = 0;
+  // The folder of the running program (without a trailing "/") and the name
+  // of its executable (without folder).
+  virtual std::string ProgramFolder() const = 0;
+  virtual std::string ExeName() const = 0;
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(std::string_view text) = 0;
+  // Size of a one-line text in a font, in twips. The base measures the IPA
+  // fixed widths: a half-width character is half a point size wide (a
+  // full-width one of 12 points is 240 twips), the line one point size high.
+  virtual void MeasureText(const Font& font, std::string_view text, int& width, int& height);
+
+  // Hosting. ShowForm: the form has just become visible (create its window);
+  // RunModal: return once the form is unloaded or hidden.
+  virtual void ShowForm(Form& form) = 0;
+  virtual void RunModal(Form& form) = 0;
+  // An event handler ended with an exception (the model caught it and went on).
+  virtual void HandlerFailed(const Form& form, std::string_view what) = 0;
+
+  // The shown forms, in the order they were shown; the last one is active.
+  const std::vector<Form*>& ShownForms() const { return shown_; }
+  Form* ActiveForm() const { return shown_.empty() ? nullptr : shown_.back(); }
+
+ private:
+  friend class Form;
+  std::vector<Form*> shown_;
+};
+
+}  // namespace forms

@@ -1,0 +1,149 @@
+#include "testing/ui/event_cases.hpp"
+
+#include <gtest/gtest.h>
+
+namespace testui {
+
+using namespace forms;
+
+std::vector<EventCase> KeyAndClickCases() {
+  std::vector<EventCase> cases;
+
+  cases.push_back({"typed character: form KeyDown, box KeyDown, KeyPress, Change", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Type("a"); },
+                   {"Form_KeyDown 65", "Text1_KeyDown 65", "Form_KeyPress 97", "Text1_KeyPress 97", "Text1_Change a"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.Text(), "a");
+                     EXPECT_EQ(f.Text1.SelStart(), 1);
+                   }});
+
+  cases.push_back({"full-width character arrives as its CP932 code, without KeyDown", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Type("あ"); },
+                   {"Form_KeyPress -32096", "Text1_KeyPress -32096", "Text1_Change あ"}, nullptr});
+
+  cases.push_back({"KeyAscii 0 drops the character",
+                   [](EventLogForm& f) {
+                     f.keyHooks["Text1_KeyPress"] = [](int16_t& k) {
+                       if (k == 'x') k = 0;
+                     };
+                   },
+                   [](EventLogForm&, Actor& a) { a.Type("xy"); },
+                   {"Form_KeyDown 88", "Text1_KeyDown 88", "Form_KeyPress 120", "Text1_KeyPress 120",
+                    "Form_KeyDown 89", "Text1_KeyDown 89", "Form_KeyPress 121", "Text1_KeyPress 121", "Text1_Change y"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.Text(), "y"); }});
+
+  cases.push_back({"Enter in a one-line box types nothing",
+                   nullptr, [](EventLogForm&, Actor& a) { a.Press(vbKeyReturn); },
+                   {"Form_KeyDown 13", "Text1_KeyDown 13", "Form_KeyPress 13", "Text1_KeyPress 13"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.Text(), ""); }});
+
+  cases.push_back({"KeyPress goes to the box that had KeyDown after KeyDown moved the focus",
+                   [](EventLogForm& f) {
+                     f.keyHooks["Text1_KeyDown"] = [&f](int16_t& k) {
+                       if (k == vbKeyReturn) f.Text2.SetFocus();
+                     };
+                   },
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyReturn); },
+                   {"Form_KeyDown 13", "Text1_KeyDown 13", "Text1_LostFocus", "Text2_GotFocus", "Form_KeyPress 13",
+                    "Text1_KeyPress 13"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.ActiveControl(), &f.Text2); }});
+
+  cases.push_back({"KeyCode 0 in KeyDown stops the caret move but not the character",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(3);
+                     f.keyHooks["Text1_KeyDown"] = [](int16_t& k) {
+                       if (k == vbKeyLeft || k == vbKeyBack) k = 0;
+                     };
+                   },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyLeft);
+                     a.Press(vbKeyBack);
+                   },
+                   {"Form_KeyDown 37", "Text1_KeyDown 37", "Form_KeyDown 8", "Text1_KeyDown 8", "Form_KeyPress 8",
+                    "Text1_KeyPress 8", "Text1_Change ab"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.SelStart(), 2); }});
+
+  cases.push_back({"caret keys and Delete edit the box",
+                   [](EventLogForm& f) { f.Text1.SetText("abc"); },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyRight);
+                     a.Press(vbKeyDelete);
+                     a.Press(vbKeyEnd);
+                     a.Type("Z");
+                   },
+                   {"Form_KeyDown 39", "Text1_KeyDown 39", "Form_KeyDown 46", "Text1_KeyDown 46", "Text1_Change ac",
+                    "Form_KeyDown 35", "Text1_KeyDown 35", "Form_KeyDown 90 shift 1", "Text1_KeyDown 90",
+                    "Form_KeyPress 90", "Text1_KeyPress 90", "Text1_Change acZ"},
+                   nullptr});
+
+  cases.push_back({"a click on a button moves the focus first", nullptr,
+                   [](EventLogForm& f, Actor& a) { a.Click(f.Command1); },
+                   {"Text1_LostFocus", "Command1_GotFocus", "Command1_Click"}, nullptr});
+
+  cases.push_back({"Enter on a focused button clicks it without key events",
+                   [](EventLogForm& f) { f.Command2.SetFocus(); },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyReturn);
+                     a.Press(vbKeySpace);
+                   },
+                   {"Command2_Click", "Form_KeyDown 32", "Command2_KeyDown 32", "Form_KeyPress 32",
+                    "Command2_KeyPress 32", "Command2_Click"},
+                   nullptr});
+
+  cases.push_back({"an access key clicks its button without a focus move", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyA + ('O' - 'A'), vbAltMask); },
+                   {"Form_KeyDown 79 shift 4", "Text1_KeyDown 79", "Command1_Click"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.ActiveControl(), &f.Text1); }});
+
+  cases.push_back({"a label's access key moves the focus to the next control", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyA + ('B' - 'A'), vbAltMask); },
+                   {"Form_KeyDown 66 shift 4", "Text1_KeyDown 66", "Text1_LostFocus", "Text2_GotFocus"}, nullptr});
+
+  cases.push_back({"a function key raises KeyDown only, without focus events", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyF7); },
+                   {"Form_KeyDown 118", "Text1_KeyDown 118"}, nullptr});
+
+  cases.push_back({"a menu shortcut clicks the item without key or focus events", nullptr,
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyA + ('W' - 'A'), vbCtrlMask); },
+                   {"MENU_WRITE_Click"}, nullptr});
+
+  cases.push_back({"Tab moves to the next stop without key events; Shift+Tab back", nullptr,
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyTab);
+                     a.Press(vbKeyTab, vbShiftMask);
+                   },
+                   {"Text1_LostFocus", "Text2_GotFocus", "Text2_LostFocus", "Text1_GotFocus"}, nullptr});
+
+  cases.push_back({"a click on a list entry: focus, then Click; a double click: Click, then DblClick", nullptr,
+                   [](EventLogForm& f, Actor& a) {
+                     a.ClickItem(f.List1, 1);
+                     a.DblClickItem(f.List1, 2);
+                   },
+                   {"Text1_LostFocus", "List1_GotFocus", "List1_Click 1", "List1_Click 2", "List1_DblClick 2"},
+                   nullptr});
+
+  cases.push_back({"arrow keys in a list move the current entry with Click",
+                   [](EventLogForm& f) { f.List1.SetFocus(); },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyDown);
+                     a.Press(vbKeyDown);
+                     a.Press(vbKeyUp);
+                   },
+                   {"Form_KeyDown 40", "List1_KeyDown 40", "List1_Click 0", "Form_KeyDown 40", "List1_KeyDown 40",
+                    "List1_Click 1", "Form_KeyDown 38", "List1_KeyDown 38", "List1_Click 0"},
+                   nullptr});
+
+  cases.push_back({"a Change handler that writes another box nests its Change",
+                   [](EventLogForm& f) {
+                     f.hooks["Text1_Change"] = [&f] { f.Text2.SetText(f.Text1.Text() + "!"); };
+                   },
+                   [](EventLogForm&, Actor& a) { a.Type("q"); },
+                   {"Form_KeyDown 81", "Text1_KeyDown 81", "Form_KeyPress 113", "Text1_KeyPress 113", "Text1_Change q",
+                    "Text2_Change q!"},
+                   nullptr});
+
+  return cases;
+}
+
+}  // namespace testui
