@@ -1,0 +1,87 @@
+#include "common/startup/data_paths.hpp"
+
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/retry.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+#include "common/fileutil/fileutil.hpp"
+#include "platform/forms/services.hpp"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string WithSlash(const std::string& folder) {
+  return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace
+
+std::string Fnc_JoinPath(const std::string& folder, const std::string& name) {
+  const bool folderSlash = !folder.empty() && folder.back() == '/';
+  const bool nameSlash = !name.empty() && name.front() == '/';
+  if (folderSlash && nameSlash) return folder + name.substr(1);
+  if (folderSlash || nameSlash) return folder + name;
+  return folder + "/" + name;
+}
+
+bool Fnc_SetRetryWait() {
+  RetryWait = 10;
+  return true;
+}
+
+bool Fnc_GetDataFolder(const std::string& programFolder, std::string& dataFolder) {
+  const std::string ini = Fnc_JoinPath(programFolder, kCommonIniName);
+  bool isFile = false;
+  if (!Fnc_CheckFolderExists(ini, isFile) || !isFile) return false;
+  std::string folder;
+  Fnc_ReadIniString(ini, "FILE", "FOLDER", folder);
+  folder = Trim(folder);
+  dataFolder = WithSlash(folder.empty() ? Fnc_JoinPath(programFolder, "Data") : folder);
+  return true;
+}
+
+bool Fnc_ReadDataVersion(int32_t& version) {
+  version = 0;
+  const bool wasOpen = Fnc_CheckFileOpen(FileNoTable[slots::kKanri]);
+  if (!wasOpen) dataio::OpenSlot(slots::kKanri);
+  Typ_Kanri option;
+  Fnc_ReadKanri(KanriRecOption, option, false);
+  version = option.KanriByte[kDataVersionByte];
+  if (!wasOpen) dataio::CloseSlot(slots::kKanri);
+  return true;
+}
+
+bool Fnc_SetDataFileName(bool quiet, forms::Services& ui) {
+  const std::string programFolder = ui.ProgramFolder();
+  HelpFilePath = Fnc_JoinPath(programFolder, "/HELP/HELP.HTM");
+  std::string dataFolder;
+  if (!Fnc_GetDataFolder(programFolder, dataFolder)) {
+    if (quiet) return Fnc_SetRetryWait();
+    ui.MsgBox("Morvaneを先に行って下さい。", forms::MsgKind::Warning);
+    return false;
+  }
+  const std::string installFolder = Fnc_JoinPath(programFolder, "Data2/");
+
+  // Only the ledger's path is known while its version is checked.
+  dataio::ClearDataFilePaths();
+  DataFilePath[slots::kKanri] = dataFolder + slots::FileName(slots::kKanri);
+  int32_t version = 0;
+  Fnc_ReadDataVersion(version);
+  if (version != kDataVersion) {
+    if (!quiet) ui.MsgBox("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
+    return false;
+  }
+  bool isFile = false;
+  if (!Fnc_CheckFolderExists(Fnc_JoinPath(programFolder, "Data2"), isFile)) {
+    int32_t code = 0;
+    Fnc_MakeFolderPath(Fnc_JoinPath(programFolder, "Data2"), code);
+  }
+  dataio::BuildDataFilePaths(dataFolder, installFolder);
+  return Fnc_SetRetryWait();
+}
