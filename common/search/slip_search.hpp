@@ -1,0 +1,71 @@
+// Slip search, slip selection by key range and the highest own slip number of
+// a prefix, over the slip search tables DHEADS1-DHEADS5 (key numbers 0-4: own
+// slip number, partner slip number, order date, delivery date, customer record
+// number + billing date). Read-only, first handle set, no lock.
+//
+// Keys compare as in the block location: DHEADS1 as numbers while
+// DenpyouNoKind is 0 (a key that does not read as a number counts as 0),
+// DHEADS5 on "part 1" + " " + "part 2", everything else as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/records/currency.hpp"
+
+// Match modes of the searches.
+inline constexpr int32_t kMatchEqual = 0;   // key equal
+inline constexpr int32_t kMatchPrefix = 1;  // key begins with the search key
+inline constexpr int32_t kMatchFrom = 2;    // every entry from the search key onward
+
+// Slips whose key equals, begins with or follows `StrPara_Key`, in key order,
+// with the display copies of their entries; result i is element i of all nine
+// arrays. `LngPara_MaxCount` > 0: at most that many results, and the arrays
+// are made anew with exactly that many elements (the unused ones empty) as
+// soon as the table has a block. 0: no limit; every result extends the
+// arrays by one element (mode 0 makes them anew with its one result), so that
+// they end with exactly `LngPara_Count` elements; with no result they stay as
+// passed. A negative maximum is refused (false, nothing touched but the
+// count). `IntPara_LiveOnly` 1 leaves out slips marked deleted; in mode 0 the
+// search then walks over deleted equal entries, into the following blocks too,
+// to the first live one. `LngPara_Pos` = the table slot where the results
+// begin (mode 0: of the equal entry taken or last passed over); no caller
+// needs it. Match modes other than 0-2 find nothing.
+// True when the search ran to its end, also with no result; false when a read
+// failed (the arrays and count keep what was gathered) or the key number is
+// outside 0-4.
+bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t LngPara_Match,
+                       const std::string& StrPara_Key, std::vector<std::string>& StrPara_Keys,
+                       std::vector<Currency>& CurPara_JisyaDenpyouNos, std::vector<std::string>& StrPara_SyaNames,
+                       std::vector<std::string>& StrPara_TenNames, std::vector<std::string>& StrPara_AiteDenpyouNos,
+                       std::vector<std::string>& StrPara_HacchuDates, std::vector<std::string>& StrPara_NouhinDates,
+                       std::vector<std::string>& StrPara_JitsuNouhinDates, std::vector<int32_t>& LngPara_RecNos,
+                       int32_t& LngPara_Count, int32_t& LngPara_Pos, int16_t IntPara_LiveOnly);
+
+// Issue filters of the selection.
+inline constexpr int16_t kIssueUnprinted = 0;
+inline constexpr int16_t kIssuePrinted = 1;
+inline constexpr int16_t kIssueAll = 2;
+
+// The DHEAD record numbers of the live slips whose key lies between
+// `StrPara_From` and `StrPara_To` (both included), in key order, filtered by
+// `IntPara_Issue` (0 not printed yet, 1 printed, anything else all), and the
+// sum of their line counts. For the dates (key numbers 2 and 3) every "/" and
+// "-" is removed from the bounds first. DHEADS1 under DenpyouNoKind 0 compares
+// the own slip numbers as numbers. `LngPara_RecNos` gets one element per slip
+// (ending with exactly `LngPara_Count` of them; left as passed when nothing is
+// selected). False when a read failed (what was gathered stays) or the key
+// number is outside 0-4.
+bool Fnc_SelectDenpyou(int16_t IntPara_KeyNo, const std::string& StrPara_From, const std::string& StrPara_To,
+                       std::vector<int32_t>& LngPara_RecNos, int32_t& LngPara_Count, int16_t IntPara_Issue,
+                       Currency& CurPara_LineTotal);
+
+// The highest own slip number stored in DHEADS1 that begins with the
+// four-digit `StrPara_Prefix` (year and month of a dated numbering kind),
+// deleted slips included; the empty text when the prefix has none. Read from
+// the entries only: the entry before the first number of the next prefix.
+// Called by the slip save while it holds the slip writers' lock. False when a
+// read failed or the prefix is not four digits (`StrPara_DenpyouNo` is then
+// not assigned).
+bool Fnc_GetMaxDenpyouNo(const std::string& StrPara_Prefix, std::string& StrPara_DenpyouNo);
