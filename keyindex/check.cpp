@@ -1,0 +1,141 @@
+// The invariant checker: reads a whole index and lists every place where it
+// breaks the rules the readers and writers rely on.
+#include <vector>
+
+#include "common/data/slot_access.hpp"
+#include "keyindex/engine.hpp"
+
+namespace keyindex {
+
+std::string IndexProblem::Describe() const {
+  const char* what = "";
+  switch (kind) {
+    case Kind::HeaderCounts: what = "header counts out of range"; break;
+    case Kind::BlockSlots: what = "block slots out of its region or size"; break;
+    case Kind::BlankEntry: what = "slot inside a block without an entry"; break;
+    case Kind::BadKey: what = "entry key that does not read as a number"; break;
+    case Kind::EntriesUnsorted: what = "entry sorts before the previous one"; break;
+    case Kind::BoundsNotCovering: what = "block bounds do not cover its entries"; break;
+    case Kind::BlocksUnordered: what = "block holds keys above the next block's"; break;
+    case Kind::DuplicateRecord: what = "record has two entries"; break;
+    case Kind::MirrorMismatch: what = "mirror does not hold the entry's slot"; break;
+    case Kind::StrayMirror: what = "mirror points at no entry of its record"; break;
+    case Kind::StrayEntry: what = "entry outside every block"; break;
+  }
+  return std::string(what) + " (block " + std::to_string(block) + ", slot " + std::to_string(slot) +
+         ", record " + std::to_string(recNo) + ")";
+}
+
+namespace engine {
+
+bool Check(const Index& ix, IndexReport& report, bool second) {
+  if (!ix.Valid()) return false;
+  using Kind = IndexProblem::Kind;
+  report = IndexReport{};
+  auto problem = [&](Kind kind, int32_t block, int32_t slot, int32_t recNo) {
+    report.problems.push_back(IndexProblem{kind, block, slot, recNo});
+  };
+  dataio::Retry retry;
+
+  Typ_Kanri header, counter;
+  if (!ReadHeader(ix, second, header, retry) ||
+      !dataio::ReadRecord(Index::KanriSlot(second), ix.ledger.counterRecord, counter, retry)) {
+    return false;
+  }
+  report.blockCount = BlockCountOf(header);
+  report.regionCount = RegionCountOf(header);
+  report.records = counter.KanriLong[0] > 0 ? int32_t{counter.KanriLong[0]} : 0;
+  if (report.blockCount < 0 || report.regionCount < 0 || report.blockCount > report.regionCount) {
+    problem(Kind::HeaderCounts, 0, 0, 0);
+  }
+  const int32_t records = report.records;
+
+  std::vector<int32_t> mirror(static_cast<std::size_t>(records) + 1, 0);
+  for (int32_t r = 1; r <= records; ++r) {
+    if (!ReadMirror(ix, second, r, mirror[static_cast<std::size_t>(r)], retry)) return false;
+  }
+  int32_t tableSlots = 0;
+  if (!dataio::RecordCount(ix.TableSlot(second), tableSlots)) return false;
+
+  std::vector<int32_t> entrySlot(static_cast<std::size_t>(records) + 1, 0);
+  std::vector<bool> regionUsed(static_cast<std::size_t>(report.regionCount > 0 ? report.regionCount : 0) + 1);
+  std::vector<bool> inBlock(static_cast<std::size_t>(tableSlots) + 1);
+  const bool numeric = ix.Mode() == KeyCompareMode::Numeric;
+  auto sortsAfter = [&](const std::string& a, const std::string& b) {  // a > b
+    int cmp = 0;
+    ix.Compare(a, b, cmp, false);
+    return cmp > 0;
+  };
+
+  std::string previousLast;
+  bool havePrevious = false;
+  for (int32_t b = 1; b <= report.blockCount; ++b) {
+    Typ_SearchBlock block;
+    if (!ReadBlock(ix, second, b, block, retry)) return false;
+    const int32_t first = block.FirstSlot;
+    const int32_t n = EntryCount(block);
+    const int32_t region = (first + 99) / 200;
+    if (first < kFirstUsableSlot || (first - kFirstUsableSlot) % 200 != 0 || region > report.regionCount ||
+        n < 1 || n > kBlockCapacity || regionUsed[static_cast<std::size_t>(region)]) {
+      problem(Kind::BlockSlots, b, first, 0);
+      havePrevious = false;
+      continue;
+    }
+    regionUsed[static_cast<std::size_t>(region)] = true;
+
+    std::string firstKey, key, previousKey;
+    for (int32_t s = first; s <= block.LastSlot; ++s) {
+      if (s < static_cast<int32_t>(inBlock.size())) inBlock[static_cast<std::size_t>(s)] = true;
+      RawEntry entry;
+      if (!ReadEntry(ix, second, s, entry, retry)) return false;
+      const int32_t recNo = ix.RecNo(entry);
+      if (recNo < 1 || recNo > records) {
+        problem(Kind::BlankEntry, b, s, recNo);
+        continue;
+      }
+      key = ix.KeyText(entry);
+      Currency number;
+      if (numeric && !ReadsAsNumber(key, number)) problem(Kind::BadKey, b, s, recNo);
+      if (s == first) {
+        firstKey = key;
+      } else if (sortsAfter(previousKey, key)) {
+        problem(Kind::EntriesUnsorted, b, s, recNo);
+      }
+      previousKey = key;
+      int32_t& found = entrySlot[static_cast<std::size_t>(recNo)];
+      if (found != 0) {
+        problem(Kind::DuplicateRecord, b, s, recNo);
+      } else {
+        found = s;
+      }
+      if (mirror[static_cast<std::size_t>(recNo)] != s) problem(Kind::MirrorMismatch, b, s, recNo);
+      ++report.entries;
+    }
+    if (sortsAfter(ix.LowText(block), firstKey) || sortsAfter(key, ix.HighText(block))) {
+      problem(Kind::BoundsNotCovering, b, first, 0);
+    }
+    if (havePrevious && (sortsAfter(previousLast, ix.LowText(block)) || sortsAfter(previousLast, firstKey))) {
+      problem(Kind::BlocksUnordered, b, first, 0);
+    }
+    previousLast = key;
+    havePrevious = true;
+  }
+
+  for (int32_t r = 1; r <= records; ++r) {
+    const int32_t slot = mirror[static_cast<std::size_t>(r)];
+    if (entrySlot[static_cast<std::size_t>(r)] == 0) {
+      ++report.unindexed;
+      if (slot != 0) problem(Kind::StrayMirror, 0, slot, r);
+    }
+  }
+  for (int32_t s = 1; s <= tableSlots; ++s) {
+    if (inBlock[static_cast<std::size_t>(s)]) continue;
+    RawEntry entry;
+    if (!ReadEntry(ix, second, s, entry, retry)) return false;
+    if (ix.RecNo(entry) != 0) problem(Kind::StrayEntry, 0, s, ix.RecNo(entry));
+  }
+  return true;
+}
+
+}  // namespace engine
+}  // namespace keyindex

@@ -1,0 +1,177 @@
+// The three ledgers' descriptions, the key fields of their entries, the
+// engine's hooks and its record access.
+#include <string_view>
+
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/slots.hpp"
+#include "keyindex/engine.hpp"
+
+namespace keyindex {
+namespace {
+
+YieldHook& YieldSlot() {
+  static YieldHook hook;
+  return hook;
+}
+
+MoveObserver& ObserverSlot() {
+  static MoveObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+void SetYieldHook(YieldHook hook) { YieldSlot() = std::move(hook); }
+void SetMoveObserver(MoveObserver observer) { ObserverSlot() = std::move(observer); }
+
+namespace engine {
+
+void Yield() {
+  if (YieldSlot()) YieldSlot()();
+}
+
+void Observe(const ChunkMove& move) {
+  if (ObserverSlot()) ObserverSlot()(move);
+}
+
+const Ledger kSlips{5,  slots::kDHeadS1, slots::kDHeadS1M, slots::kDHeadS1S, KanriRecDenpyouIndex,
+                    KanriRecDenpyou, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true};
+const Ledger kCustomers{3,  slots::kTokuiS1, slots::kTokuiS1M, slots::kTokuiS1S, KanriRecTokuiIndex,
+                        KanriRecTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false};
+const Ledger kProducts{4,  slots::kGoodsS1, slots::kGoodsS1M, slots::kGoodsS1S, KanriRecGoodsIndex,
+                       KanriRecGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false};
+
+namespace {
+
+// The stored bytes of a fixed field up to its first NUL.
+template <std::size_t N>
+std::string_view UpToNul(const FixedText<N>& field) {
+  std::string_view bytes = field.Bytes();
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+}  // namespace
+
+KeyCompareMode Index::Mode() const {
+  return ledger.slip ? SlipKeyCompareMode(kind, DenpyouNoKind) : KeyCompareMode::Text;
+}
+
+std::string Index::KeyText(const RawEntry& entry) const {
+  if (&ledger == &kSlips) return EntryKeyText(FromRaw<Typ_DHeadSearchEntry>(entry), kind == 4 ? 3 : 1);
+  if (&ledger == &kCustomers) return EntryKeyText(FromRaw<Typ_TokuiSearchEntry>(entry));
+  return EntryKeyText(FromRaw<Typ_GoodsSearchEntry>(entry));
+}
+
+std::string Index::KeyPart1(const RawEntry& entry) const {
+  if (&ledger == &kSlips) return EntryKeyText(FromRaw<Typ_DHeadSearchEntry>(entry), 1);
+  return KeyText(entry);
+}
+
+std::string Index::LowText(const Typ_SearchBlock& block) const {
+  return LowKeyText(block, ledger.slip && kind == 4 ? 3 : 1);
+}
+
+std::string Index::HighText(const Typ_SearchBlock& block) const {
+  return HighKeyText(block, ledger.slip && kind == 4 ? 3 : 1);
+}
+
+bool Index::SameKey(const RawEntry& a, const RawEntry& b) const {
+  if (&ledger != &kSlips) return KeyText(a) == KeyText(b);
+  const auto x = FromRaw<Typ_DHeadSearchEntry>(a);
+  const auto y = FromRaw<Typ_DHeadSearchEntry>(b);
+  return x.EntryKey.Text() == y.EntryKey.Text() && x.EntryKeyPart2.Text() == y.EntryKeyPart2.Text() &&
+         x.EntryKeyPart3.Text() == y.EntryKeyPart3.Text();
+}
+
+int32_t Index::RecNo(const RawEntry& entry) const {
+  int32_t recNo;
+  std::memcpy(&recNo, entry.bytes + ledger.recNoOffset, sizeof recNo);
+  return recNo;
+}
+
+void Index::SetRecNo(RawEntry& entry, int32_t recNo) const {
+  std::memcpy(entry.bytes + ledger.recNoOffset, &recNo, sizeof recNo);
+}
+
+void Index::SetLow(Typ_SearchBlock& block, const RawEntry& raw) const {
+  if (&ledger == &kSlips) {
+    const auto e = FromRaw<Typ_DHeadSearchEntry>(raw);
+    block.LowKey.SetBytes(UpToNul(e.EntryKey));
+    block.LowKeyPart2.SetBytes(UpToNul(e.EntryKeyPart2));
+    block.LowKeyPart3.SetBytes(UpToNul(e.EntryKeyPart3));
+  } else if (&ledger == &kCustomers) {
+    block.LowKey.SetBytes(UpToNul(FromRaw<Typ_TokuiSearchEntry>(raw).EntryKey));
+  } else {
+    block.LowKey.SetBytes(UpToNul(FromRaw<Typ_GoodsSearchEntry>(raw).EntryKey));
+  }
+}
+
+void Index::SetHigh(Typ_SearchBlock& block, const RawEntry& raw) const {
+  if (&ledger == &kSlips) {
+    const auto e = FromRaw<Typ_DHeadSearchEntry>(raw);
+    block.HighKey.SetBytes(UpToNul(e.EntryKey));
+    block.HighKeyPart2.SetBytes(UpToNul(e.EntryKeyPart2));
+    block.HighKeyPart3.SetBytes(UpToNul(e.EntryKeyPart3));
+  } else if (&ledger == &kCustomers) {
+    block.HighKey.SetBytes(UpToNul(FromRaw<Typ_TokuiSearchEntry>(raw).EntryKey));
+  } else {
+    block.HighKey.SetBytes(UpToNul(FromRaw<Typ_GoodsSearchEntry>(raw).EntryKey));
+  }
+}
+
+bool Index::Compare(std::string_view search, std::string_view stored, int& result, bool storedIsEntry) const {
+  return CompareKeys(Mode(), search, stored, result, storedIsEntry);
+}
+
+bool ReadHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry) {
+  return dataio::ReadRecord(Index::KanriSlot(second), ix.HeaderRecord(), header, retry);
+}
+
+bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry) {
+  return dataio::WriteRecord(Index::KanriSlot(true), ix.HeaderRecord(), header, retry);
+}
+
+bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
+  Typ_Kanri counter;
+  if (!dataio::ReadRecord(Index::KanriSlot(true), ix.ledger.counterRecord, counter, retry)) return false;
+  records = counter.KanriLong[0];
+  return true;
+}
+
+bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry) {
+  return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);
+}
+
+bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, dataio::Retry& retry) {
+  const int slot = ix.BlockSlot(true);
+  return Fnc_PadRandomFile(static_cast<int16_t>(slot), blockNo) && dataio::WriteRecord(slot, blockNo, block, retry);
+}
+
+bool ReadEntry(const Index& ix, bool second, int32_t slot, RawEntry& entry, dataio::Retry& retry) {
+  return dataio::ReadRecord(ix.TableSlot(second), slot, entry, retry);
+}
+
+bool WriteEntry(const Index& ix, int32_t slot, const RawEntry& entry, dataio::Retry& retry) {
+  const int fileSlot = ix.TableSlot(true);
+  return Fnc_PadRandomFile(static_cast<int16_t>(fileSlot), slot) &&
+         dataio::WriteRecord(fileSlot, slot, entry, retry);
+}
+
+bool ReadMirror(const Index& ix, bool second, int32_t recNo, int32_t& slot, dataio::Retry& retry) {
+  Typ_SearchMirror mirror;
+  if (!dataio::ReadRecord(ix.MirrorSlot(second), recNo, mirror, retry)) return false;
+  slot = mirror.EntrySlot;
+  return true;
+}
+
+bool WriteMirror(const Index& ix, int32_t recNo, int32_t slot, dataio::Retry& retry) {
+  const int fileSlot = ix.MirrorSlot(true);
+  Typ_SearchMirror mirror;
+  mirror.EntrySlot = slot;
+  return Fnc_PadRandomFile(static_cast<int16_t>(fileSlot), recNo) &&
+         dataio::WriteRecord(fileSlot, recNo, mirror, retry);
+}
+
+}  // namespace engine
+}  // namespace keyindex

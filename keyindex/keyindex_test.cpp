@@ -1,0 +1,610 @@
+#include "keyindex/keyindex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+#include "testing/datafolder/data_folder.hpp"
+
+namespace {
+
+using keyindex::ChunkMove;
+using keyindex::IndexReport;
+using keyindex::MoveTarget;
+
+constexpr int kKanri2 = 100;
+
+// One index of one ledger, driven through its named routines with entries
+// built from plain keys ("p1 p2 p3" for DHEADS5).
+struct IndexUnderTest {
+  std::string name;
+  int ledger;  // 0 slips, 1 customers, 2 products
+  int16_t kind;
+
+  int32_t CounterRecord() const { return ledger == 0 ? KanriRecDenpyou : ledger == 1 ? KanriRecTokui : KanriRecGoods; }
+  int32_t HeaderRecord() const {
+    return (ledger == 0 ? KanriRecDenpyouIndex : ledger == 1 ? KanriRecTokuiIndex : KanriRecGoodsIndex) + kind;
+  }
+  int TableSlot() const { return 100 + kind + (ledger == 0 ? slots::kDHeadS1 : ledger == 1 ? slots::kTokuiS1 : slots::kGoodsS1); }
+  int MirrorSlot() const {
+    return 100 + kind + (ledger == 0 ? slots::kDHeadS1M : ledger == 1 ? slots::kTokuiS1M : slots::kGoodsS1M);
+  }
+  int BlockSlot() const {
+    return 100 + kind + (ledger == 0 ? slots::kDHeadS1S : ledger == 1 ? slots::kTokuiS1S : slots::kGoodsS1S);
+  }
+
+  static Typ_DHeadSearchEntry SlipEntry(int16_t kind, const std::string& key) {
+    Typ_DHeadSearchEntry e{};
+    if (kind == 4) {
+      std::istringstream parts(key);
+      std::string p1, p2, p3;
+      parts >> p1 >> p2 >> p3;
+      e.EntryKey.Set(p1);
+      e.EntryKeyPart2.Set(p2);
+      e.EntryKeyPart3.Set(p3);
+    } else {
+      e.EntryKey.Set(key);
+      e.EntryKeyPart2.Set("");
+      e.EntryKeyPart3.Set("");
+    }
+    e.SyaName.Set("株式会社テスト");
+    return e;
+  }
+
+  bool Update(int32_t recNo, const std::string* oldKey, const std::string& newKey) const {
+    switch (ledger) {
+      case 0: {
+        const auto fresh = SlipEntry(kind, newKey);
+        if (!oldKey) return Fnc_UpdateSearchIndexDenpyou(kind, recNo, nullptr, fresh);
+        const auto old = SlipEntry(kind, *oldKey);
+        return Fnc_UpdateSearchIndexDenpyou(kind, recNo, &old, fresh);
+      }
+      case 1: {
+        Typ_TokuiSearchEntry fresh{}, old{};
+        fresh.EntryKey.Set(newKey);
+        fresh.TenName.Set("本店");
+        if (!oldKey) return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, nullptr, fresh);
+        old.EntryKey.Set(*oldKey);
+        return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, &old, fresh);
+      }
+      default: {
+        Typ_GoodsSearchEntry fresh{}, old{};
+        fresh.EntryKey.Set(newKey);
+        fresh.Hinmei.Set("品名");
+        if (!oldKey) return Fnc_UpdateSearchIndexSyouhin(kind, recNo, nullptr, fresh);
+        old.EntryKey.Set(*oldKey);
+        return Fnc_UpdateSearchIndexSyouhin(kind, recNo, &old, fresh);
+      }
+    }
+  }
+
+  bool Check(IndexReport& report) const {
+    switch (ledger) {
+      case 0: return Fnc_CheckSearchIndexDenpyou(kind, report, 1);
+      case 1: return Fnc_CheckSearchIndexTokuisaki(kind, report, 1);
+      default: return Fnc_CheckSearchIndexSyouhin(kind, report, 1);
+    }
+  }
+};
+
+const IndexUnderTest kTokuiS1{"TOKUIS1", 1, 0};
+
+class KeyIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.CreateLedger();
+    folder_.OpenAll();
+    folder_.OpenAllSecond();
+  }
+  void TearDown() override {
+    keyindex::SetYieldHook(nullptr);
+    keyindex::SetMoveObserver(nullptr);
+  }
+
+  static Typ_Kanri Kanri(int32_t record) {
+    Typ_Kanri rec;
+    dataio::Retry retry;
+    EXPECT_TRUE(dataio::ReadRecord(kKanri2, record, rec, retry));
+    return rec;
+  }
+  static void PutKanri(int32_t record, const Typ_Kanri& rec) {
+    dataio::Retry retry;
+    ASSERT_TRUE(dataio::WriteRecord(kKanri2, record, rec, retry));
+  }
+  static Typ_SearchBlock Block(const IndexUnderTest& ix, int32_t b) {
+    Typ_SearchBlock block;
+    dataio::Retry retry;
+    EXPECT_TRUE(dataio::ReadRecord(ix.BlockSlot(), b, block, retry));
+    return block;
+  }
+  static int32_t Mirror(const IndexUnderTest& ix, int32_t recNo) {
+    Typ_SearchMirror m;
+    dataio::Retry retry;
+    EXPECT_TRUE(dataio::ReadRecord(ix.MirrorSlot(), recNo, m, retry));
+    return m.EntrySlot;
+  }
+  static Typ_TokuiSearchEntry TokuiEntry(int32_t slot) {
+    Typ_TokuiSearchEntry e;
+    dataio::Retry retry;
+    EXPECT_TRUE(dataio::ReadRecord(kTokuiS1.TableSlot(), slot, e, retry));
+    return e;
+  }
+
+  // A writer's update of one record: lock the counter record on the second
+  // management-ledger handle, count the record, update, unlock on every path.
+  bool Store(const IndexUnderTest& ix, int32_t recNo, const std::string* oldKey, const std::string& newKey) {
+    int16_t err = 0;
+    const int16_t kanriNo = FileNoTable[kKanri2];
+    if (!Fnc_LockRecord(kanriNo, ix.CounterRecord(), err)) return false;
+    Typ_Kanri counter = Kanri(ix.CounterRecord());
+    if (recNo > counter.KanriLong[0]) {
+      counter.KanriLong[0] = recNo;
+      PutKanri(ix.CounterRecord(), counter);
+    }
+    const bool ok = ix.Update(recNo, oldKey, newKey);
+    Fnc_UnlockRecord(kanriNo, ix.CounterRecord(), err);
+    return ok;
+  }
+
+  static void ExpectHealthy(const IndexUnderTest& ix, int32_t records) {
+    IndexReport report;
+    ASSERT_TRUE(ix.Check(report));
+    for (const auto& p : report.problems) ADD_FAILURE() << ix.name << ": " << p.Describe();
+    EXPECT_EQ(report.records, records);
+    EXPECT_EQ(report.entries, records);
+    EXPECT_EQ(report.unindexed, 0);
+  }
+
+  // Writes a block directly: entries with keys %04d of `firstKey`.. at
+  // slots first..last, record number = slot - 100, mirror values to match,
+  // `records` main records in the counter, a header of one block.
+  void LayBlock(int32_t first, int32_t last, int32_t records) {
+    dataio::Retry retry;
+    Typ_SearchBlock block;
+    block.FirstSlot = first;
+    block.LastSlot = last;
+    for (int32_t s = first; s <= last; ++s) {
+      Typ_TokuiSearchEntry e{};
+      char key[16];
+      std::snprintf(key, sizeof key, "%04d", s);
+      e.EntryKey.Set(key);
+      e.RecNo = s - 100;
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(kTokuiS1.TableSlot()), s));
+      ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.TableSlot(), s, e, retry));
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(kTokuiS1.MirrorSlot()), s - 100));
+      ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.MirrorSlot(), s - 100, Typ_SearchMirror{s}, retry));
+      if (s == first) block.LowKey.Set(key);
+      if (s == last) block.HighKey.Set(key);
+    }
+    ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.BlockSlot(), 1, block, retry));
+    Typ_Kanri header;
+    header.KanriLong[0] = 1;
+    header.KanriLong[1] = 1;
+    PutKanri(kTokuiS1.HeaderRecord(), header);
+    Typ_Kanri counter;
+    counter.KanriLong[0] = records;
+    PutKanri(KanriRecTokui, counter);
+  }
+
+  // Writes block records only (for the block searches), with a header.
+  struct Bounds {
+    const char* low;
+    const char* high;
+  };
+  void LayBounds(const IndexUnderTest& ix, const std::vector<Bounds>& blocks) {
+    dataio::Retry retry;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      Typ_SearchBlock block;
+      block.FirstSlot = 200 * static_cast<int32_t>(i + 1) - 99;
+      block.LastSlot = block.FirstSlot;
+      block.LowKey.Set(blocks[i].low);
+      block.HighKey.Set(blocks[i].high);
+      ASSERT_TRUE(dataio::WriteRecord(ix.BlockSlot(), static_cast<int32_t>(i + 1), block, retry));
+    }
+    Typ_Kanri header;
+    header.KanriLong[0] = static_cast<int32_t>(blocks.size());
+    header.KanriLong[1] = static_cast<int32_t>(blocks.size());
+    PutKanri(ix.HeaderRecord(), header);
+  }
+
+  // Writes block 1 of TOKUIS1 at `first` with entries of the given keys.
+  void LayEntries(int32_t first, const std::vector<std::string>& keys) {
+    dataio::Retry retry;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      Typ_TokuiSearchEntry e{};
+      e.EntryKey.Set(keys[i]);
+      e.RecNo = static_cast<int32_t>(i + 1);
+      const int32_t slot = first + static_cast<int32_t>(i);
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(kTokuiS1.TableSlot()), slot));
+      ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.TableSlot(), slot, e, retry));
+    }
+    Typ_SearchBlock block;
+    block.FirstSlot = first;
+    block.LastSlot = first + static_cast<int32_t>(keys.size()) - 1;
+    ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.BlockSlot(), 1, block, retry));
+  }
+
+  fixture::DataFolder folder_;
+};
+
+std::string Number8(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08d", n);
+  return text;
+}
+
+TEST_F(KeyIndexTest, AscendingKeysFillBlocksOfOneHundredInFreshRegions) {
+  for (int r = 1; r <= 250; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r))) << r;
+
+  const Typ_Kanri header = Kanri(kTokuiS1.HeaderRecord());
+  EXPECT_EQ(header.KanriLong[0], 3);  // BlockCount
+  EXPECT_EQ(header.KanriLong[1], 3);  // RegionCount
+  const int32_t expected[3][4] = {{101, 200, 1, 100}, {301, 400, 101, 200}, {501, 550, 201, 250}};
+  for (int b = 0; b < 3; ++b) {
+    const Typ_SearchBlock block = Block(kTokuiS1, b + 1);
+    EXPECT_EQ(block.FirstSlot, expected[b][0]);
+    EXPECT_EQ(block.LastSlot, expected[b][1]);
+    EXPECT_EQ(block.LowKey.Text(), Number8(expected[b][2]));
+    EXPECT_EQ(block.HighKey.Text(), Number8(expected[b][3]));
+    // The customer key of 20 characters sits in the 25-character bound.
+    EXPECT_EQ(block.LowKey.Bytes(), Number8(expected[b][2]) + std::string(17, ' '));
+  }
+  for (int r = 1; r <= 250; ++r) {
+    const int32_t slot = r <= 100 ? 100 + r : r <= 200 ? 200 + r : 300 + r;
+    ASSERT_EQ(Mirror(kTokuiS1, r), slot) << r;
+    ASSERT_EQ(TokuiEntry(slot).RecNo, r);
+  }
+  for (int32_t slot : {1, 50, 100, 201, 250, 300, 401, 450, 500}) {
+    const Typ_TokuiSearchEntry e = TokuiEntry(slot);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&e), sizeof e), std::string(256, '\0')) << slot;
+  }
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1]), 140800u);
+  ExpectHealthy(kTokuiS1, 250);
+
+  // The last block is capped at 100 entries; an inner block is not.
+  ASSERT_TRUE(Store(kTokuiS1, 251, nullptr, Number8(50) + "5"));
+  EXPECT_EQ(Block(kTokuiS1, 1).LastSlot, 201);
+  EXPECT_EQ(Mirror(kTokuiS1, 251), 151);
+  ExpectHealthy(kTokuiS1, 251);
+}
+
+TEST_F(KeyIndexTest, EmptiedBlockLeavesItsRecordAndItsRegionStaysUsed) {
+  // Descending keys: each lands at the front of block 1; the 101st pushes the
+  // greatest key into a block of its own, the later ones fill block 1.
+  for (int r = 1; r <= 150; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(1000 - r)));
+  ASSERT_EQ(Kanri(kTokuiS1.HeaderRecord()).KanriLong[0], 2);
+  ASSERT_EQ(Block(kTokuiS1, 1).LastSlot, 249);
+  const Typ_SearchBlock lone = Block(kTokuiS1, 2);
+  ASSERT_EQ(lone.FirstSlot, 301);
+  ASSERT_EQ(lone.LastSlot, 301);
+  ASSERT_EQ(Mirror(kTokuiS1, 1), 301);  // key 999, the greatest
+  ExpectHealthy(kTokuiS1, 150);
+
+  // Record 1 changes its key: its entry, the only one of block 2, leaves
+  // first (the removal step of the update, as the writer's update runs it).
+  int32_t b = 0;
+  ASSERT_TRUE(Fnc_SearchBlockOfPosTokuisaki(0, 301, b, 1));
+  ASSERT_EQ(b, 2);
+  ASSERT_TRUE(Fnc_DeleteSearchEntryTokuisaki(0, 301, b));
+  Typ_Kanri header = Kanri(kTokuiS1.HeaderRecord());
+  EXPECT_EQ(header.KanriLong[0], 1);  // BlockCount lowered
+  EXPECT_EQ(header.KanriLong[1], 2);  // RegionCount kept
+  EXPECT_EQ(Block(kTokuiS1, 2).FirstSlot, 0);
+  EXPECT_EQ(Mirror(kTokuiS1, 1), 0);
+  EXPECT_EQ(TokuiEntry(301).RecNo, 0);
+
+  // Then the new key goes in: block 1, now the last block, has 150 entries,
+  // so the key opens a new block, in region 3 and not in the emptied one.
+  ASSERT_TRUE(Store(kTokuiS1, 1, nullptr, Number8(5000)));
+  header = Kanri(kTokuiS1.HeaderRecord());
+  EXPECT_EQ(header.KanriLong[0], 2);
+  EXPECT_EQ(header.KanriLong[1], 3);
+  EXPECT_EQ(Block(kTokuiS1, 2).FirstSlot, 501);
+  EXPECT_EQ(Mirror(kTokuiS1, 1), 501);
+  ExpectHealthy(kTokuiS1, 150);
+
+  // The same through the writer's routine in one call.
+  const std::string old = Number8(5000);
+  ASSERT_TRUE(Store(kTokuiS1, 1, &old, Number8(6000)));
+  header = Kanri(kTokuiS1.HeaderRecord());
+  EXPECT_EQ(header.KanriLong[0], 2);
+  EXPECT_EQ(header.KanriLong[1], 4);
+  EXPECT_EQ(Mirror(kTokuiS1, 1), 701);
+  ExpectHealthy(kTokuiS1, 150);
+}
+
+struct Move {
+  MoveTarget target;
+  int32_t first, count, to;
+  bool written;
+  bool operator==(const Move&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Move& m) {
+  return os << "{" << static_cast<int>(m.target) << " " << m.first << "+" << m.count << "->" << m.to
+            << (m.written ? " w" : "") << "}";
+}
+
+TEST_F(KeyIndexTest, PastLastShiftMovesInChunksFromTheTop) {
+  std::vector<Move> moves;
+  int yields = 0;
+  keyindex::SetMoveObserver([&](const ChunkMove& m) { moves.push_back({m.target, m.first, m.count, m.to, m.written}); });
+  keyindex::SetYieldHook([&] { ++yields; });
+
+  // Block 1 in slots 101-237, 1,234 main records: a past-last shift at 105.
+  LayBlock(101, 237, 1234);
+  ASSERT_TRUE(Fnc_ShiftEntriesPastLastTokuisaki(0, 1, 105));
+  const std::vector<Move> expected = {
+      {MoveTarget::Table, 138, 100, 139, true}, {MoveTarget::Table, 128, 10, 129, true},
+      {MoveTarget::Table, 118, 10, 119, true},  {MoveTarget::Table, 108, 10, 109, true},
+      {MoveTarget::Table, 107, 1, 108, true},   {MoveTarget::Table, 106, 1, 107, true},
+      {MoveTarget::Table, 105, 1, 106, true},
+      // The mirror walk covers records 1..1,234 and writes only the chunk
+      // that held values 105-237.
+      {MoveTarget::Mirror, 1, 1000, 1, true},   {MoveTarget::Mirror, 1001, 100, 1001, false},
+      {MoveTarget::Mirror, 1101, 100, 1101, false}, {MoveTarget::Mirror, 1201, 10, 1201, false},
+      {MoveTarget::Mirror, 1211, 10, 1211, false},  {MoveTarget::Mirror, 1221, 10, 1221, false},
+      {MoveTarget::Mirror, 1231, 1, 1231, false},   {MoveTarget::Mirror, 1232, 1, 1232, false},
+      {MoveTarget::Mirror, 1233, 1, 1233, false},   {MoveTarget::Mirror, 1234, 1, 1234, false}};
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(yields, static_cast<int>(expected.size()));
+  EXPECT_EQ(TokuiEntry(106).EntryKey.Text(), "0105");
+  EXPECT_EQ(TokuiEntry(238).EntryKey.Text(), "0237");
+  EXPECT_EQ(TokuiEntry(105).EntryKey.Text(), "0105");  // until the caller writes over it
+  EXPECT_EQ(Mirror(kTokuiS1, 4), 104);
+  EXPECT_EQ(Mirror(kTokuiS1, 5), 106);
+  EXPECT_EQ(Mirror(kTokuiS1, 137), 238);
+  EXPECT_EQ(Mirror(kTokuiS1, 138), 0);
+  EXPECT_EQ(Block(kTokuiS1, 1).LastSlot, 237);  // the caller writes the block record
+}
+
+TEST_F(KeyIndexTest, RemovalBlanksTheFreedSlotAndZeroesTheRemovedMirror) {
+  std::vector<Move> moves;
+  LayBlock(101, 250, 150);
+  keyindex::SetMoveObserver([&](const ChunkMove& m) {
+    if (m.target == MoveTarget::Table) moves.push_back({m.target, m.first, m.count, m.to, m.written});
+  });
+  ASSERT_TRUE(Fnc_DeleteSearchEntryTokuisaki(0, 127, 1));
+  const std::vector<Move> expected = {
+      {MoveTarget::Table, 128, 100, 127, true}, {MoveTarget::Table, 228, 10, 227, true},
+      {MoveTarget::Table, 238, 10, 237, true},  {MoveTarget::Table, 248, 1, 247, true},
+      {MoveTarget::Table, 249, 1, 248, true},   {MoveTarget::Table, 250, 1, 249, true}};
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(TokuiEntry(250).RecNo, 0);
+  EXPECT_EQ(TokuiEntry(127).EntryKey.Text(), "0128");
+  EXPECT_EQ(TokuiEntry(249).EntryKey.Text(), "0250");
+  EXPECT_EQ(Mirror(kTokuiS1, 27), 0);
+  EXPECT_EQ(Mirror(kTokuiS1, 26), 126);
+  EXPECT_EQ(Mirror(kTokuiS1, 28), 127);
+  EXPECT_EQ(Mirror(kTokuiS1, 150), 249);
+  const Typ_SearchBlock block = Block(kTokuiS1, 1);
+  EXPECT_EQ(block.LastSlot, 249);
+  EXPECT_EQ(block.HighKey.Text(), "0250");  // bounds stay as they were
+  IndexReport report;
+  ASSERT_TRUE(kTokuiS1.Check(report));
+  EXPECT_TRUE(report.Ok());
+  EXPECT_EQ(report.unindexed, 1);
+}
+
+TEST_F(KeyIndexTest, ShiftsRefuseSlotsOutsideTheirBlock) {
+  LayBlock(101, 300, 200);  // full
+  EXPECT_FALSE(Fnc_ShiftEntriesPastLastTokuisaki(0, 1, 150));   // would write into the next region
+  EXPECT_FALSE(Fnc_ShiftEntriesOverLastTokuisaki(0, 1, 0));     // slot below the block
+  EXPECT_FALSE(Fnc_DeleteSearchEntryTokuisaki(0, 0, 1));        // a mirror value of 0
+  EXPECT_FALSE(Fnc_DeleteSearchEntryTokuisaki(0, 301, 1));      // past the block
+  EXPECT_FALSE(Fnc_DeleteSearchEntryTokuisaki(0, 150, 2));      // beyond BlockCount
+  EXPECT_FALSE(Fnc_ShiftEntriesPastLastTokuisaki(3, 1, 150));   // no such key kind
+  ExpectHealthy(kTokuiS1, 200);
+}
+TEST_F(KeyIndexTest, BlockSearchesChooseByBounds) {
+  struct Case {
+    std::vector<Bounds> blocks;
+    const char* key;
+    int32_t insertBlock;
+    int32_t position;
+  };
+  const std::vector<Bounds> spread = {{"B", "D"}, {"F", "H"}, {"K", "M"}};
+  const std::vector<Bounds> equalRun = {{"B", "D"}, {"D", "D"}, {"D", "F"}};
+  // Block 1's upper bound is left high by removals; block 2 is the last.
+  const std::vector<Bounds> stale = {{"A", "M"}, {"D", "F"}};
+  const Case cases[] = {
+      {spread, "E", 1, 2},   {spread, "A", 1, 1},   {spread, "N", 3, 4},  {spread, "G", 2, 3},
+      {spread, "F", 2, 3},   {equalRun, "D", 2, 3}, {stale, "D", 1, 2},
+      // A key above the last block's lower bound goes to the last block,
+      // not after the entries of the block before it.
+      {stale, "E", 2, 2},
+  };
+  for (const Case& c : cases) {
+    LayBounds(kTokuiS1, c.blocks);
+    int32_t b = -1, pos = -1;
+    Typ_SearchBlock block;
+    ASSERT_TRUE(Fnc_SearchInsertBlockTokuisaki(0, c.key, b, block, 1));
+    ASSERT_TRUE(Fnc_SearchBlockNoTokuisaki(0, c.key, pos, 1));
+    EXPECT_EQ(b, c.insertBlock) << c.key << " of " << c.blocks.size();
+    EXPECT_EQ(pos, c.position) << c.key << " of " << c.blocks.size();
+    EXPECT_EQ(block.LowKey.Text(), c.blocks[static_cast<std::size_t>(b - 1)].low);
+  }
+
+  // An empty index: block 0 and a first block prepared at slot 101.
+  LayBounds(kTokuiS1, {});
+  int32_t b = -1, pos = -1;
+  Typ_SearchBlock first;
+  ASSERT_TRUE(Fnc_SearchInsertBlockTokuisaki(0, "00000001", b, first, 1));
+  ASSERT_TRUE(Fnc_SearchBlockNoTokuisaki(0, "00000001", pos, 1));
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(first.FirstSlot, 101);
+  EXPECT_EQ(first.LastSlot, 101);
+  EXPECT_EQ(first.HighKey.Text(), "00000001");
+
+  // Own slip numbers under numbering kind 0 compare as numbers; a key that
+  // does not read as a number counts as 0.
+  const IndexUnderTest dheads1{"DHEADS1", 0, 0};
+  LayBounds(dheads1, {{"1", "100"}, {"101", "200"}});
+  for (auto [key, expected] : {std::pair{"99", 1}, {"150", 2}, {"abc", 1}}) {
+    ASSERT_TRUE(Fnc_SearchInsertBlockDenpyou(0, key, b, first, 1));
+    EXPECT_EQ(b, expected) << key;
+  }
+}
+
+TEST_F(KeyIndexTest, EntryPositionGoesAfterEqualKeys) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* key;
+    int32_t slot;
+  };
+  std::vector<std::string> full(197, "A");
+  full.insert(full.end(), 3, "M");
+  const Case cases[] = {
+      {{"A", "C", "E"}, "B", 302}, {{"A", "C", "E"}, "E", 304}, {{"A", "C", "E"}, "F", 304},
+      {{"A", "C", "E"}, "0", 301}, {{"A", "B", "B", "B", "C"}, "B", 305}, {{"A"}, "A", 302},
+      // A full block whose last entries equal the key answers its last slot.
+      {full, "M", 500},            {full, "N", 501},
+  };
+  for (const Case& c : cases) {
+    LayEntries(301, c.keys);
+    int32_t slot = -1;
+    ASSERT_TRUE(Fnc_SearchEntryPosTokuisaki(0, 1, c.key, slot, 1, 1));
+    EXPECT_EQ(slot, c.slot) << c.key << " in " << c.keys.size();
+  }
+  // A blank block record: slot 0, nothing read.
+  dataio::Retry retry;
+  ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.BlockSlot(), 1, Typ_SearchBlock{}, retry));
+  int32_t slot = -1;
+  ASSERT_TRUE(Fnc_SearchEntryPosTokuisaki(0, 1, "A", slot, 1, 1));
+  EXPECT_EQ(slot, 0);
+}
+
+TEST_F(KeyIndexTest, EqualKeysOverFullBlocksKeepEveryRecordOnce) {
+  // A x100, B x200, A x301.
+  int32_t r = 0;
+  for (const auto& [count, key] : {std::pair{100, "A"}, {200, "B"}, {301, "A"}}) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(Store(kTokuiS1, ++r, nullptr, key)) << r;
+  }
+  ExpectHealthy(kTokuiS1, r);
+}
+
+TEST_F(KeyIndexTest, SplitWithAFullNextBlockPlacesTheNewBlockRightAfter) {
+  // A x100, C x200 give blocks [A x100], [C x100], [C x100]; B x300 then fill
+  // block 1 and 2 with B up to 200 entries each (block 3 takes the C's
+  // pushed out); the next B finds a run of two full blocks ending in B and a
+  // full block of C after them.
+  int blockMoves = 0;
+  keyindex::SetMoveObserver([&](const ChunkMove& m) { blockMoves += m.target == MoveTarget::Blocks; });
+  int32_t r = 0;
+  for (const auto& [count, key] : {std::pair{100, "A"}, {200, "C"}, {300, "B"}}) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(Store(kTokuiS1, ++r, nullptr, key)) << r;
+  }
+  ASSERT_EQ(blockMoves, 0);
+  ASSERT_EQ(Kanri(kTokuiS1.HeaderRecord()).KanriLong[0], 3);
+  ASSERT_EQ(Block(kTokuiS1, 2).LastSlot - Block(kTokuiS1, 2).FirstSlot + 1, 200);
+  ASSERT_EQ(Block(kTokuiS1, 3).LastSlot - Block(kTokuiS1, 3).FirstSlot + 1, 200);
+
+  ASSERT_TRUE(Store(kTokuiS1, ++r, nullptr, "B"));
+  EXPECT_GT(blockMoves, 0);
+  EXPECT_EQ(Kanri(kTokuiS1.HeaderRecord()).KanriLong[0], 4);
+  // The new block (region 4) is block 3, between the full B block and the C's.
+  const Typ_SearchBlock added = Block(kTokuiS1, 3);
+  EXPECT_EQ(added.FirstSlot, 701);
+  EXPECT_EQ(added.LastSlot, 701);
+  EXPECT_EQ(added.LowKey.Text(), "B");
+  EXPECT_EQ(Block(kTokuiS1, 4).LowKey.Text(), "C");
+  ExpectHealthy(kTokuiS1, r);
+}
+
+TEST_F(KeyIndexTest, NewLastBlockComparesWithTheLastEntryNotAStaleBound) {
+  char key[16];
+  for (int r = 1; r <= 100; ++r) {
+    std::snprintf(key, sizeof key, "%04d", r);
+    ASSERT_TRUE(Store(kTokuiS1, r, nullptr, key));
+  }
+  // 0100 leaves the block's end (its upper bound stays 0100) and comes back
+  // as 0000 at its front: 100 entries 0000-0099 under a bound of 0100.
+  const std::string old = "0100";
+  ASSERT_TRUE(Store(kTokuiS1, 100, &old, "0000"));
+  ASSERT_EQ(Block(kTokuiS1, 1).HighKey.Text(), "0100");
+
+  // 00995 sorts after 0099 and before the stale bound: it opens the new
+  // last block by itself; block 1 keeps its entries.
+  ASSERT_TRUE(Store(kTokuiS1, 101, nullptr, "00995"));
+  EXPECT_EQ(Mirror(kTokuiS1, 101), 301);
+  EXPECT_EQ(Block(kTokuiS1, 1).LastSlot, 200);
+  ExpectHealthy(kTokuiS1, 101);
+}
+// Seeded runs of 1,200 inserts and 300 key changes over few distinct keys:
+// long runs of equal keys over full blocks, splits, removals that leave
+// stale bounds and emptied blocks. The index must stay sound throughout.
+struct RandomRun {
+  IndexUnderTest ix;
+  std::vector<std::string> keys;  // the distinct keys to draw from
+  unsigned seed;
+};
+
+std::ostream& operator<<(std::ostream& os, const RandomRun& run) {
+  return os << run.ix.name << "_seed" << run.seed;
+}
+
+class KeyIndexRandomTest : public KeyIndexTest, public ::testing::WithParamInterface<RandomRun> {};
+
+TEST_P(KeyIndexRandomTest, InsertsAndKeyChangesKeepTheIndexSound) {
+  const RandomRun& run = GetParam();
+  std::mt19937 random(run.seed);
+  const std::size_t distinct = 2 + run.seed % 4;
+  ASSERT_LE(distinct, run.keys.size());
+  std::vector<bool> ops(1500, false);  // true: a key change
+  std::fill(ops.begin() + 1200, ops.end(), true);
+  std::shuffle(ops.begin() + 1, ops.end(), random);  // the first one inserts
+
+  std::vector<std::string> stored;  // key of record r at [r - 1]
+  auto pick = [&] { return run.keys[random() % distinct]; };
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i]) {
+      const int32_t r = static_cast<int32_t>(random() % stored.size()) + 1;
+      const std::string fresh = pick();
+      ASSERT_TRUE(Store(run.ix, r, &stored[static_cast<std::size_t>(r - 1)], fresh)) << "change " << i;
+      stored[static_cast<std::size_t>(r - 1)] = fresh;
+    } else {
+      stored.push_back(pick());
+      ASSERT_TRUE(Store(run.ix, static_cast<int32_t>(stored.size()), nullptr, stored.back())) << "insert " << i;
+    }
+    if (i % 500 == 499) {
+      ASSERT_NO_FATAL_FAILURE(ExpectHealthy(run.ix, static_cast<int32_t>(stored.size())));
+    }
+  }
+  ExpectHealthy(run.ix, 1200);
+}
+
+std::vector<RandomRun> RandomRuns() {
+  const std::vector<std::pair<IndexUnderTest, std::vector<std::string>>> indexes = {
+      {{"TOKUIS2", 1, 1}, {"", "ABC", "ABCD", "B", "ab"}},
+      {{"GOODSS4", 2, 3}, {"りんご", "みかん", "ﾊﾞﾅﾅ", "Ａ商品", "№1"}},
+      {{"DHEADS1", 0, 0}, {"9", "10", "100", "11", "0"}},
+      {{"DHEADS5", 0, 4},
+       {"0000000012 0020240131 0020240105", "0000000012 0020240131 0020240110", "0000000012 0000000000 0000000000",
+        "0000000003 0020240229 0020240201", "0000000120 0020231231 0020231201"}},
+  };
+  std::vector<RandomRun> runs;
+  for (const auto& [ix, keys] : indexes) {
+    for (unsigned seed = 1; seed <= 4; ++seed) runs.push_back({ix, keys, seed});
+  }
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, KeyIndexRandomTest, ::testing::ValuesIn(RandomRuns()),
+                         [](const auto& info) {
+                           std::ostringstream name;
+                           name << info.param;
+                           return name.str();
+                         });
+}  // namespace

@@ -1,0 +1,551 @@
+// The primitive steps of an index update: the block searches, the insertion
+// position inside a block, the entry shifts, the entry removal and the
+// block-record shift. Moves go through a byte-addressed handle of the file in
+// chunks of 100, 10 and 1 records (mirror values 1000, 100, 10 and 1), each
+// chunk read whole before it is written, the event loop let run before each.
+#include <string>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "keyindex/engine.hpp"
+
+namespace keyindex::engine {
+namespace {
+
+using dataio::Retry;
+
+constexpr int32_t kChunkSizes[] = {100, 10, 1};
+constexpr int32_t kMirrorChunkSizes[] = {1000, 100, 10, 1};
+
+// A byte-addressed handle of one data file of its own, closed on every way out.
+class BinaryFile {
+ public:
+  BinaryFile() = default;
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  ~BinaryFile() { Close(); }
+
+  bool Open(int firstSetSlot, Retry& retry) {
+    const std::string& path = DataFilePath[static_cast<std::size_t>(firstSetSlot)];
+    return retry.Do([&](int16_t& err) {
+      return Fnc_OpenBinaryFile(path, no_, fileio::kRangeHigh, fileio::kAccessReadWrite, fileio::kLockShared,
+                                err);
+    });
+  }
+  // Offsets count from 0.
+  bool Read(int64_t offset, void* buffer, std::size_t len, Retry& retry) {
+    return retry.Do([&](int16_t& err) { return fileio::GetBytes(no_, offset + 1, buffer, len, err); });
+  }
+  bool Write(int64_t offset, const void* data, std::size_t len, Retry& retry) {
+    return retry.Do([&](int16_t& err) { return fileio::PutBytes(no_, offset + 1, data, len, err); });
+  }
+  void Close() {
+    if (no_ != 0) {
+      int16_t err;
+      Fnc_CloseFileNo(no_, err);
+      no_ = 0;
+    }
+  }
+
+ private:
+  int16_t no_ = 0;
+};
+
+// How many chunks of each size make up `count`: the hundreds in chunks of
+// 100, the remaining tens in chunks of 10, the rest one by one.
+void SplitCount(int32_t count, const int32_t* sizes, std::size_t n, int32_t* chunks) {
+  for (std::size_t i = 0; i < n; ++i) {
+    chunks[i] = count / sizes[i];
+    count -= chunks[i] * sizes[i];
+  }
+}
+
+// Moves records top-count+1..top of `len` bytes one record up, chunk by
+// chunk from the top down.
+bool MoveUp(BinaryFile& file, int len, int32_t top, int32_t count, MoveTarget target, Retry& retry) {
+  int32_t chunks[3];
+  SplitCount(count, kChunkSizes, 3, chunks);
+  std::vector<char> buffer(static_cast<std::size_t>(kChunkSizes[0] * len));
+  int32_t t = top;
+  for (int size = 0; size < 3; ++size) {
+    const int32_t z = kChunkSizes[size];
+    for (int32_t c = 0; c < chunks[size]; ++c) {
+      Yield();
+      const int32_t from = t - z + 1;
+      const std::size_t bytes = static_cast<std::size_t>(z * len);
+      std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
+      if (!file.Read(int64_t{from - 1} * len, buffer.data(), bytes, retry)) return false;
+      if (!file.Write(int64_t{from} * len, buffer.data(), bytes, retry)) return false;
+      Observe({target, from, z, from + 1, true});
+      t -= z;
+    }
+  }
+  return true;
+}
+
+// Moves records first..first+count-1 one record down, chunk by chunk from
+// the bottom up.
+bool MoveDown(BinaryFile& file, int len, int32_t first, int32_t count, MoveTarget target, Retry& retry) {
+  int32_t chunks[3];
+  SplitCount(count, kChunkSizes, 3, chunks);
+  std::vector<char> buffer(static_cast<std::size_t>(kChunkSizes[0] * len));
+  int32_t f = first;
+  for (int size = 0; size < 3; ++size) {
+    const int32_t z = kChunkSizes[size];
+    for (int32_t c = 0; c < chunks[size]; ++c) {
+      Yield();
+      const std::size_t bytes = static_cast<std::size_t>(z * len);
+      std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
+      if (!file.Read(int64_t{f - 1} * len, buffer.data(), bytes, retry)) return false;
+      if (!file.Write(int64_t{f - 2} * len, buffer.data(), bytes, retry)) return false;
+      Observe({target, f, z, f - 1, true});
+      f += z;
+    }
+  }
+  return true;
+}
+
+// Visits mirror records 1..N (N = the ledger's record count) in chunks and
+// writes back the chunks in which `change` altered a value. Records beyond
+// the end of the file read as 0 and are never changed.
+template <typename Change>
+bool WalkMirror(const Index& ix, Change change, Retry& retry) {
+  int32_t records = 0;
+  if (!ReadCounter(ix, records, retry)) return false;
+  if (records <= 0) return true;
+  BinaryFile file;
+  if (!file.Open(ix.ledger.mirrorSlot + ix.kind, retry)) return false;
+  int32_t chunks[4];
+  SplitCount(records, kMirrorChunkSizes, 4, chunks);
+  std::vector<int32_t> values(static_cast<std::size_t>(kMirrorChunkSizes[0]));
+  int32_t pos = 1;
+  for (int size = 0; size < 4; ++size) {
+    const int32_t z = kMirrorChunkSizes[size];
+    const std::size_t bytes = static_cast<std::size_t>(z) * sizeof(int32_t);
+    for (int32_t c = 0; c < chunks[size]; ++c) {
+      Yield();
+      std::fill(values.begin(), values.begin() + z, 0);
+      if (!file.Read(int64_t{pos - 1} * 4, values.data(), bytes, retry)) return false;
+      bool changed = false;
+      for (int32_t i = 0; i < z; ++i) {
+        const int32_t v = change(values[static_cast<std::size_t>(i)]);
+        if (v != values[static_cast<std::size_t>(i)]) {
+          values[static_cast<std::size_t>(i)] = v;
+          changed = true;
+        }
+      }
+      if (changed && !file.Write(int64_t{pos - 1} * 4, values.data(), bytes, retry)) return false;
+      Observe({MoveTarget::Mirror, pos, z, pos, changed});
+      pos += z;
+    }
+  }
+  return true;
+}
+
+enum class Place { Inside, Above, Below };
+
+// Classes block bounds against a key: below the lower bound, above the upper
+// bound, or inside. `lowEqualInside`: a key equal to the lower bound is inside
+// whatever the upper bound says.
+bool Classify(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool lowEqualInside,
+              Place& place) {
+  int low;
+  if (!ix.Compare(key, ix.LowText(block), low, false)) return false;
+  if (low < 0) {
+    place = Place::Below;
+    return true;
+  }
+  if (low == 0 && lowEqualInside) {
+    place = Place::Inside;
+    return true;
+  }
+  int high;
+  if (!ix.Compare(key, ix.HighText(block), high, false)) return false;
+  place = high > 0 ? Place::Above : Place::Inside;
+  return true;
+}
+
+// Binary search over block records 1..n (n >= 1). Ends with the block found
+// (`found`) or the carried position; `mid` is the position either way.
+bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool second, bool lowEqualInside,
+                       int32_t& mid, bool& found, Retry& retry) {
+  int32_t low = 1, high = n;
+  bool wentUp = false;
+  found = false;
+  mid = 0;
+  Typ_SearchBlock block;
+  Place place;
+  while (low <= high) {
+    mid = (low + high) / 2;
+    if (!ReadBlock(ix, second, mid, block, retry) || !Classify(ix, key, block, lowEqualInside, place)) return false;
+    if (place == Place::Inside) {
+      found = true;
+      return true;
+    }
+    if (place == Place::Above) {
+      low = mid + 1;
+      wentUp = true;
+    } else {
+      high = mid - 1;
+      wentUp = false;
+    }
+  }
+  const int32_t carried = wentUp ? mid + 1 : mid;
+  if (carried <= n) {
+    if (!ReadBlock(ix, second, carried, block, retry) || !Classify(ix, key, block, lowEqualInside, place)) {
+      return false;
+    }
+    found = place == Place::Inside;
+  }
+  mid = carried;
+  return true;
+}
+
+// Whether the lower bound of block `b` is not above the key.
+bool LowNotAbove(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool& result) {
+  int cmp;
+  if (!ix.Compare(key, ix.LowText(block), cmp, false)) return false;
+  result = cmp >= 0;
+  return true;
+}
+
+bool SearchBlockNoWith(const Index& ix, const std::string& key, int32_t& blockPos, bool second, Retry& retry) {
+  Typ_Kanri header;
+  if (!ReadHeader(ix, second, header, retry)) return false;
+  const int32_t n = BlockCountOf(header);
+  if (n <= 0) {
+    blockPos = 1;
+    return true;
+  }
+  int32_t mid;
+  bool found;
+  if (!BlockBinarySearch(ix, key, n, second, false, mid, found, retry)) return false;
+  Typ_SearchBlock block;
+  Place place;
+  auto placeOf = [&](int32_t b, Place& p) {
+    return ReadBlock(ix, second, b, block, retry) && Classify(ix, key, block, false, p);
+  };
+  if (found) {
+    // Past the blocks that contain the key; when two or more do, between
+    // the last two of them.
+    while (true) {
+      if (!placeOf(mid, place)) return false;
+      if (place != Place::Inside) break;
+      ++mid;
+      if (mid > n) break;
+    }
+    if (mid > 1 && mid - 2 >= 1) {
+      Place before, twoBefore;
+      if (!placeOf(mid - 1, before)) return false;
+      if (before == Place::Inside) {
+        if (!placeOf(mid - 2, twoBefore)) return false;
+        if (twoBefore == Place::Inside) --mid;
+      }
+    }
+    blockPos = mid;
+    return true;
+  }
+  // Down to a block the key is above, then up to the first block it is below.
+  while (true) {
+    if (mid - 1 <= 0) {
+      blockPos = 1;
+      return true;
+    }
+    --mid;
+    if (!placeOf(mid, place)) return false;
+    if (place == Place::Above) break;
+  }
+  while (true) {
+    if (mid + 1 > n) {
+      blockPos = mid + 1;
+      return true;
+    }
+    ++mid;
+    if (!placeOf(mid, place)) return false;
+    if (place == Place::Below) {
+      blockPos = mid;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo, Typ_SearchBlock& block,
+                       bool second) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_Kanri header;
+  if (!ReadHeader(ix, second, header, retry)) return false;
+  const int32_t n = BlockCountOf(header);
+  if (n <= 0) {
+    blockNo = 0;
+    block.FirstSlot = kFirstUsableSlot;
+    block.LastSlot = kFirstUsableSlot;
+    block.LowKey.Set(key);
+    block.HighKey.Set(key);
+    return true;
+  }
+  int32_t mid;
+  bool found;
+  if (!BlockBinarySearch(ix, key, n, second, true, mid, found, retry)) return false;
+
+  Typ_SearchBlock at;  // a position past the blocks in use reads as the blank record
+  if (mid <= n && !ReadBlock(ix, second, mid, at, retry)) return false;
+  bool lowNotAbove;
+  if (!LowNotAbove(ix, key, at, lowNotAbove)) return false;
+
+  int32_t result;
+  if (lowNotAbove) {
+    // Up to the last block whose lower bound is not above the key. The walk
+    // stops before the last block, which takes a key equal to its lower
+    // bound only when it is the one the search ended at ...
+    int32_t k = mid > n ? n + 1 : mid + 1;
+    bool reachedLast = true;
+    while (k < n) {
+      Typ_SearchBlock next;
+      bool nextNotAbove;
+      if (!ReadBlock(ix, second, k, next, retry) || !LowNotAbove(ix, key, next, nextNotAbove)) return false;
+      if (!nextNotAbove) {
+        reachedLast = false;
+        break;
+      }
+      ++k;
+    }
+    result = k - 1;
+    // ... but a key above the last block's lower bound belongs to the last
+    // block: left in the block before, it would sort after the last block's
+    // first entries whenever that block's upper bound is stale from removals.
+    if (reachedLast && k == n && result >= 1) {
+      Typ_SearchBlock last;
+      int cmp;
+      if (!ReadBlock(ix, second, n, last, retry) || !ix.Compare(key, ix.LowText(last), cmp, false)) return false;
+      if (cmp > 0) result = n;
+    }
+  } else {
+    result = 1;
+    for (int32_t k = mid - 1; k >= 1; --k) {
+      Typ_SearchBlock prev;
+      bool prevNotAbove;
+      if (!ReadBlock(ix, second, k, prev, retry) || !LowNotAbove(ix, key, prev, prevNotAbove)) return false;
+      if (prevNotAbove) {
+        result = k;
+        break;
+      }
+    }
+  }
+  if (!ReadBlock(ix, second, result, block, retry)) return false;
+  blockNo = result;
+  return true;
+}
+
+bool SearchBlockNo(const Index& ix, const std::string& key, int32_t& blockPos, bool second) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  return SearchBlockNoWith(ix, key, blockPos, second, retry);
+}
+
+bool SearchBlockOfPos(const Index& ix, int32_t slot, int32_t& blockNo, bool second) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_Kanri header;
+  if (!ReadHeader(ix, second, header, retry)) return false;
+  const int32_t n = BlockCountOf(header);
+  RawEntry entry;
+  if (!ReadEntry(ix, second, slot, entry, retry)) return false;  // slot 0 fails here
+  const std::string key = ix.KeyText(entry);
+  if (ix.Mode() == KeyCompareMode::Numeric) {
+    Currency number;
+    if (!ReadsAsNumber(key, number)) return false;
+  }
+  int32_t p;
+  if (!SearchBlockNoWith(ix, ix.KeyPart1(entry), p, second, retry)) return false;
+  if (p > n) p = n;
+  // Down to the first block that can hold the entry: below a lower bound
+  // that is less than the entry's key, or the lowest of equal ones.
+  int32_t start = p;
+  for (int32_t j = p; j >= 1; --j) {
+    Typ_SearchBlock block;
+    int cmp;
+    if (!ReadBlock(ix, second, j, block, retry) || !ix.Compare(key, ix.LowText(block), cmp, false)) return false;
+    if (cmp >= 0) start = j;
+    if (cmp > 0) break;
+  }
+  for (int32_t j = start < 1 ? 1 : start; j <= n; ++j) {
+    Typ_SearchBlock block;
+    if (!ReadBlock(ix, second, j, block, retry)) return false;
+    if (block.FirstSlot != 0 && block.FirstSlot <= slot && slot <= block.LastSlot) {
+      blockNo = j;
+      return true;
+    }
+  }
+  return true;
+}
+
+bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, int32_t& slot, bool second) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_SearchBlock block;
+  if (!ReadBlock(ix, second, blockNo, block, retry)) return false;
+  const int32_t first = block.FirstSlot;
+  const int32_t last = block.LastSlot;
+  if (first == 0) {
+    slot = 0;
+    return true;
+  }
+  const int32_t count = last - first + 1;
+  if (count < 1 || count > kBlockCapacity) return false;
+
+  // key against the entry at block position `pos` (1-based): < 0 key first.
+  auto compareAt = [&](int32_t pos, int& cmp) {
+    RawEntry entry;
+    return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.Compare(key, ix.KeyText(entry), cmp, true);
+  };
+  // After the run of entries equal to the key that contains position m.
+  auto afterEquals = [&](int32_t m) {
+    int cmp = 0;
+    while (m <= count) {
+      if (!compareAt(m, cmp)) return false;
+      if (cmp != 0) break;
+      ++m;
+    }
+    if (m > count && m > kBlockCapacity) m = count;
+    slot = first + m - 1;
+    return true;
+  };
+
+  int32_t low = 1, high = count, mid = 0;
+  bool wentUp = false;
+  int cmp = 0;
+  while (low <= high) {
+    mid = (low + high) / 2;
+    if (!compareAt(mid, cmp)) return false;
+    if (cmp == 0) return afterEquals(mid);
+    if (cmp > 0) {
+      low = mid + 1;
+      wentUp = true;
+    } else {
+      high = mid - 1;
+      wentUp = false;
+    }
+  }
+  int32_t c = wentUp ? mid + 1 : mid;
+  if (c <= count) {
+    if (!compareAt(c, cmp)) return false;
+    if (cmp == 0) return afterEquals(c);
+  }
+  while (true) {  // down to an entry below the key
+    if (c - 1 <= 0) {
+      slot = first;
+      return true;
+    }
+    --c;
+    if (!compareAt(c, cmp)) return false;
+    if (cmp > 0) break;
+  }
+  while (true) {  // up to the first entry above it
+    if (c + 1 > count) {
+      slot = last + 1;
+      return true;
+    }
+    ++c;
+    if (!compareAt(c, cmp)) return false;
+    if (cmp < 0) {
+      slot = first + c - 1;
+      return true;
+    }
+  }
+}
+
+bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_SearchBlock block;
+  if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
+  const int32_t first = block.FirstSlot;
+  const int32_t last = block.LastSlot;
+  if (slot > last) {
+    // Nothing inside the block moves and no mirror value lies in slot..last;
+    // a past-last shift then only frees last + 1, which must be the block's.
+    return !(pastLast && first != 0 && EntryCount(block) >= kBlockCapacity);
+  }
+  // A slot outside a real block, or a past-last shift on a full block, would
+  // move entries of another block or write into the next region.
+  if (first < kFirstUsableSlot || slot < first || EntryCount(block) > kBlockCapacity) return false;
+  if (pastLast && EntryCount(block) >= kBlockCapacity) return false;
+
+  const int32_t n = pastLast ? last - slot + 1 : last - slot;
+  const int32_t top = pastLast ? last : last - 1;
+  if (n > 0) {
+    // Slots up to the top are present before anything is written above them.
+    if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.TableSlot(true)), top + 1)) return false;
+    BinaryFile table;
+    if (!table.Open(ix.ledger.tableSlot + ix.kind, retry)) return false;
+    if (!MoveUp(table, kSearchEntrySlotLength, top, n, MoveTarget::Table, retry)) return false;
+  }
+  return WalkMirror(ix, [slot, last](int32_t v) { return v >= slot && v <= last ? v + 1 : v; }, retry);
+}
+
+bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_Kanri header;
+  if (!ReadHeader(ix, true, header, retry)) return false;
+  const int32_t top = RegionCountOf(header);
+  const int32_t n = top - blockPos + 1;
+  if (n <= 0) return true;
+  if (blockPos < 1) return false;
+  if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.BlockSlot(true)), top + 1)) return false;
+  BinaryFile blocks;
+  if (!blocks.Open(ix.ledger.blockSlot + ix.kind, retry)) return false;
+  return MoveUp(blocks, kSearchBlockSlotLength, top, n, MoveTarget::Blocks, retry);
+}
+
+bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
+  if (!ix.Valid()) return false;
+  Retry retry;
+  Typ_Kanri header;
+  if (!ReadHeader(ix, true, header, retry)) return false;
+  if (blockNo < 1 || blockNo > BlockCountOf(header)) return false;
+  Typ_SearchBlock block;
+  if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
+  const int32_t first = block.FirstSlot;
+  const int32_t last = block.LastSlot;
+  if (first < kFirstUsableSlot || slot < first || slot > last || EntryCount(block) > kBlockCapacity) return false;
+
+  const int32_t n = last - slot;
+  if (n > 0) {
+    BinaryFile table;
+    if (!table.Open(ix.ledger.tableSlot + ix.kind, retry)) return false;
+    if (!MoveDown(table, kSearchEntrySlotLength, slot + 1, n, MoveTarget::Table, retry)) return false;
+  }
+  if (!WriteEntry(ix, last, RawEntry{}, retry)) return false;
+  if (!WalkMirror(ix,
+                  [slot, last](int32_t v) {
+                    if (v == slot) return 0;
+                    return v > slot && v <= last ? v - 1 : v;
+                  },
+                  retry)) {
+    return false;
+  }
+
+  if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
+  if (block.FirstSlot != block.LastSlot) {
+    --block.LastSlot;
+    return WriteBlock(ix, blockNo, block, retry);
+  }
+  // The block held only the removed entry: its record leaves the block file.
+  if (!ReadHeader(ix, true, header, retry)) return false;
+  const int32_t count = BlockCountOf(header);
+  for (int32_t j = blockNo + 1; j <= count; ++j) {
+    Typ_SearchBlock moved;
+    if (!ReadBlock(ix, true, j, moved, retry) || !WriteBlock(ix, j - 1, moved, retry)) return false;
+  }
+  if (!WriteBlock(ix, count, Typ_SearchBlock{}, retry)) return false;
+  header.KanriLong[0] = count - 1;
+  return WriteHeader(ix, header, retry);
+}
+
+}  // namespace keyindex::engine
