@@ -44,6 +44,8 @@ class TextBox : public Control {
   // Files and folders may be dropped on the box (OnFilesDropped).
   bool AcceptsFileDrop() const { return accepts_drop_; }
   void SetAcceptsFileDrop(bool accepts);
+  // Where the caret stands: the end of the selection the user extended.
+  int Caret() const { return anchor_ == sel_start_ ? sel_start_ + sel_length_ : sel_start_; }
 
   std::function<void()> OnChange;
   std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
@@ -56,7 +58,6 @@ class TextBox : public Control {
   void SetSelectionRaw(int start, int length);
   // A selection from the fixed end `anchor` to the caret (Shift with arrows).
   void SetCaretRaw(int anchor, int caret);
-  int Caret() const { return anchor_ == sel_start_ ? sel_start_ + sel_length_ : sel_start_; }
 
   std::string text_;
   int sel_start_ = 0;

@@ -733,8 +733,15 @@ void Form::InputClick(Control& control) {
 
 void Form::InputDblClick(Control& control) {
   if (!loaded_ || !visible_ || control.form_ != this || !control.IsUsable()) return;
-  InputClick(control);
-  if (loaded_ && control.IsUsable()) Raise(control.OnDblClick, "DblClick");
+  Raise(control.OnDblClick, "DblClick");
+}
+
+void Form::InputFormClick() {
+  if (loaded_ && visible_) Raise(OnClick, "Click");
+}
+
+void Form::InputFormDblClick() {
+  if (loaded_ && visible_) Raise(OnDblClick, "DblClick");
 }
 
 void Form::InputClickItem(ListControl& list, int index) {

@@ -189,7 +189,12 @@ class Form {
   void InputText(std::string_view utf8);
   // Mouse click on a control: focus (when it takes it), then Click.
   void InputClick(Control& control);
+  // The second click of a double click (its first click came as InputClick):
+  // DblClick.
   void InputDblClick(Control& control);
+  // Clicks on the form itself, outside its controls.
+  void InputFormClick();
+  void InputFormDblClick();
   // Mouse click on a list or combo entry: focus, current entry, Click.
   void InputClickItem(ListControl& list, int index);
   // Double click on a list entry: its click, then DblClick.

@@ -27,7 +27,10 @@ void User::Commit(std::string_view utf8) { form_.InputText(utf8); }
 void User::Tab() { Press(vbKeyTab); }
 void User::BackTab() { Press(vbKeyTab, vbShiftMask); }
 void User::Click(Control& control) { form_.InputClick(control); }
-void User::DblClick(Control& control) { form_.InputDblClick(control); }
+void User::DblClick(Control& control) {
+  form_.InputClick(control);
+  form_.InputDblClick(control);
+}
 void User::ClickItem(ListControl& list, int index) { form_.InputClickItem(list, index); }
 void User::DblClickItem(ListBox& list, int index) { form_.InputDblClickItem(list, index); }
 void User::CheckItem(ListBox& list, int index) { form_.InputCheckItem(list, index); }

@@ -1,0 +1,273 @@
+// The Qt view against the model: the same key and click sequences give the
+// same event logs; modal forms and message boxes leave the owner's focus
+// alone; widgets follow the model and the model follows the user.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "platform/qtview/qt_actor.hpp"
+#include "testing/ui/event_cases.hpp"
+#include "testing/ui/event_log_form.hpp"
+
+namespace {
+
+using namespace forms;
+using qtview::FormWindow;
+using qtview::WidgetOf;
+using qtview::test::QtActor;
+using qtview::test::WaitFor;
+using testui::EventLog;
+using testui::EventLogForm;
+
+// The event-log form shown in a real window that has the keyboard.
+struct QtShown {
+  qtview::QtServices ui;
+  EventLog log;
+  EventLogForm form{ui, log};
+  FormWindow* window = nullptr;
+  bool active = false;
+
+  QtShown() {
+    form.Show();
+    window = qtview::WindowOf(form);
+    if (window == nullptr) return;
+    window->activateWindow();
+    active = WaitFor([this] { return QApplication::focusWidget() == WidgetOf(form.Text1); });
+    log.clear();
+  }
+  ~QtShown() {
+    form.Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QLineEdit* Edit(TextBox& box) const { return static_cast<QLineEdit*>(WidgetOf(box)); }
+};
+
+class QtEventOrder : public ::testing::TestWithParam<testui::EventCase> {};
+
+TEST_P(QtEventOrder, SameLogAsTheModel) {
+  const testui::EventCase& c = GetParam();
+  QtShown s;
+  ASSERT_NE(s.window, nullptr);
+  ASSERT_TRUE(s.active) << "the window did not get the keyboard";
+  if (c.setup) c.setup(s.form);
+  QCoreApplication::processEvents();
+  s.log.clear();
+  QtActor actor(*s.window);
+  c.act(s.form, actor);
+  EXPECT_EQ(s.log, c.expected) << c.name;
+  if (c.check) c.check(s.form);
+  // The widgets show what the model holds.
+  ASSERT_NE(s.form.ActiveControl(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*s.form.ActiveControl()));
+  EXPECT_EQ(qtview::S(s.Edit(s.form.Text1)->text()), s.form.Text1.Text());
+  EXPECT_EQ(qtview::S(s.Edit(s.form.Text2)->text()), s.form.Text2.Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QtEventOrder, ::testing::ValuesIn(testui::KeyAndClickCases()),
+                         [](const ::testing::TestParamInfo<testui::EventCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
+// Runs `action` once the modal window of `form` has the keyboard.
+void WhenModalActive(const std::function<void(QWidget* focus)>& action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, action, started] {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (modal != nullptr && focus != nullptr && modal->isAncestorOf(focus)) {
+      timer->stop();
+      timer->deleteLater();
+      action(focus);
+    } else if (started->elapsed() > 5000) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the modal window never got the keyboard";
+      if (modal != nullptr) modal->close();
+    }
+  });
+  timer->start();
+}
+
+TEST(QtModal, DialogFromKeyDownRaisesNoLostFocusOnTheOpener) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.keyHooks["Text1_KeyDown"] = [&s](int16_t& k) {
+    if (k != vbKeyF3) return;
+    testui::LogDialog dialog(s.ui, s.log);
+    dialog.Show(vbModal);
+    s.log.push_back("back in Text1_KeyDown");
+  };
+  WhenModalActive([](QWidget* focus) {
+    QTest::keyClick(focus, Qt::Key_Escape);
+  });
+  QtActor(*s.window).Press(vbKeyF3);
+  EXPECT_EQ(s.log, (EventLog{"Form_KeyDown 114", "Text1_KeyDown 114", "Dialog_Load", "Dialog_Activate",
+                             "DlgText_GotFocus", "Dialog_Unload", "Form_Activate", "back in Text1_KeyDown"}));
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == WidgetOf(s.form.Text1); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.log.size(), 8u) << "window activation raised events";
+  EXPECT_EQ(s.form.ActiveControl(), &s.form.Text1);
+}
+
+TEST(QtModal, KeyPressReachesTheBoxWhoseKeyDownMovedTheFocusAndOpenedADialog) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.keyHooks["Text1_KeyDown"] = [&s](int16_t& k) {
+    if (k != vbKeyReturn) return;
+    s.form.Text2.SetFocus();
+    testui::LogDialog dialog(s.ui, s.log);
+    dialog.Show(vbModal);
+  };
+  WhenModalActive([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Escape); });
+  QtActor(*s.window).Press(vbKeyReturn);
+  EXPECT_EQ(s.log, (EventLog{"Form_KeyDown 13", "Text1_KeyDown 13", "Text1_LostFocus", "Text2_GotFocus",
+                             "Dialog_Load", "Dialog_Activate", "DlgText_GotFocus", "Dialog_Unload", "Form_Activate",
+                             "Form_KeyPress 13", "Text1_KeyPress 13"}));
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == WidgetOf(s.form.Text2); }));
+}
+
+TEST(QtModal, MessageBoxHasTheKindsIconAndDefaultButtonAndNeedsAnAnswer) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  MsgResult answer = MsgResult::None;
+  s.form.hooks["Command1_Click"] = [&] {
+    Services& ui = s.form.Ui();
+    answer = ui.MsgBox("伝票を削除します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
+    s.log.push_back(std::string("answer ") + ToString(answer));
+  };
+  WhenModalActive([](QWidget* focus) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("伝票を削除します。\nよろしいですか？"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("いいえ(&N)"));
+    EXPECT_EQ(focus, box->defaultButton());
+    QTest::keyClick(focus, Qt::Key_Escape);  // no escape: the box stays
+    EXPECT_TRUE(box->isVisible());
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == QStringLiteral("はい(&Y)")) button->click();
+    }
+  });
+  QtActor(*s.window).Press(vbKeyA + ('O' - 'A'), vbAltMask);
+  EXPECT_EQ(s.log, (EventLog{"Form_KeyDown 79 shift 4", "Text1_KeyDown 79", "Command1_Click", "answer Yes"}));
+  EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == WidgetOf(s.form.Text1); }));
+  EXPECT_EQ(s.log.size(), 4u);
+}
+
+TEST(QtInput, InputMethodCommitTypesOneKeyPressPerCharacter) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  QLineEdit* edit = s.Edit(s.form.Text1);
+  QInputMethodEvent composing(QStringLiteral("かな"), {});
+  QCoreApplication::sendEvent(edit, &composing);
+  EXPECT_TRUE(s.log.empty());
+  EXPECT_EQ(s.form.Text1.Text(), "");
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("仮名ｶ"));
+  QCoreApplication::sendEvent(edit, &commit);
+  EXPECT_EQ(s.log, (EventLog{"Form_KeyPress -30276", "Text1_KeyPress -30276", "Text1_Change 仮", "Form_KeyPress -26948",
+                             "Text1_KeyPress -26948", "Text1_Change 仮名", "Form_KeyPress 182", "Text1_KeyPress 182",
+                             "Text1_Change 仮名ｶ"}));
+  EXPECT_EQ(edit->text(), QStringLiteral("仮名ｶ"));
+  EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST(QtInput, IMEModeOffOrDisabledTakesTheInputMethodAway) {
+  QtShown s;
+  QWidget* edit = WidgetOf(s.form.Text1);
+  s.form.Text1.SetIMEMode(vbIMEDisable);
+  EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+  s.form.Text1.SetIMEMode(vbIMEHiragana);
+  EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+  s.form.Text1.SetIMEMode(vbIMEOff);
+  EXPECT_FALSE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+  s.form.Text1.SetIMEMode(vbIMEKatakanaSng);
+  EXPECT_TRUE(edit->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST(QtInput, MouseSelectionReachesTheModelWithoutEvents) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text1.SetText("あいうえお");
+  s.log.clear();
+  s.Edit(s.form.Text1)->setSelection(1, 3);
+  EXPECT_EQ(s.form.Text1.SelStart(), 1);
+  EXPECT_EQ(s.form.Text1.SelLength(), 3);
+  EXPECT_EQ(s.form.Text1.SelText(), "いうえ");
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(QtSync, WidgetsFollowTheModel) {
+  QtShown s;
+  ASSERT_NE(s.window, nullptr);
+  s.form.Text2.SetEnabled(false);
+  EXPECT_FALSE(WidgetOf(s.form.Text2)->isEnabled());
+  s.form.Frame1.SetEnabled(false);
+  EXPECT_FALSE(WidgetOf(s.form.Text3)->isEnabled());
+  s.form.Command2.SetVisible(false);
+  EXPECT_FALSE(WidgetOf(s.form.Command2)->isVisible());
+  s.form.Command1.SetCaption("登録[F7]");
+  EXPECT_EQ(static_cast<QPushButton*>(WidgetOf(s.form.Command1))->text(), QStringLiteral("登録[F7]"));
+  s.form.Text1.SetBackColor(0x00C0FFFF);
+  EXPECT_EQ(WidgetOf(s.form.Text1)->palette().color(QPalette::Base), QColor(255, 255, 192));
+  s.form.List1.AddItem("もも");
+  s.form.List1.SetListIndex(3);
+  auto* list = static_cast<QListWidget*>(WidgetOf(s.form.List1));
+  EXPECT_EQ(list->count(), 4);
+  EXPECT_EQ(list->currentRow(), 3);
+  s.form.Label1.SetCaption("得意先(&K):");
+  EXPECT_EQ(static_cast<QLabel*>(WidgetOf(s.form.Label1))->text(), QStringLiteral("得意先(K):"));
+  EXPECT_EQ(WidgetOf(s.form.Text3)->parentWidget(), WidgetOf(s.form.Frame1));
+  EXPECT_EQ(WidgetOf(s.form.Text1)->toolTip(), QStringLiteral("取引先を入力します。"));
+  s.form.MENU_WRITE.SetEnabled(false);
+  EXPECT_FALSE(s.window->ActionOf(s.form.MENU_WRITE)->isEnabled());
+  EXPECT_EQ(s.window->ActionOf(s.form.MENU_WRITE)->text(), QStringLiteral("登録(&W)\tCtrl+W"));
+}
+
+TEST(QtSync, StatusBarShowsTheFocusedControlsTooltip) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  QtActor(*s.window).Press(vbKeyTab);
+  auto* label = WidgetOf(s.form.StatusBar1)->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("備考を入力します。"));
+}
+
+TEST(QtWindow, CloseBoxAsksTheForm) {
+  QtShown s;
+  ASSERT_NE(s.window, nullptr);
+  QPointer<FormWindow> window = s.window;
+  s.form.cancelClose = true;
+  window->close();
+  EXPECT_EQ(s.log, (EventLog{"Form_QueryUnload 0"}));
+  EXPECT_TRUE(window->isVisible());
+  s.form.cancelClose = false;
+  window->close();
+  EXPECT_EQ(s.log, (EventLog{"Form_QueryUnload 0", "Form_QueryUnload 0", "Form_Unload"}));
+  EXPECT_FALSE(s.form.IsLoaded());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+}
+
+TEST(QtWindow, RunMainFormReturnsWhenTheMainFormUnloads) {
+  qtview::QtServices ui;
+  EventLog log;
+  EventLogForm form(ui, log);
+  QTimer::singleShot(50, [&form] { User(form).Close(); });
+  EXPECT_EQ(ui.RunMainForm(form), 0);
+  EXPECT_EQ(log, (EventLog{"Form_Load", "Form_Activate", "Text1_GotFocus", "Form_QueryUnload 0", "Form_Unload"}));
+}
+
+}  // namespace

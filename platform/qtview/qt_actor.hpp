@@ -1,0 +1,115 @@
+// The user's hands for tests of the Qt view: real Qt key, input-method and
+// mouse events sent to the widgets, as the window system would send them.
+#pragma once
+
+#include <functional>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QTest>
+
+#include "platform/forms/keys.hpp"
+#include "platform/qtview/convert.hpp"
+#include "platform/qtview/form_window.hpp"
+#include "platform/qtview/qtview.hpp"
+#include "testing/ui/event_cases.hpp"
+
+namespace qtview::test {
+
+// Runs the event loop until `done` holds or `ms` have passed; whether it held.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+class QtActor : public testui::Actor {
+ public:
+  explicit QtActor(FormWindow& window) : window_(window) {}
+
+  QWidget* Target() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : &window_;
+  }
+
+  static QString KeyText(int16_t keyCode, int16_t shift) {
+    switch (keyCode) {
+      case forms::vbKeyReturn: return QStringLiteral("\r");
+      case forms::vbKeyBack: return QStringLiteral("\b");
+      case forms::vbKeyEscape: return QStringLiteral("\x1b");
+      case forms::vbKeyTab: return QStringLiteral("\t");
+      default: break;
+    }
+    const int16_t ch = forms::CharOfKey(keyCode, shift & ~forms::vbAltMask);
+    return ch > 0 ? QString(QChar(ch)) : QString();
+  }
+
+  void Press(int16_t keyCode, int16_t shift = 0) override {
+    Qt::Key key = QtKey(keyCode);
+    if (keyCode == forms::vbKeyTab && (shift & forms::vbShiftMask)) key = Qt::Key_Backtab;
+    QTest::sendKeyEvent(QTest::Click, Target(), key, KeyText(keyCode, shift), QtModifiers(shift));
+    QCoreApplication::processEvents();
+  }
+
+  void Type(std::string_view text) override {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const std::string_view ch = forms::NextChar(text, pos);
+      pos += ch.size();
+      int16_t keyCode = 0;
+      int16_t shift = 0;
+      if (ch.size() == 1 && forms::KeyOfChar(ch[0], keyCode, shift) && keyCode != 0) {
+        QTest::sendKeyEvent(QTest::Click, Target(), QtKey(keyCode), QString(QLatin1Char(ch[0])), QtModifiers(shift));
+      } else {
+        Commit(ch);
+      }
+      QCoreApplication::processEvents();
+    }
+  }
+
+  void Commit(std::string_view text) {
+    QInputMethodEvent event;
+    event.setCommitString(Q(text));
+    QCoreApplication::sendEvent(Target(), &event);
+  }
+
+  void Click(forms::Control& control) override {
+    QWidget* widget = WidgetOf(control);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QCoreApplication::processEvents();
+  }
+
+  QPoint ItemCenter(forms::ListBox& list, int index) const {
+    auto* view = static_cast<QListWidget*>(WidgetOf(list));
+    return view->visualItemRect(view->item(index)).center();
+  }
+
+  void ClickItem(forms::ListBox& list, int index) override {
+    auto* view = static_cast<QListWidget*>(WidgetOf(list));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, ItemCenter(list, index));
+    QCoreApplication::processEvents();
+  }
+
+  void DblClickItem(forms::ListBox& list, int index) override {
+    auto* view = static_cast<QListWidget*>(WidgetOf(list));
+    const QPoint at = ItemCenter(list, index);
+    // A double click as the window system delivers it: press, release, a
+    // second press that is also reported as a double click, release.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  FormWindow& window_;
+};
+
+}  // namespace qtview::test

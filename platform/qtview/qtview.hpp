@@ -1,0 +1,78 @@
+// The Qt 6 view of the form model and the application bootstrap.
+//
+// A program's main():
+//
+//   int main(int argc, char** argv) {
+//     return qtview::RunApplication(argc, argv, [](forms::Services& ui) {
+//       return std::make_unique<Sfrm_Main>(ui);
+//     });
+//   }
+//
+// RunApplication creates the QApplication, maps the Windows font names to the
+// IPA fonts, shows the main form and runs the event loop until the main form
+// unloads. Every other form is shown by the forms themselves (Show(vbModal)),
+// which QtServices turns into a modal window with its own event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/forms/form.hpp"
+#include "platform/forms/services.hpp"
+
+class QWidget;
+
+namespace qtview {
+
+class FormWindow;
+
+// The services of the real programs.
+class QtServices : public forms::Services {
+ public:
+  QtServices();
+  ~QtServices() override;
+
+  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
+                          forms::MsgResult defaultButton, std::string_view title) override;
+  bool BrowseForFolder(std::string_view title, std::string& path) override;
+  bool ChooseColor(forms::OleColor& color) override;
+  bool OpenDocument(std::string_view path) override;
+  bool StartProgram(std::string_view path) override;
+  void DoEvents() override;
+  std::string ProgramFolder() const override;
+  std::string ExeName() const override;
+  std::string ClipboardText() override;
+  void SetClipboardText(std::string_view text) override;
+  void MeasureText(const forms::Font& font, std::string_view text, int& width, int& height) override;
+  void ShowForm(forms::Form& form) override;
+  void RunModal(forms::Form& form) override;
+  void HandlerFailed(const forms::Form& form, std::string_view what) override;
+
+  // Shows `form` and runs the event loop until it unloads; the loop's exit
+  // code (0 when the form unloaded while it was being shown).
+  int RunMainForm(forms::Form& form);
+  // Called by a window whose form has closed.
+  void WindowClosed(forms::Form* form, bool unloaded);
+
+ private:
+  QWidget* ActiveWindow() const;
+  forms::Form* main_ = nullptr;
+};
+
+// The window that shows a form, nullptr when it has none.
+FormWindow* WindowOf(const forms::Form& form);
+// The widget of a control of a shown form, nullptr when there is none.
+QWidget* WidgetOf(const forms::Control& control);
+
+// Application-wide settings of every program: the Fusion style (so the forms'
+// colours apply), the font substitutions, the default font "ＭＳ Ｐゴシック" 9.
+// Call after the QApplication exists.
+void InitApplication();
+
+// Creates the QApplication, calls InitApplication, makes the main form and
+// runs it; the process's exit code.
+int RunApplication(int argc, char** argv,
+                   const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm);
+
+}  // namespace qtview

@@ -1,0 +1,179 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/qtview/convert.hpp"
+#include "platform/qtview/form_window.hpp"
+#include "platform/qtview/qtview.hpp"
+
+namespace qtview {
+
+FormWindow* WindowOf(const forms::Form& form) { return dynamic_cast<FormWindow*>(form.View()); }
+
+QWidget* WidgetOf(const forms::Control& control) {
+  if (control.Parent() == nullptr) return nullptr;
+  FormWindow* window = WindowOf(*control.Parent());
+  return window != nullptr ? window->WidgetOf(control) : nullptr;
+}
+
+QtServices::QtServices() = default;
+QtServices::~QtServices() = default;
+
+QWidget* QtServices::ActiveWindow() const {
+  for (auto it = ShownForms().rbegin(); it != ShownForms().rend(); ++it) {
+    if (FormWindow* window = WindowOf(**it)) return window;
+  }
+  return QApplication::activeWindow();
+}
+
+forms::MsgResult QtServices::MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
+                                    forms::MsgResult defaultButton, std::string_view title) {
+  QMessageBox box(ActiveWindow());
+  box.setWindowTitle(title.empty() ? QApplication::applicationName() : Q(title));
+  QString message = Q(text);
+  message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  box.setText(message);
+  box.setTextFormat(Qt::PlainText);
+  switch (kind) {
+    case forms::MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    case forms::MsgKind::Critical: box.setIcon(QMessageBox::Critical); break;
+    case forms::MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case forms::MsgKind::Information: box.setIcon(QMessageBox::Information); break;
+    case forms::MsgKind::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  QPushButton* ok = nullptr;
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  if (buttons == forms::MsgButtons::YesNo) {
+    // Neither button is an escape button: the box needs an answer (Esc and
+    // the close box do nothing), as the platform's Yes/No box did.
+    yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
+    no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
+    box.setDefaultButton(defaultButton == forms::MsgResult::No ? no : yes);
+  } else {
+    ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+  }
+  box.exec();
+  if (QWidget* owner = box.parentWidget()) owner->window()->activateWindow();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked != nullptr && clicked == yes) return forms::MsgResult::Yes;
+  if (clicked != nullptr && clicked == no) return forms::MsgResult::No;
+  return buttons == forms::MsgButtons::YesNo ? forms::MsgResult::No : forms::MsgResult::OK;
+}
+
+bool QtServices::BrowseForFolder(std::string_view title, std::string& path) {
+  const QString start = Q(path).trimmed();
+  const QString chosen = QFileDialog::getExistingDirectory(ActiveWindow(), Q(title),
+                                                           QFileInfo(start).isDir() ? start : QString(),
+                                                           QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return false;
+  path = S(QDir::toNativeSeparators(chosen));
+  return true;
+}
+
+bool QtServices::ChooseColor(forms::OleColor& color) {
+  const QColor chosen = QColorDialog::getColor(ToQColor(color), ActiveWindow());
+  if (!chosen.isValid()) return false;
+  color = ToOleColor(chosen);
+  return true;
+}
+
+bool QtServices::OpenDocument(std::string_view path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+bool QtServices::StartProgram(std::string_view path) {
+  const QString program = Q(path);
+  if (!QFileInfo(program).isExecutable()) return false;
+  return QProcess::startDetached(program, {});
+}
+
+void QtServices::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+std::string QtServices::ProgramFolder() const { return S(QCoreApplication::applicationDirPath()); }
+
+std::string QtServices::ExeName() const { return S(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }
+
+std::string QtServices::ClipboardText() { return S(QGuiApplication::clipboard()->text()); }
+
+void QtServices::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(Q(text)); }
+
+void QtServices::MeasureText(const forms::Font& font, std::string_view text, int& width, int& height) {
+  const QFontMetrics metrics(ToQFont(font));
+  width = Twips(metrics.horizontalAdvance(Q(text)));
+  height = Twips(metrics.height());
+}
+
+void QtServices::ShowForm(forms::Form& form) {
+  QWidget* parent = nullptr;
+  if (form.IsModal()) {
+    if (form.Owner() != nullptr) parent = WindowOf(*form.Owner());
+    if (parent == nullptr) parent = ActiveWindow();
+  }
+  auto* window = new FormWindow(form, *this, parent);
+  form.AttachView(window);
+  if (form.IsModal()) window->setWindowModality(Qt::ApplicationModal);
+  window->Present();
+}
+
+void QtServices::RunModal(forms::Form& form) {
+  QPointer<FormWindow> window = WindowOf(form);
+  if (!window) return;
+  QEventLoop loop;
+  window->SetLoop(&loop);
+  if (form.IsLoaded() && form.IsVisible()) loop.exec(QEventLoop::DialogExec);
+  if (window) window->SetLoop(nullptr);
+}
+
+void QtServices::HandlerFailed(const forms::Form& form, std::string_view what) {
+  qWarning("%s: an event handler failed: %s", form.Name().c_str(), std::string(what).c_str());
+}
+
+int QtServices::RunMainForm(forms::Form& form) {
+  form.Show();
+  if (!form.IsLoaded() || !form.IsVisible()) return 0;
+  main_ = &form;
+  const int code = QApplication::exec();
+  main_ = nullptr;
+  return code;
+}
+
+void QtServices::WindowClosed(forms::Form* form, bool unloaded) {
+  if (form != nullptr && form == main_ && unloaded) QCoreApplication::exit(0);
+}
+
+void InitApplication() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  InstallFontSubstitutions();
+  QApplication::setFont(ToQFont(forms::Font{}));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+int RunApplication(int argc, char** argv,
+                   const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm) {
+  QApplication app(argc, argv);
+  InitApplication();
+  QtServices services;
+  std::unique_ptr<forms::Form> form = makeMainForm(services);
+  if (!form) return 1;
+  const int code = services.RunMainForm(*form);
+  form.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return code;
+}
+
+}  // namespace qtview
