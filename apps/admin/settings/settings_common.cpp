@@ -1,0 +1,91 @@
+#include "apps/admin/settings/settings_common.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "apps/admin/ledger/ledger_file.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/text/text_helpers.hpp"
+
+namespace admin_settings {
+
+namespace {
+// Horizontal dialog base unit of the system font, in pixels.
+constexpr int32_t kDialogBaseUnitX = 8;
+}  // namespace
+
+bool LedgerSlot::Open(const std::string& path) {
+  Close();
+  int16_t err = 0;
+  open_ = Fnc_OpenKanriSlot(path, err);
+  return open_;
+}
+
+void LedgerSlot::Close() {
+  if (!open_) return;
+  open_ = false;
+  Fnc_CloseKanriSlot();
+}
+
+RecordLock::RecordLock(int32_t recordNo) : recordNo_(recordNo) {
+  int16_t err = 0;
+  if (!slots::FileNoOf(slots::kKanri, fileNo_) || fileNo_ == 0) return;
+  held_ = Fnc_LockRecord(fileNo_, recordNo_, err);
+}
+
+RecordLock::~RecordLock() {
+  if (!held_) return;
+  int16_t err = 0;
+  Fnc_UnlockRecord(fileNo_, recordNo_, err);
+}
+
+RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool()>& write) {
+  if (ui.MsgBox(kAskRegister, forms::MsgKind::Question, forms::MsgButtons::YesNo) != forms::MsgResult::Yes) {
+    return RegisterResult::Declined;
+  }
+  if (write()) {
+    ui.MsgBox(kMsgRegistered, forms::MsgKind::Information);
+    return RegisterResult::Written;
+  }
+  ui.MsgBox(kMsgRegisterFailed, forms::MsgKind::Critical);
+  return RegisterResult::Failed;
+}
+
+int FKeySlotOf(int16_t keyCode) {
+  static constexpr int kOrder[] = {fkey::kDelete, fkey::kList,  fkey::kPrint, fkey::kRegister,
+                                   fkey::kSearch, fkey::kPrevious, fkey::kNext, fkey::kClose};
+  for (int slot : kOrder) {
+    if (FKeyTable.KeyCode[slot] == keyCode) return slot;
+  }
+  return -1;
+}
+
+std::string FKeyCaption(const std::string& caption, int slot) {
+  std::string label;
+  Fnc_GetFKeyLabel(static_cast<int16_t>(FKeyTable.KeyCode[slot]), label);
+  return caption + "[" + label + "]";
+}
+
+void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar) {
+  auto previous = std::move(control.OnGotFocus);
+  control.OnGotFocus = [&control, &bar, previous] {
+    bar.SetSimpleText(control.ToolTipText());
+    if (previous) previous();
+  };
+}
+
+bool Fnc_SetListTabStops(forms::ListBox& list, int16_t count, const int32_t* stops) {
+  if (count < 0 || (count > 0 && stops == nullptr)) return false;
+  const int32_t unit = kDialogBaseUnitX / 4;
+  std::vector<int32_t> quarters;
+  for (int16_t i = 0; i < count; ++i) {
+    const int64_t stop = static_cast<int64_t>(stops[i]) * unit;
+    if (stop > INT32_MAX || stop < INT32_MIN) return false;
+    quarters.push_back(static_cast<int32_t>(stop));
+  }
+  list.SetTabStops(std::move(quarters));
+  return true;
+}
+
+}  // namespace admin_settings

@@ -1,0 +1,94 @@
+// What the settings screens of the administration program share: the
+// management ledger held in slot 0 while a screen is loaded, record locks that
+// release themselves, the read-modify-write of a settings record under one
+// retry budget, the registration question and its answers, the function-key
+// captions and keys, the tooltip in the status bar and the list tab stops.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/data/retry.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/slots.hpp"
+#include "platform/forms/forms.hpp"
+
+namespace admin_settings {
+
+inline constexpr const char* kMsgOpenFailed = "管理ファイルのオープンに失敗しました。";
+inline constexpr const char* kAskRegister = "登録します。\r\nよろしいですか？";
+inline constexpr const char* kMsgRegistered = "登録しました。";
+inline constexpr const char* kMsgRegisterFailed = "登録に失敗しました。";
+inline constexpr const char* kTipRegister = "設定内容を登録します。";
+inline constexpr const char* kTipBack = "前の画面に戻ります。";
+
+// The management ledger in slot 0 of FileNoTable (random access, 256-byte
+// records, read and write, shared) for the life of a screen, closed when the
+// screen unloads or goes away.
+class LedgerSlot {
+ public:
+  LedgerSlot() = default;
+  LedgerSlot(const LedgerSlot&) = delete;
+  LedgerSlot& operator=(const LedgerSlot&) = delete;
+  ~LedgerSlot() { Close(); }
+
+  bool Open(const std::string& path);
+  // Closes the slot when this object opened it.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+ private:
+  bool open_ = false;
+};
+
+// The lock of one record of the ledger in slot 0 (seven immediate attempts),
+// released when the object goes out of scope.
+class RecordLock {
+ public:
+  explicit RecordLock(int32_t recordNo);
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  ~RecordLock();
+  bool Held() const { return held_; }
+
+ private:
+  int16_t fileNo_ = 0;
+  int32_t recordNo_ = 0;
+  bool held_ = false;
+};
+
+// Reads and writes of the ledger in slot 0 for routines that store several
+// records under one retry budget (single records go through
+// Fnc_UpdateKanriRecord). A failed read leaves the blank record in `rec`: a caller
+// must never write that back.
+template <typename T>
+bool ReadLedger(int32_t recordNo, T& rec, dataio::Retry& retry) {
+  return dataio::ReadRecord(slots::kKanri, recordNo, rec, retry);
+}
+template <typename T>
+bool WriteLedger(int32_t recordNo, const T& rec, dataio::Retry& retry) {
+  return dataio::WriteRecord(slots::kKanri, recordNo, rec, retry);
+}
+
+// The registration of every screen: the question "登録します。" (Yes/No); on
+// Yes `write` runs and "登録しました。" or "登録に失敗しました。" follows.
+enum class RegisterResult { Declined, Written, Failed };
+RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool()>& write);
+
+// The first of the function slots 0, 1, 2, 4, 5, 6, 7 and 9 whose key code in
+// FKeyTable is `keyCode`; -1 for none.
+int FKeySlotOf(int16_t keyCode);
+// caption + "[" + the key name of the slot in FKeyTable + "]" ("登録[F7]").
+std::string FKeyCaption(const std::string& caption, int slot);
+
+// The status bar shows the control's tooltip whenever it gets the focus (kept
+// in front of a GotFocus handler the control already has).
+void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar);
+
+// Tab stops of a list box from column values: each value times a quarter of
+// the horizontal dialog base unit of the system font (8 pixels), in the list
+// box's unit of a quarter of the average character width.
+bool Fnc_SetListTabStops(forms::ListBox& list, int16_t count, const int32_t* stops);
+
+}  // namespace admin_settings
