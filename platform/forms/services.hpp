@@ -1,5 +1,5 @@
 // What the forms ask of the platform around them: message boxes, the folder
-// and colour dialogs, opening documents and starting programs, letting the
+// and colour dialogs, opening documents with their programs, letting the
 // event loop run, the program folder, the clipboard, text measurement, and the
 // hosting of forms (a window per shown form, modal runs).
 //
@@ -45,8 +45,6 @@ class Services {
   virtual bool ChooseColor(OleColor& color) = 0;
   // Opens a document with the desktop's default program for it.
   virtual bool OpenDocument(std::string_view path) = 0;
-  // Starts a program in a normal window, without waiting for it.
-  virtual bool StartProgram(std::string_view path) = 0;
   // Lets the event loop run once (pending input and painting).
   virtual void DoEvents() = 0;
   // The folder of the running program (without a trailing "/") and the name

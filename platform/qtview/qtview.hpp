@@ -38,7 +38,6 @@ class QtServices : public forms::Services {
   bool BrowseForFolder(std::string_view title, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
-  bool StartProgram(std::string_view path) override;
   void DoEvents() override;
   std::string ProgramFolder() const override;
   std::string ExeName() const override;

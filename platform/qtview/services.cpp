@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/os/single_instance.hpp"
 #include "platform/qtview/convert.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
@@ -95,12 +95,6 @@ bool QtServices::OpenDocument(std::string_view path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
 }
 
-bool QtServices::StartProgram(std::string_view path) {
-  const QString program = Q(path);
-  if (!QFileInfo(program).isExecutable()) return false;
-  return QProcess::startDetached(program, {});
-}
-
 void QtServices::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 std::string QtServices::ProgramFolder() const { return S(QCoreApplication::applicationDirPath()); }
@@ -143,11 +137,21 @@ void QtServices::HandlerFailed(const forms::Form& form, std::string_view what) {
 }
 
 int QtServices::RunMainForm(forms::Form& form) {
-  form.Show();
-  if (!form.IsLoaded() || !form.IsVisible()) return 0;
+  // A later copy of the program asks this one to come forward.
+  os::SetInstanceActivateHandler([this] {
+    if (main_ == nullptr) return;
+    if (FormWindow* window = WindowOf(*main_)) {
+      if (window->isMinimized()) window->showNormal();
+      window->raise();
+      window->activateWindow();
+    }
+  });
   main_ = &form;
-  const int code = QApplication::exec();
+  form.Show();
+  int code = 0;
+  if (form.IsLoaded() && form.IsVisible()) code = QApplication::exec();
   main_ = nullptr;
+  os::SetInstanceActivateHandler(nullptr);
   return code;
 }
 

@@ -123,11 +123,6 @@ bool ScriptedUi::OpenDocument(std::string_view path) {
   return open_document_ok_;
 }
 
-bool ScriptedUi::StartProgram(std::string_view path) {
-  programs_.emplace_back(path);
-  return start_program_ok_;
-}
-
 void ScriptedUi::DoEvents() {
   ++do_events_;
   if (on_do_events_) on_do_events_(do_events_);

@@ -72,7 +72,6 @@ class ScriptedUi : public forms::Services {
   // What happened.
   const std::vector<ShownMessage>& Messages() const { return messages_; }
   const std::vector<std::string>& OpenedDocuments() const { return documents_; }
-  const std::vector<std::string>& StartedPrograms() const { return programs_; }
   int DoEventsCount() const { return do_events_; }
   // The start folder the last folder dialog was given.
   const std::string& LastBrowseStart() const { return browse_start_; }
@@ -80,7 +79,6 @@ class ScriptedUi : public forms::Services {
   // Settings.
   void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
   void SetExeName(std::string name) { exe_name_ = std::move(name); }
-  void SetStartProgramResult(bool ok) { start_program_ok_ = ok; }
   void SetOpenDocumentResult(bool ok) { open_document_ok_ = ok; }
   // Runs at every DoEvents with the count so far (1 for the first call).
   void OnDoEvents(std::function<void(int)> action) { on_do_events_ = std::move(action); }
@@ -91,7 +89,6 @@ class ScriptedUi : public forms::Services {
   bool BrowseForFolder(std::string_view title, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
-  bool StartProgram(std::string_view path) override;
   void DoEvents() override;
   std::string ProgramFolder() const override { return program_folder_; }
   std::string ExeName() const override { return exe_name_; }
@@ -119,12 +116,10 @@ class ScriptedUi : public forms::Services {
   std::deque<Expectation> expected_;
   std::vector<ShownMessage> messages_;
   std::vector<std::string> documents_;
-  std::vector<std::string> programs_;
   std::string program_folder_ = "/opt/suite/bin";
   std::string exe_name_ = "TestProgram";
   std::string clipboard_;
   std::string browse_start_;
-  bool start_program_ok_ = true;
   bool open_document_ok_ = true;
   int do_events_ = 0;
   std::function<void(int)> on_do_events_;
