@@ -413,6 +413,11 @@ TEST_F(SlipLookup, ChoiceGivesTheHeaderRecordNumber) {
   EXPECT_EQ(HelpRecordNo, wanted);
 }
 
+TEST_F(SlipLookup, NumberLongerThanTheColumnIsShownWhole) {
+  AddSlip("123456789", "", "", "", "丸山商事", "");
+  EXPECT_EQ(Search(0, ""), Strings{"123456789\t丸山商事\t"});
+}
+
 TEST_F(SlipLookup, DatedNumbersFillTheColumn) {
   ledgers.SetDenpyouNoKind(1);
   AddSlip("21050012", "", "", "", "丸山商事", "");
