@@ -1,0 +1,142 @@
+// Morvane as the user sees it: the main form in a real window of the Qt view,
+// grabbed as a picture, and the program itself started as its own process.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/ledger_file.hpp"
+#include "apps/admin/main/main_form.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/qtview/form_window.hpp"
+#include "platform/qtview/qtview.hpp"
+#include "testing/datafolder/data_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// The real services with the program folder of the test.
+class TestServices : public qtview::QtServices {
+ public:
+  explicit TestServices(std::string folder) : folder_(std::move(folder)) {}
+  std::string ProgramFolder() const override { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+// Pixels of an area that differ clearly from its top-left colour.
+int InkPixels(const QImage& image, const QRect& area) {
+  const QRgb background = image.pixel(area.topLeft());
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qAbs(qGray(image.pixel(x, y)) - qGray(background)) > 96) ++ink;
+    }
+  }
+  return ink;
+}
+
+TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
+  fixture::DataFolder data;
+  const fs::path programs = data.Root() / "bin";
+  fs::create_directories(programs);
+  std::string folder = data.DataDir();
+  folder.pop_back();
+  {
+    int16_t err = 0;
+    ASSERT_TRUE(Fnc_OpenKanriSlot(folder + "/KANRI.QRV", err));
+    ASSERT_TRUE(Fnc_WriteNewKanriRecords(0, 0));
+    ASSERT_EQ(Fnc_UpdateKanriRecord<Typ_Kanri>(KanriRecCompany, [](Typ_Kanri& r) { r.KanriName[0].Set("株式会社見本"); }),
+              KanriUpdate::Done);
+    Fnc_CloseKanriSlot();
+  }
+  std::ofstream(programs / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=" << folder << "\r\n";
+
+  TestServices ui(programs.string());
+  SFrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvane4"));
+
+  // The model's state reaches the widgets.
+  auto* name = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.Text1[0]));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), QStringLiteral("株式会社見本"));
+  auto* registerButton = qobject_cast<QPushButton*>(qtview::WidgetOf(form.Command1[0]));
+  ASSERT_NE(registerButton, nullptr);
+  EXPECT_EQ(registerButton->text(), QStringLiteral("登録[F7]"));
+  EXPECT_FALSE(window->ActionOf(form.MENU_BackUp)->isEnabled());
+  EXPECT_TRUE(window->ActionOf(form.MENU_DATA_INIT)->isVisible());
+
+  const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("Morvane.png"));
+  ASSERT_TRUE(window->ClientArea()->grab().save(path, "PNG"));
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(form.ClientWidth() / 15, form.ClientHeight() / 15));
+  image = image.convertToFormat(QImage::Format_RGB32);
+  // The captions of the labels and the red notice were drawn.
+  EXPECT_GT(InkPixels(image, QRect(16, 20, 120, 16)), 60);
+  const QRect notice(16, 168, 400, 30);
+  int red = 0;
+  for (int y = notice.top(); y <= notice.bottom(); ++y) {
+    for (int x = notice.left(); x <= notice.right(); ++x) {
+      const QColor c(image.pixel(x, y));
+      if (c.red() > 160 && c.green() < 96 && c.blue() < 96) ++red;
+    }
+  }
+  EXPECT_GT(red, 60);
+
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(MORVANE_PROGRAM), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  // Still running after a while: its main form is up and waits for the user.
+  EXPECT_FALSE(first.waitForFinished(3000));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(MORVANE_PROGRAM), {});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  EXPECT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.kill();
+  first.waitForFinished(10000);
+}
+
+}  // namespace
