@@ -60,13 +60,14 @@ TEST(SlipInputItems, ANewLedgerAllowsEveryItemAndRequiresNone) {
 
 TEST(SlipInputItems, AnEditIsStoredWithTheNameLinesAnotherStationWroteMeanwhile) {
   Screen s;
-  s.Preset({{0, 2}, {1, 1}, {5, 7}});  // 7 is no mode: shown as plain input
+  // 7 is no mode: shown as plain input, whatever the item before it is.
+  s.Preset({{0, 2}, {1, 1}, {4, 2}, {5, 7}});
   s.Open();
-  EXPECT_EQ(Items(s.NotAllowed()), std::vector<int32_t>{0});
+  EXPECT_EQ(Items(s.NotAllowed()), (std::vector<int32_t>{0, 4}));
   EXPECT_EQ(s.Allowed().List(0), "B欄");
   EXPECT_EQ(Ticked(s.Allowed()), std::vector<int32_t>{1});
-  EXPECT_EQ(s.Allowed().ItemData(4), 5);
-  EXPECT_FALSE(s.Allowed().Selected(4));
+  EXPECT_EQ(s.Allowed().ItemData(3), 5);
+  EXPECT_FALSE(s.Allowed().Selected(3));
 
   // The main form of another station registers the company names.
   Typ_Kanri names = s.ledger.Read(KanriRecCompany);
@@ -76,7 +77,7 @@ TEST(SlipInputItems, AnEditIsStoredWithTheNameLinesAnotherStationWroteMeanwhile)
   s.user->CheckItem(s.Allowed(), 1);  // C欄 required
   s.user->ClickItem(s.Allowed(), 2);  // D欄
   s.user->Click(s.form->Command1[0]);
-  EXPECT_EQ(Items(s.NotAllowed()), (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(Items(s.NotAllowed()), (std::vector<int32_t>{0, 3, 4}));
   EXPECT_EQ(s.NotAllowed().ListIndex(), 1);
   EXPECT_EQ(s.form->ActiveControl(), &s.Allowed());
   s.user->ClickItem(s.NotAllowed(), 0);  // A欄 back
@@ -91,6 +92,7 @@ TEST(SlipInputItems, AnEditIsStoredWithTheNameLinesAnotherStationWroteMeanwhile)
   expected[1] = 1;
   expected[2] = 1;
   expected[3] = 2;
+  expected[4] = 2;
   EXPECT_EQ(std::vector<uint8_t>(stored.KanriByte, stored.KanriByte + 100), expected);
   EXPECT_EQ(stored.KanriName[0].Text(), "株式会社テスト");
 }
