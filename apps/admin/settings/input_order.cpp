@@ -47,6 +47,10 @@ SFrm_Sub03::SFrm_Sub03(forms::Services& ui, std::string kanriPath)
     const int left = 120 + g * 2370;
     Add(Label1, "Label1", g).Move(left, 960, 1200, 255);
     Label1[g].SetCaption(kGroups[g].label);
+    forms::ListBox& list = Add(List1, "List1", g);
+    list.Move(left, 1260, 2250, 4440);
+    list.SetStyle(forms::ListBox::Style::Checkbox);
+    list.SetToolTipText(kGroupTips[g]);
     forms::CommandButton& down = Add(Command2, "Command2", 2 * g);
     down.Move(left + 1440, 900, 360, 300);
     down.SetCaption("▼");
@@ -55,10 +59,6 @@ SFrm_Sub03::SFrm_Sub03(forms::Services& ui, std::string kanriPath)
     up.Move(left + 1860, 900, 360, 300);
     up.SetCaption("▲");
     up.SetToolTipText("移動順番を上げます。");
-    forms::ListBox& list = Add(List1, "List1", g);
-    list.Move(left, 1260, 2250, 4440);
-    list.SetStyle(forms::ListBox::Style::Checkbox);
-    list.SetToolTipText(kGroupTips[g]);
   }
   Add(Command1, "Command1", 0).Move(6480, 5820, 1440, 420);
   Command1[0].SetCaption("登録");

@@ -30,7 +30,7 @@ bool Checked(const forms::ListBox& list, int i) {
 SFrm_Sub02::SFrm_Sub02(forms::Services& ui, std::string kanriPath)
     : Form(ui, "SFrm_Sub02"), kanriPath_(std::move(kanriPath)) {
   SetCaption("Tavrel項目設定");
-  SetClientSize(7080, 5520);
+  SetClientSize(7320, 5520);
   SetBorderStyle(forms::FormBorder::FixedDialog);
   SetMinButton(false);
   SetMaxButton(false);
@@ -58,23 +58,23 @@ SFrm_Sub02::SFrm_Sub02(forms::Services& ui, std::string kanriPath)
   };
   for (int i = 0; i < 4; ++i) {
     forms::CommandButton& b = Add(Command1, "Command1", i);
-    b.Move(2880, 900 + i * 600, 1320, 420);
+    b.Move(2880, 900 + i * 600, 1560, 420);
     b.SetCaption(moves[i].caption);
     b.SetToolTipText(moves[i].tip);
   }
 
-  Add(Label1, "Label1", 2).Move(4320, 120, 2640, 255);
+  Add(Label1, "Label1", 2).Move(4560, 120, 2640, 255);
   Label1[2].SetCaption("入力不可(&D):");
-  Add(List1, "List1", 1).Move(4320, 390, 2640, 4080);
+  Add(List1, "List1", 1).Move(4560, 390, 2640, 4080);
   List1[1].SetToolTipText("入力不可能項目です。");
 
-  Add(Command2, "Command2", 0).Move(3960, 4800, 1440, 420);
+  Add(Command2, "Command2", 0).Move(4200, 4800, 1440, 420);
   Command2[0].SetCaption("登録");
   Command2[0].SetToolTipText(kTipRegister);
-  Add(Command2, "Command2", 1).Move(5520, 4800, 1440, 420);
+  Add(Command2, "Command2", 1).Move(5760, 4800, 1440, 420);
   Command2[1].SetCaption("戻る");
   Command2[1].SetToolTipText(kTipBack);
-  Add(StatusBar1, "StatusBar1").Move(0, 5220, 7080, 300);
+  Add(StatusBar1, "StatusBar1").Move(0, 5220, 7320, 300);
 
   OnLoad = [this] { Form_Load(); };
   OnUnload = [this](bool&) { ledger_.Close(); };
