@@ -5,6 +5,7 @@
 #include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
+#include "lookup/help_main.hpp"
 #include "common/data/record_access.hpp"
 
 using namespace admin_settings;
@@ -144,7 +145,6 @@ void FieldModeForm::Form_Load() {
 
 bool FieldModeForm::Fnc_DataSet() {
   const auto valueCount = static_cast<int32_t>(texts_.values.size());
-  const int32_t stop = 40;
   for (int t = 0; t < kTabCount; ++t) {
     // A value outside the list is never written by the suite: the field then
     // shows, and is stored with, the value a new ledger gives it.
@@ -152,7 +152,7 @@ bool FieldModeForm::Fnc_DataSet() {
     Fnc_GetDefaultKanriRecord(texts_.records[t], defaults);
     forms::ListBox& list = List1[t];
     list.Clear();
-    Fnc_SetListTabStops(list, 1, &stop);
+    Fnc_SetListTabStops(list, 1, {40});
     for (int p = 0; p < kFieldCounts[t]; ++p) {
       const int at = FieldByte(t, p);
       int32_t value = records_[t].KanriByte[at];

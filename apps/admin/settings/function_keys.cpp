@@ -4,6 +4,7 @@
 
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "common/data/fkeys.hpp"
+#include "lookup/help_main.hpp"
 #include "common/data/record_access.hpp"
 
 using namespace admin_settings;
@@ -86,8 +87,7 @@ void SFrm_Sub07::Form_Load() {
 
   for (int k = 0; k < kKeyCount; ++k) keyNames_[static_cast<std::size_t>(k)] = KeyName(k);
   keyUsed_.fill(false);
-  const int32_t stop = 40;
-  Fnc_SetListTabStops(List1, 1, &stop);
+  Fnc_SetListTabStops(List1, 1, {40});
   List1.Clear();
   for (int s = 0; s < kFuncCount; ++s) {
     const int k = table_.KeyIdx[s];

@@ -1,7 +1,6 @@
 #include "apps/admin/settings/settings_common.hpp"
 
 #include <utility>
-#include <vector>
 
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "common/data/fkeys.hpp"
@@ -9,11 +8,6 @@
 #include "common/text/text_helpers.hpp"
 
 namespace admin_settings {
-
-namespace {
-// Horizontal dialog base unit of the system font, in pixels.
-constexpr int32_t kDialogBaseUnitX = 8;
-}  // namespace
 
 bool LedgerSlot::Open(const std::string& path) {
   Close();
@@ -73,19 +67,6 @@ void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar) {
     bar.SetSimpleText(control.ToolTipText());
     if (previous) previous();
   };
-}
-
-bool Fnc_SetListTabStops(forms::ListBox& list, int16_t count, const int32_t* stops) {
-  if (count < 0 || (count > 0 && stops == nullptr)) return false;
-  const int32_t unit = kDialogBaseUnitX / 4;
-  std::vector<int32_t> quarters;
-  for (int16_t i = 0; i < count; ++i) {
-    const int64_t stop = static_cast<int64_t>(stops[i]) * unit;
-    if (stop > INT32_MAX || stop < INT32_MIN) return false;
-    quarters.push_back(static_cast<int32_t>(stop));
-  }
-  list.SetTabStops(std::move(quarters));
-  return true;
 }
 
 }  // namespace admin_settings

@@ -2,7 +2,7 @@
 // management ledger held in slot 0 while a screen is loaded, record locks that
 // release themselves, the read-modify-write of a settings record under one
 // retry budget, the registration question and its answers, the function-key
-// captions and keys, the tooltip in the status bar and the list tab stops.
+// captions and keys and the tooltip in the status bar.
 #pragma once
 
 #include <cstdint>
@@ -85,10 +85,5 @@ std::string FKeyCaption(const std::string& caption, int slot);
 // The status bar shows the control's tooltip whenever it gets the focus (kept
 // in front of a GotFocus handler the control already has).
 void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar);
-
-// Tab stops of a list box from column values: each value times a quarter of
-// the horizontal dialog base unit of the system font (8 pixels), in the list
-// box's unit of a quarter of the average character width.
-bool Fnc_SetListTabStops(forms::ListBox& list, int16_t count, const int32_t* stops);
 
 }  // namespace admin_settings
