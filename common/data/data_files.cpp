@@ -63,6 +63,8 @@ void ClearDataFilePaths() {
 bool OpenSlot(int slot) {
   const int first = FirstSetSlot(slot);
   if (first < 0 || first >= static_cast<int>(DataFilePath.size()) || slots::RecordLength(slot) == 0) return false;
+  // A slot still open from before is closed first, so its handle is not lost.
+  CloseSlot(slot);
   int16_t no = 0, err = 0;
   if (!Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(first)], no, fileio::kRangeHigh,
                           fileio::kAccessReadWrite, fileio::kLockShared,
