@@ -33,6 +33,4 @@ int FKeySlotOf(int16_t keyCode) {
   return -1;
 }
 
-void ShowAboutBoxStub(forms::Services& /*ui*/, const std::string& /*appTitle*/) {}
-
 }  // namespace admin

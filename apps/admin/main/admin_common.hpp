@@ -24,8 +24,5 @@ std::string FKeyCaption(const std::string& caption, int slot);
 // code in FKeyTable is `keyCode`; -1 for none.
 int FKeySlotOf(int16_t keyCode);
 
-// Stand-in for the suite's About box, which the common library does not have
-// yet: shows nothing.
-void ShowAboutBoxStub(forms::Services& ui, const std::string& appTitle);
 
 }  // namespace admin

@@ -1,5 +1,7 @@
 #include "apps/admin/main/main_form.hpp"
 
+#include "common/about/about.hpp"
+
 #include <filesystem>
 #include <system_error>
 
@@ -191,6 +193,7 @@ void SFrm_Main::Form_Load() {
     return;
   }
   appTitle_ = Caption();
+  MainFormCaption = Caption();
   Fnc_SetRetryWait();
   Fnc_ReadCommonINI();
   Fnc_SetInputColor();
@@ -472,4 +475,7 @@ void SFrm_Main::ShowDataInit() {
 
 void SFrm_Main::ShowHelp() { Ui().OpenDocument(helpPath_); }
 
-void SFrm_Main::ShowAbout() { admin::ShowAboutBoxStub(Ui(), appTitle_); }
+void SFrm_Main::ShowAbout() {
+  SFrm_About about(Ui());
+  about.Show(forms::vbModal);
+}

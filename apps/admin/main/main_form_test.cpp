@@ -1,4 +1,5 @@
 #include "apps/admin/main/main_form.hpp"
+#include "common/about/about.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -357,13 +358,18 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
     User(form).Menu(*item);
     ui.Verify();
   }
-#ifdef ADMIN_HAS_SETTINGS_SCREENS
   // A registered ledger of the right version opens the screen.
   EditRecord(LedgerPath(), KanriRecOption, [](Typ_Kanri& r) { r.KanriByte[kDataVersionByte] = 2; });
   ui.ExpectModal("SFrm_Sub09", [](forms::Form& screen) { screen.Discard(); });
   User(form).Menu(form.WriteInfo);
   ui.Verify();
-#endif
+  // The version dialog carries the main form's caption.
+  ui.ExpectModal<SFrm_About>("SFrm_About", [&](SFrm_About& about) {
+    EXPECT_EQ(about.Caption(), form.Caption() + " のバージョン情報");
+    User(about).Click(about.cmdOK);
+  });
+  User(form).Menu(form.MENU_HELP_SUB);
+  ui.Verify();
   // The data-maintenance items are there but cannot be chosen yet.
   for (forms::Menu* item : {&form.MENU_BackUp, &form.MENU_BackUp2, &form.Menu_SearchReNew, &form.Menu_GetData}) {
     EXPECT_TRUE(item->Visible());
