@@ -103,8 +103,8 @@ const IndexUnderTest kTokuiS1{"TOKUIS1", 1, 0};
 class KeyIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_.CreateLedger();
-    folder_.OpenAll();
+    folder_.CreateLedger();  // opens the management-ledger set
+    ASSERT_TRUE(Fnc_OpenSyouhinFiles() && Fnc_OpenCustomerFiles() && Fnc_OpenDenpyouFiles());
     folder_.OpenAllSecond();
   }
   void TearDown() override {
@@ -542,6 +542,30 @@ TEST_F(KeyIndexTest, NewLastBlockComparesWithTheLastEntryNotAStaleBound) {
   EXPECT_EQ(Block(kTokuiS1, 1).LastSlot, 200);
   ExpectHealthy(kTokuiS1, 101);
 }
+TEST_F(KeyIndexTest, LookBackForRoomUsesTheLastEntryNotAStaleBound) {
+  int32_t r = 0;
+  auto add = [&](int count, const char* key) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(Store(kTokuiS1, ++r, nullptr, key)) << r;
+  };
+  add(99, "A");
+  add(101, "K");  // records 100-200: block 1 ends in K, block 2 holds 100 K
+  add(1, "Z");    // block 3
+  add(100, "A");  // block 1: 199 A and K
+  std::string old = "K";
+  ASSERT_TRUE(Store(kTokuiS1, 100, &old, "0"));  // block 1: 0 and 199 A under an upper bound of K
+  add(1, "B");    // pushed to the front of block 2
+  add(99, "K");   // block 2: B and 199 K, full
+  old = "A";
+  ASSERT_TRUE(Store(kTokuiS1, 202, &old, "Z"));  // block 1 has room again
+  ASSERT_EQ(Block(kTokuiS1, 1).HighKey.Text(), "K");
+  ASSERT_EQ(Block(kTokuiS1, 1).LastSlot - Block(kTokuiS1, 1).FirstSlot + 1, 199);
+
+  // A K finds block 2 full and block 1 with room under a bound of K; block
+  // 1 ends in A, so K must not go there (it would sort after block 2's B).
+  add(1, "K");
+  ExpectHealthy(kTokuiS1, r);
+}
+
 // Seeded runs of 1,200 inserts and 300 key changes over few distinct keys:
 // long runs of equal keys over full blocks, splits, removals that leave
 // stale bounds and emptied blocks. The index must stay sound throughout.
