@@ -566,6 +566,169 @@ TEST_F(KeyIndexTest, LookBackForRoomUsesTheLastEntryNotAStaleBound) {
   ExpectHealthy(kTokuiS1, r);
 }
 
+std::string FileBytes(int firstSetSlot) {
+  const std::string& path = DataFilePath[static_cast<std::size_t>(firstSetSlot)];
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) {
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+TEST_F(KeyIndexTest, UpdateRefusesAMirrorThatDoesNotPointAtTheRecordsEntry) {
+  for (int r = 1; r <= 10; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
+  struct Case {
+    int32_t mirror;  // what record 5's mirror says
+    bool sameKey;
+  };
+  const Case cases[] = {{0, false}, {0, true}, {99, false}, {106, false}, {106, true}, {300, false}};
+  for (const Case& c : cases) {
+    dataio::Retry retry;
+    ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.MirrorSlot(), 5, Typ_SearchMirror{c.mirror}, retry));
+    const std::string table = FileBytes(slots::kTokuiS1), mirror = FileBytes(slots::kTokuiS1M),
+                      blocks = FileBytes(slots::kTokuiS1S);
+    const std::string old = Number8(5);
+    EXPECT_FALSE(Store(kTokuiS1, 5, &old, c.sameKey ? old : Number8(50))) << c.mirror;
+    EXPECT_EQ(FileBytes(slots::kTokuiS1), table) << c.mirror;
+    EXPECT_EQ(FileBytes(slots::kTokuiS1M), mirror) << c.mirror;
+    EXPECT_EQ(FileBytes(slots::kTokuiS1S), blocks) << c.mirror;
+  }
+  dataio::Retry retry;
+  ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.MirrorSlot(), 5, Typ_SearchMirror{105}, retry));
+  ExpectHealthy(kTokuiS1, 10);
+  // A record the counter does not cover yet is refused as well.
+  EXPECT_FALSE(kTokuiS1.Update(11, nullptr, Number8(11)));
+}
+
+TEST_F(KeyIndexTest, FailureInTheMiddleOfAnInsertStopsTheUpdateAndTheWriterUnlocks) {
+  for (int r = 1; r <= 50; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
+  int openBefore = 0;
+  for (int n = 1; n < 512; ++n) openBefore += Fnc_CheckFileOpen(static_cast<int16_t>(n));
+
+  // Another workstation holds the mirror file locked from the moment the
+  // first chunk of entries has moved.
+  int16_t other = 0, err = 0;
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kTokuiS1M], other, fileio::kRangeLow, fileio::kAccessReadWrite,
+                                 fileio::kLockShared, 4, err));
+  bool locked = false;
+  keyindex::SetMoveObserver([&](const ChunkMove& m) {
+    if (m.target == MoveTarget::Table && !locked) locked = Fnc_LockRecord(other, 0, err);
+  });
+  folder_.waits.clear();
+  EXPECT_FALSE(Store(kTokuiS1, 51, nullptr, Number8(0)));
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(folder_.waits.size(), 11u);  // one retry budget for the shift
+
+  // The writer has released the counter record: another handle takes it.
+  int16_t kanri = 0;
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kKanri], kanri, fileio::kRangeLow, fileio::kAccessReadWrite,
+                                 fileio::kLockShared, 256, err));
+  EXPECT_TRUE(Fnc_LockRecord(kanri, KanriRecTokui, err));
+  Fnc_UnlockRecord(kanri, KanriRecTokui, err);
+  Fnc_CloseFileNo(kanri, err);
+  Fnc_UnlockRecord(other, 0, err);
+  Fnc_CloseFileNo(other, err);
+  keyindex::SetMoveObserver(nullptr);
+  int openAfter = 0;
+  for (int n = 1; n < 512; ++n) openAfter += Fnc_CheckFileOpen(static_cast<int16_t>(n));
+  EXPECT_EQ(openAfter, openBefore);  // the engine left no handle of its own open
+
+  // The index is left part-moved; the rebuild restores it.
+  IndexReport report;
+  ASSERT_TRUE(kTokuiS1.Check(report));
+  EXPECT_FALSE(report.Ok());
+  ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(0, [](int32_t recNo, Typ_TokuiSearchEntry& e) {
+    return e.EntryKey.Set(recNo == 51 ? Number8(0) : Number8(recNo));
+  }));
+  ExpectHealthy(kTokuiS1, 51);
+  EXPECT_EQ(Mirror(kTokuiS1, 51), 101);
+}
+
+TEST_F(KeyIndexTest, NestedUpdateFromTheEventLoopIsRefused) {
+  for (int r = 1; r <= 20; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
+  Typ_Kanri counter = Kanri(KanriRecTokui);
+  counter.KanriLong[0] = 22;
+  PutKanri(KanriRecTokui, counter);
+  int nested = 0, refused = 0;
+  keyindex::SetYieldHook([&] {
+    ++nested;
+    Typ_TokuiSearchEntry e{};
+    e.EntryKey.Set(Number8(0));
+    refused += !Fnc_UpdateSearchIndexTokuisaki(0, 22, nullptr, e);
+  });
+  EXPECT_TRUE(kTokuiS1.Update(21, nullptr, Number8(0)));
+  EXPECT_GT(nested, 0);
+  EXPECT_EQ(refused, nested);
+  keyindex::SetYieldHook(nullptr);
+  ASSERT_TRUE(kTokuiS1.Update(22, nullptr, Number8(1)));
+  ExpectHealthy(kTokuiS1, 22);
+}
+
+TEST_F(KeyIndexTest, BlockRecordShiftReadsTheHeaderThroughTheWritersHandle) {
+  LayBounds(kTokuiS1, {{"A", "B"}, {"C", "D"}, {"E", "F"}});
+  dataio::CloseSlot(slots::kKanri);  // a program with only the writer's handle open
+  std::vector<Move> moves;
+  keyindex::SetMoveObserver([&](const ChunkMove& m) { moves.push_back({m.target, m.first, m.count, m.to, m.written}); });
+  ASSERT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 2));
+  const std::vector<Move> expected = {{MoveTarget::Blocks, 3, 1, 4, true}, {MoveTarget::Blocks, 2, 1, 3, true}};
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(Block(kTokuiS1, 4).LowKey.Text(), "E");
+  EXPECT_EQ(Block(kTokuiS1, 3).LowKey.Text(), "C");
+  EXPECT_EQ(Block(kTokuiS1, 2).LowKey.Text(), "C");  // until the caller writes the new block there
+  EXPECT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 4));  // past RegionCount: nothing moves
+  EXPECT_EQ(moves.size(), 2u);
+  ASSERT_TRUE(dataio::OpenSlot(slots::kKanri));
+}
+
+TEST_F(KeyIndexTest, OwnSlipNumberChangeMovesTheEntryBetweenBlocks) {
+  const IndexUnderTest dheads1{"DHEADS1", 0, 0};
+  for (int r = 1; r <= 120; ++r) ASSERT_TRUE(Store(dheads1, r, nullptr, std::to_string(r)));
+  const auto entry = [](const std::string& number) { return IndexUnderTest::SlipEntry(0, number); };
+
+  // 5 becomes 1000: it leaves block 1 and ends block 2 (numeric order: 1000
+  // after 120, where text order would put it before 2).
+  ASSERT_TRUE(Fnc_ChangeOwnSlipNumberDenpyou(5, entry("5"), entry("1000")));
+  EXPECT_EQ(Mirror(dheads1, 5), 321);
+  EXPECT_EQ(Block(dheads1, 1).LastSlot, 199);
+  // 110 becomes 0: from block 2 to the front of block 1.
+  ASSERT_TRUE(Fnc_ChangeOwnSlipNumberDenpyou(110, entry("110"), entry("0")));
+  EXPECT_EQ(Mirror(dheads1, 110), 101);
+  EXPECT_EQ(Block(dheads1, 1).LowKey.Text(), "0");
+  ExpectHealthy(dheads1, 120);
+}
+
+TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {
+  const IndexUnderTest tokuis3{"TOKUIS3", 1, 2};
+  const char* names[] = {"本店", "支店", "", "ＡＢＣ店", "abc"};
+  for (int r = 1; r <= 150; ++r) ASSERT_TRUE(Store(tokuis3, r, nullptr, names[r % 5]));
+  const Typ_Kanri before = Kanri(tokuis3.HeaderRecord());
+
+  int16_t other = 0, err = 0;
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kTokuiS1S + 2], other, fileio::kRangeLow, fileio::kAccessRead,
+                                 fileio::kLockShared, 128, err));
+  EXPECT_FALSE(Fnc_ResetSearchIndexTokuisaki(2));
+  EXPECT_EQ(Kanri(tokuis3.HeaderRecord()).KanriLong[0], before.KanriLong[0]);
+  ExpectHealthy(tokuis3, 150);  // this program's handles are open again
+  Fnc_CloseFileNo(other, err);
+
+  // Rebuilt in record order: the layout that insertion in record order gives.
+  ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(2, [&](int32_t recNo, Typ_TokuiSearchEntry& e) {
+    return e.EntryKey.Set(names[recNo % 5]);
+  }));
+  ExpectHealthy(tokuis3, 150);
+  EXPECT_EQ(Kanri(tokuis3.HeaderRecord()).KanriLong[0], before.KanriLong[0]);
+  EXPECT_EQ(Kanri(tokuis3.HeaderRecord()).KanriLong[1], before.KanriLong[1]);
+
+  ASSERT_TRUE(Fnc_ResetSearchIndexTokuisaki(2));
+  const Typ_Kanri after = Kanri(tokuis3.HeaderRecord());
+  EXPECT_EQ(after.KanriLong[0], 0);
+  EXPECT_EQ(after.KanriLong[1], 0);
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1 + 2]), 0u);
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1M + 2]), 0u);
+}
+
 // Seeded runs of 1,200 inserts and 300 key changes over few distinct keys:
 // long runs of equal keys over full blocks, splits, removals that leave
 // stale bounds and emptied blocks. The index must stay sound throughout.
