@@ -1,0 +1,212 @@
+// Cost of the key-index engine against SQLite with one secondary index.
+//
+// Insert: N customer numbers ("%08d") written one at a time into TOKUIS1 as a
+// writer does it (counter record locked and raised, the index updated, the
+// lock released), in ascending or in random order; the same keys into an
+// SQLite table with an index on the key, each row in its own transaction.
+// Neither side syncs to disk (the engine never does; SQLite runs with
+// synchronous=OFF in WAL mode). Lookup: an existing key found by its block
+// and its slot in the block, against a SELECT through the SQLite index.
+//
+// Counters: per_insert / per_lookup, the time of one insert or lookup.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/fileio/slots.hpp"
+#include "keyindex/keyindex.hpp"
+#include "testing/datafolder/data_folder.hpp"
+
+namespace {
+
+enum Order { kAscending = 0, kRandom = 1 };
+
+std::string Key(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08d", n);
+  return text;
+}
+
+// Key numbers in insertion order.
+std::vector<int> KeyOrder(int n, int order) {
+  std::vector<int> keys(static_cast<std::size_t>(n));
+  std::iota(keys.begin(), keys.end(), 1);
+  if (order == kRandom) std::shuffle(keys.begin(), keys.end(), std::mt19937(20240131));
+  return keys;
+}
+
+// A data folder with the customer files open in both handle sets.
+class CustomerIndex {
+ public:
+  CustomerIndex() {
+    folder_.CreateLedger();
+    ok_ = Fnc_OpenCustomerFiles() && Fnc_OpenKanriFile2() && Fnc_OpenCustomerFiles2();
+  }
+  bool Ok() const { return ok_; }
+
+  // The writer's update of a new customer record.
+  bool Insert(int32_t recNo, const std::string& key) {
+    int16_t err = 0;
+    const int16_t kanri = FileNoTable[100];
+    if (!Fnc_LockRecord(kanri, KanriRecTokui, err)) return false;
+    dataio::Retry retry;
+    Typ_Kanri counter;
+    bool done = dataio::ReadRecord(100, KanriRecTokui, counter, retry);
+    counter.KanriLong[0] = recNo;
+    done = done && dataio::WriteRecord(100, KanriRecTokui, counter, retry);
+    Typ_TokuiSearchEntry entry{};
+    entry.EntryKey.Set(key);
+    entry.SyaName.Set("株式会社テスト");
+    done = done && Fnc_UpdateSearchIndexTokuisaki(0, recNo, nullptr, entry);
+    Fnc_UnlockRecord(kanri, KanriRecTokui, err);
+    return done;
+  }
+
+  // A reader's lookup through the first handle set: the block that would
+  // take the key, the slot after its equals, the entry before that slot.
+  bool Find(const std::string& key, int32_t& recNo) {
+    int32_t block = 0, slot = 0;
+    Typ_SearchBlock record;
+    if (!Fnc_SearchInsertBlockTokuisaki(0, key, block, record, 0) || block == 0) return false;
+    if (!Fnc_SearchEntryPosTokuisaki(0, block, key, slot, 1, 0) || slot <= record.FirstSlot) return false;
+    Typ_TokuiSearchEntry entry;
+    dataio::Retry retry;
+    if (!dataio::ReadRecord(slots::kTokuiS1, slot - 1, entry, retry) || entry.EntryKey.Text() != key) return false;
+    recNo = entry.RecNo;
+    return true;
+  }
+
+ private:
+  fixture::DataFolder folder_;
+  bool ok_ = false;
+};
+
+class SqliteIndex {
+ public:
+  SqliteIndex() {
+    path_ = (std::filesystem::temp_directory_path() / ("keyindex_bench_" + std::to_string(::getpid()) + ".db")).string();
+    std::filesystem::remove(path_);
+    ok_ = sqlite3_open(path_.c_str(), &db_) == SQLITE_OK &&
+          Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+               "CREATE TABLE tokui(recno INTEGER PRIMARY KEY, key TEXT NOT NULL, syaname TEXT);"
+               "CREATE INDEX tokui_key ON tokui(key);") &&
+          sqlite3_prepare_v2(db_, "INSERT INTO tokui(recno, key, syaname) VALUES(?1, ?2, ?3)", -1, &insert_,
+                             nullptr) == SQLITE_OK &&
+          sqlite3_prepare_v2(db_, "SELECT recno FROM tokui WHERE key = ?1", -1, &select_, nullptr) == SQLITE_OK;
+  }
+  ~SqliteIndex() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(select_);
+    sqlite3_close(db_);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+  }
+  bool Ok() const { return ok_; }
+
+  bool Insert(int32_t recNo, const std::string& key) {
+    sqlite3_reset(insert_);
+    sqlite3_bind_int(insert_, 1, recNo);
+    sqlite3_bind_text(insert_, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert_, 3, "株式会社テスト", -1, SQLITE_STATIC);
+    return sqlite3_step(insert_) == SQLITE_DONE;
+  }
+
+  bool Find(const std::string& key, int32_t& recNo) {
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(select_) != SQLITE_ROW) return false;
+    recNo = sqlite3_column_int(select_, 0);
+    return true;
+  }
+
+ private:
+  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  bool ok_ = false;
+};
+
+template <typename Index>
+void BM_Insert(benchmark::State& state) {
+  const int order = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const std::vector<int> keys = KeyOrder(n, order);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Index index;
+      if (!index.Ok()) {
+        state.SkipWithError("set-up failed");
+        return;
+      }
+      state.ResumeTiming();
+      for (int i = 0; i < n; ++i) {
+        if (!index.Insert(i + 1, Key(keys[static_cast<std::size_t>(i)]))) {
+          state.SkipWithError("insert failed");
+          return;
+        }
+      }
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_insert"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <typename Index>
+void BM_Lookup(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Index index;
+  if (!index.Ok()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (!index.Insert(i, Key(i))) {
+      state.SkipWithError("insert failed");
+      return;
+    }
+  }
+  std::mt19937 random(7);
+  for (auto _ : state) {
+    const int wanted = static_cast<int>(random() % static_cast<unsigned>(n)) + 1;
+    int32_t recNo = 0;
+    if (!index.Find(Key(wanted), recNo) || recNo != wanted) {
+      state.SkipWithError("lookup failed");
+      return;
+    }
+  }
+  state.counters["per_lookup"] =
+      benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void InsertArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"random", "records"});
+  for (int order : {kAscending, kRandom}) {
+    for (int n : {1000, 10000, 100000}) b->Args({order, n});
+  }
+  b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_Insert, CustomerIndex)->Name("Insert/KeyIndex")->Apply(InsertArgs);
+BENCHMARK_TEMPLATE(BM_Insert, SqliteIndex)->Name("Insert/SQLite")->Apply(InsertArgs);
+BENCHMARK_TEMPLATE(BM_Lookup, CustomerIndex)->Name("Lookup/KeyIndex")->ArgName("records")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_Lookup, SqliteIndex)->Name("Lookup/SQLite")->ArgName("records")->Arg(1000)->Arg(10000)->Arg(100000);
