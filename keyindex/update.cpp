@@ -267,6 +267,11 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
 
 bool Reset(const Index& ix) {
   if (!ix.Valid()) return false;
+  // The header is read first: without the writer's management-ledger handle
+  // nothing is deleted.
+  Retry retry;
+  Typ_Kanri header;
+  if (!ReadHeader(ix, true, header, retry)) return false;
   const int firstSlots[] = {ix.TableSlot(false), ix.MirrorSlot(false), ix.BlockSlot(false)};
   // This program's own handles of the three files are closed for the
   // deletion and opened again afterwards (creating the files empty).
@@ -300,9 +305,6 @@ bool Reset(const Index& ix) {
     if (!files::DeleteFile(path, err)) deleted = false;
   }
   if (!reopenAll() || !deleted) return false;
-  Retry retry;
-  Typ_Kanri header;
-  if (!ReadHeader(ix, true, header, retry)) return false;
   for (auto& value : header.KanriLong) value = 0;
   return WriteHeader(ix, header, retry);
 }
