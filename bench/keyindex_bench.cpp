@@ -83,7 +83,7 @@ class CustomerIndex {
     if (!Fnc_SearchEntryPosTokuisaki(0, block, key, slot, 1, 0) || slot <= record.FirstSlot) return false;
     Typ_TokuiSearchEntry entry;
     dataio::Retry retry;
-    if (!dataio::ReadRecord(slots::kTokuiS1, slot - 1, entry, retry) || entry.EntryKey.Text() != key) return false;
+    if (!dataio::ReadRecord(dataslot::kTokuiS1, slot - 1, entry, retry) || entry.EntryKey.Text() != key) return false;
     recNo = entry.RecNo;
     return true;
   }

@@ -35,11 +35,11 @@ void Observe(const ChunkMove& move) {
   if (ObserverSlot()) ObserverSlot()(move);
 }
 
-const Ledger kSlips{5,  slots::kDHeadS1, slots::kDHeadS1M, slots::kDHeadS1S, KanriRecDenpyouIndex,
+const Ledger kSlips{5,  dataslot::kDHeadS1, dataslot::kDHeadS1M, dataslot::kDHeadS1S, KanriRecDenpyouIndex,
                     KanriRecDenpyou, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true};
-const Ledger kCustomers{3,  slots::kTokuiS1, slots::kTokuiS1M, slots::kTokuiS1S, KanriRecTokuiIndex,
+const Ledger kCustomers{3,  dataslot::kTokuiS1, dataslot::kTokuiS1M, dataslot::kTokuiS1S, KanriRecTokuiIndex,
                         KanriRecTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false};
-const Ledger kProducts{4,  slots::kGoodsS1, slots::kGoodsS1M, slots::kGoodsS1S, KanriRecGoodsIndex,
+const Ledger kProducts{4,  dataslot::kGoodsS1, dataslot::kGoodsS1M, dataslot::kGoodsS1S, KanriRecGoodsIndex,
                        KanriRecGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false};
 
 namespace {

@@ -36,12 +36,12 @@ struct IndexUnderTest {
   int32_t HeaderRecord() const {
     return (ledger == 0 ? KanriRecDenpyouIndex : ledger == 1 ? KanriRecTokuiIndex : KanriRecGoodsIndex) + kind;
   }
-  int TableSlot() const { return 100 + kind + (ledger == 0 ? slots::kDHeadS1 : ledger == 1 ? slots::kTokuiS1 : slots::kGoodsS1); }
+  int TableSlot() const { return 100 + kind + (ledger == 0 ? dataslot::kDHeadS1 : ledger == 1 ? dataslot::kTokuiS1 : dataslot::kGoodsS1); }
   int MirrorSlot() const {
-    return 100 + kind + (ledger == 0 ? slots::kDHeadS1M : ledger == 1 ? slots::kTokuiS1M : slots::kGoodsS1M);
+    return 100 + kind + (ledger == 0 ? dataslot::kDHeadS1M : ledger == 1 ? dataslot::kTokuiS1M : dataslot::kGoodsS1M);
   }
   int BlockSlot() const {
-    return 100 + kind + (ledger == 0 ? slots::kDHeadS1S : ledger == 1 ? slots::kTokuiS1S : slots::kGoodsS1S);
+    return 100 + kind + (ledger == 0 ? dataslot::kDHeadS1S : ledger == 1 ? dataslot::kTokuiS1S : dataslot::kGoodsS1S);
   }
 
   static Typ_DHeadSearchEntry SlipEntry(int16_t kind, const std::string& key) {
@@ -269,7 +269,7 @@ TEST_F(KeyIndexTest, AscendingKeysFillBlocksOfOneHundredInFreshRegions) {
     const Typ_TokuiSearchEntry e = TokuiEntry(slot);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&e), sizeof e), std::string(256, '\0')) << slot;
   }
-  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1]), 140800u);
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[dataslot::kTokuiS1]), 140800u);
   ExpectHealthy(kTokuiS1, 250);
 
   // The last block is capped at 100 entries; an inner block is not.
@@ -587,13 +587,13 @@ TEST_F(KeyIndexTest, UpdateRefusesAMirrorThatDoesNotPointAtTheRecordsEntry) {
   for (const Case& c : cases) {
     dataio::Retry retry;
     ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.MirrorSlot(), 5, Typ_SearchMirror{c.mirror}, retry));
-    const std::string table = FileBytes(slots::kTokuiS1), mirror = FileBytes(slots::kTokuiS1M),
-                      blocks = FileBytes(slots::kTokuiS1S);
+    const std::string table = FileBytes(dataslot::kTokuiS1), mirror = FileBytes(dataslot::kTokuiS1M),
+                      blocks = FileBytes(dataslot::kTokuiS1S);
     const std::string old = Number8(5);
     EXPECT_FALSE(Store(kTokuiS1, 5, &old, c.sameKey ? old : Number8(50))) << c.mirror;
-    EXPECT_EQ(FileBytes(slots::kTokuiS1), table) << c.mirror;
-    EXPECT_EQ(FileBytes(slots::kTokuiS1M), mirror) << c.mirror;
-    EXPECT_EQ(FileBytes(slots::kTokuiS1S), blocks) << c.mirror;
+    EXPECT_EQ(FileBytes(dataslot::kTokuiS1), table) << c.mirror;
+    EXPECT_EQ(FileBytes(dataslot::kTokuiS1M), mirror) << c.mirror;
+    EXPECT_EQ(FileBytes(dataslot::kTokuiS1S), blocks) << c.mirror;
   }
   dataio::Retry retry;
   ASSERT_TRUE(dataio::WriteRecord(kTokuiS1.MirrorSlot(), 5, Typ_SearchMirror{105}, retry));
@@ -610,7 +610,7 @@ TEST_F(KeyIndexTest, FailureInTheMiddleOfAnInsertStopsTheUpdateAndTheWriterUnloc
   // Another workstation holds the mirror file locked from the moment the
   // first chunk of entries has moved.
   int16_t other = 0, err = 0;
-  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kTokuiS1M], other, fileio::kRangeLow, fileio::kAccessReadWrite,
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[dataslot::kTokuiS1M], other, fileio::kRangeLow, fileio::kAccessReadWrite,
                                  fileio::kLockShared, 4, err));
   bool locked = false;
   keyindex::SetMoveObserver([&](const ChunkMove& m) {
@@ -623,7 +623,7 @@ TEST_F(KeyIndexTest, FailureInTheMiddleOfAnInsertStopsTheUpdateAndTheWriterUnloc
 
   // The writer has released the counter record: another handle takes it.
   int16_t kanri = 0;
-  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kKanri], kanri, fileio::kRangeLow, fileio::kAccessReadWrite,
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[dataslot::kKanri], kanri, fileio::kRangeLow, fileio::kAccessReadWrite,
                                  fileio::kLockShared, 256, err));
   EXPECT_TRUE(Fnc_LockRecord(kanri, KanriRecTokui, err));
   Fnc_UnlockRecord(kanri, KanriRecTokui, err);
@@ -668,7 +668,7 @@ TEST_F(KeyIndexTest, NestedUpdateFromTheEventLoopIsRefused) {
 
 TEST_F(KeyIndexTest, BlockRecordShiftReadsTheHeaderThroughTheWritersHandle) {
   LayBounds(kTokuiS1, {{"A", "B"}, {"C", "D"}, {"E", "F"}});
-  dataio::CloseSlot(slots::kKanri);  // a program with only the writer's handle open
+  dataio::CloseSlot(dataslot::kKanri);  // a program with only the writer's handle open
   std::vector<Move> moves;
   keyindex::SetMoveObserver([&](const ChunkMove& m) { moves.push_back({m.target, m.first, m.count, m.to, m.written}); });
   ASSERT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 2));
@@ -679,7 +679,7 @@ TEST_F(KeyIndexTest, BlockRecordShiftReadsTheHeaderThroughTheWritersHandle) {
   EXPECT_EQ(Block(kTokuiS1, 2).LowKey.Text(), "C");  // until the caller writes the new block there
   EXPECT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 4));  // past RegionCount: nothing moves
   EXPECT_EQ(moves.size(), 2u);
-  ASSERT_TRUE(dataio::OpenSlot(slots::kKanri));
+  ASSERT_TRUE(dataio::OpenSlot(dataslot::kKanri));
 }
 
 TEST_F(KeyIndexTest, OwnSlipNumberChangeMovesTheEntryBetweenBlocks) {
@@ -706,7 +706,7 @@ TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {
   const Typ_Kanri before = Kanri(tokuis3.HeaderRecord());
 
   int16_t other = 0, err = 0;
-  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[slots::kTokuiS1S + 2], other, fileio::kRangeLow, fileio::kAccessRead,
+  ASSERT_TRUE(Fnc_OpenRandomFile(DataFilePath[dataslot::kTokuiS1S + 2], other, fileio::kRangeLow, fileio::kAccessRead,
                                  fileio::kLockShared, 128, err));
   EXPECT_FALSE(Fnc_ResetSearchIndexTokuisaki(2));
   EXPECT_EQ(Kanri(tokuis3.HeaderRecord()).KanriLong[0], before.KanriLong[0]);
@@ -725,8 +725,8 @@ TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {
   const Typ_Kanri after = Kanri(tokuis3.HeaderRecord());
   EXPECT_EQ(after.KanriLong[0], 0);
   EXPECT_EQ(after.KanriLong[1], 0);
-  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1 + 2]), 0u);
-  EXPECT_EQ(std::filesystem::file_size(DataFilePath[slots::kTokuiS1M + 2]), 0u);
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[dataslot::kTokuiS1 + 2]), 0u);
+  EXPECT_EQ(std::filesystem::file_size(DataFilePath[dataslot::kTokuiS1M + 2]), 0u);
 }
 
 // Seeded runs of 1,200 inserts and 300 key changes over few distinct keys:

@@ -23,21 +23,21 @@ constexpr int kKanriSet[] = {0, 1, 43, 44, 47};
 constexpr int kKindReadAttempts = 27;
 
 int FirstSetSlot(int slot) {
-  if (slot == slots::kSCheck2) return slots::kSCheck;
-  return slot >= slots::kSecond ? slot - slots::kSecond : slot;
+  if (slot == dataslot::kSCheck2) return dataslot::kSCheck;
+  return slot >= dataslot::kSecond ? slot - dataslot::kSecond : slot;
 }
 
 template <std::size_t N>
 bool OpenSet(const int (&set)[N], bool second) {
   for (int slot : set) {
-    if (!OpenSlot(second ? slots::Second(slot) : slot)) return false;
+    if (!OpenSlot(second ? dataslot::Second(slot) : slot)) return false;
   }
   return true;
 }
 
 template <std::size_t N>
 bool CloseSet(const int (&set)[N], bool second) {
-  for (int slot : set) CloseSlot(second ? slots::Second(slot) : slot);
+  for (int slot : set) CloseSlot(second ? dataslot::Second(slot) : slot);
   return true;
 }
 
@@ -45,13 +45,13 @@ bool CloseSet(const int (&set)[N], bool second) {
 
 void BuildDataFilePaths(const std::string& dataFolder, const std::string& installFolder) {
   for (int slot = 0; slot < static_cast<int>(DataFilePath.size()); ++slot) {
-    const char* name = slots::FileName(slot);
+    const char* name = dataslot::FileName(slot);
     if (!*name) {
       DataFilePath[static_cast<std::size_t>(slot)].clear();
       continue;
     }
-    const bool perInstallation = slot == slots::kKanri2 || slot == slots::kSPrint ||
-                                 slot == slots::kSPrint2 || slot == slots::kSPrint3;
+    const bool perInstallation = slot == dataslot::kKanri2 || slot == dataslot::kSPrint ||
+                                 slot == dataslot::kSPrint2 || slot == dataslot::kSPrint3;
     DataFilePath[static_cast<std::size_t>(slot)] = (perInstallation ? installFolder : dataFolder) + name;
   }
 }
@@ -62,13 +62,13 @@ void ClearDataFilePaths() {
 
 bool OpenSlot(int slot) {
   const int first = FirstSetSlot(slot);
-  if (first < 0 || first >= static_cast<int>(DataFilePath.size()) || slots::RecordLength(slot) == 0) return false;
+  if (first < 0 || first >= static_cast<int>(DataFilePath.size()) || dataslot::RecordLength(slot) == 0) return false;
   // A slot still open from before is closed first, so its handle is not lost.
   CloseSlot(slot);
   int16_t no = 0, err = 0;
   if (!Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(first)], no, fileio::kRangeHigh,
                           fileio::kAccessReadWrite, fileio::kLockShared,
-                          static_cast<int16_t>(slots::RecordLength(slot)), err)) {
+                          static_cast<int16_t>(dataslot::RecordLength(slot)), err)) {
     return false;
   }
   FileNoTable[static_cast<std::size_t>(slot)] = no;
@@ -105,12 +105,12 @@ bool Fnc_OpenKanriFiles() {
 bool Fnc_OpenSyouhinFiles() { return OpenSet(kGoodsSet, false); }
 bool Fnc_OpenCustomerFiles() { return OpenSet(kCustomerSet, false); }
 bool Fnc_OpenDenpyouFiles() { return OpenSet(kSlipSet, false); }
-bool Fnc_OpenKanriFile2() { return OpenSlot(slots::kSecond + slots::kKanri); }
+bool Fnc_OpenKanriFile2() { return OpenSlot(dataslot::kSecond + dataslot::kKanri); }
 bool Fnc_OpenSyouhinFiles2() { return OpenSet(kGoodsSet, true); }
 bool Fnc_OpenCustomerFiles2() { return OpenSet(kCustomerSet, true); }
 bool Fnc_OpenDenpyouFiles2() { return OpenSet(kSlipSet, true); }
 bool Fnc_CloseKanriFile2() {
-  CloseSlot(slots::kSecond + slots::kKanri);
+  CloseSlot(dataslot::kSecond + dataslot::kKanri);
   return true;
 }
 bool Fnc_CloseSyouhinFiles() { return CloseSet(kGoodsSet, false); }

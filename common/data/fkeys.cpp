@@ -23,7 +23,7 @@ bool Fnc_SetDefaultFKeyTable(Typ_FKeyTable& table) {
 
 bool Fnc_ReadFKeyTable(Typ_FKeyTable& table) {
   dataio::Retry retry;
-  if (!dataio::ReadRecord(slots::kKanri, kFKeyRecord, table, retry)) return false;
+  if (!dataio::ReadRecord(dataslot::kKanri, kFKeyRecord, table, retry)) return false;
   bool stored = false;
   for (int s = 2; s <= 9; ++s) stored = stored || table.KeyIdx[s] != 0;
   if (!stored) Fnc_SetDefaultFKeyTable(table);

@@ -10,7 +10,7 @@ using dataio::WriteRecord;
 
 namespace {
 
-int SlotOf(bool alternate, int alternateSlot) { return alternate ? alternateSlot : slots::kKanri; }
+int SlotOf(bool alternate, int alternateSlot) { return alternate ? alternateSlot : dataslot::kKanri; }
 
 template <typename T>
 bool ReadShape(int slot, int32_t recordNo, T& rec) {
@@ -21,7 +21,7 @@ bool ReadShape(int slot, int32_t recordNo, T& rec) {
 template <typename T>
 bool WriteShape(int slot, int32_t recordNo, const T& rec) {
   int16_t fileNo = 0, err = 0;
-  if (!slots::FileNoOf(slot, fileNo) || !Fnc_LockRecord(fileNo, recordNo, err)) return false;
+  if (!dataslot::FileNoOf(slot, fileNo) || !Fnc_LockRecord(fileNo, recordNo, err)) return false;
   Retry retry;
   const bool written = WriteRecord(slot, recordNo, rec, retry);
   Fnc_UnlockRecord(fileNo, recordNo, err);
@@ -30,16 +30,16 @@ bool WriteShape(int slot, int32_t recordNo, const T& rec) {
 
 }  // namespace
 
-bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head) { return ReadShape(slots::kDHead, recordNo, head); }
+bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head) { return ReadShape(dataslot::kDHead, recordNo, head); }
 
 bool Fnc_ReadDenpyou(int32_t recordNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines, int16_t& lineCount) {
   lines.assign(9, Fnc_GetBlankDMeisai());
   lineCount = 0;
   Retry retry;
-  if (!ReadRecord(slots::kDHead, recordNo, head, retry)) return false;
+  if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
   for (std::size_t i = 0; i < 9; ++i) {
     if (head.MeisaiRecNo[i] == 0) continue;
-    if (!ReadRecord(slots::kDMeisai, head.MeisaiRecNo[i], lines[i], retry)) return false;
+    if (!ReadRecord(dataslot::kDMeisai, head.MeisaiRecNo[i], lines[i], retry)) return false;
     ++lineCount;
   }
   return true;
@@ -48,55 +48,55 @@ bool Fnc_ReadDenpyou(int32_t recordNo, Typ_DHead& head, std::vector<Typ_DMeisai>
 bool Fnc_ReadCustomer(int32_t recordNo, Typ_Tokui& customer, Typ_Tokui2& customer2) {
   Retry retry;
   customer2 = Fnc_GetBlankTokui2();
-  return ReadRecord(slots::kTokui, recordNo, customer, retry) &&
-         ReadRecord(slots::kTokui2, recordNo, customer2, retry);
+  return ReadRecord(dataslot::kTokui, recordNo, customer, retry) &&
+         ReadRecord(dataslot::kTokui2, recordNo, customer2, retry);
 }
 
-bool Fnc_ReadTokui(int32_t recordNo, Typ_Tokui& customer) { return ReadShape(slots::kTokui, recordNo, customer); }
-bool Fnc_ReadGoods(int32_t recordNo, Typ_Goods& goods) { return ReadShape(slots::kGoods, recordNo, goods); }
+bool Fnc_ReadTokui(int32_t recordNo, Typ_Tokui& customer) { return ReadShape(dataslot::kTokui, recordNo, customer); }
+bool Fnc_ReadGoods(int32_t recordNo, Typ_Goods& goods) { return ReadShape(dataslot::kGoods, recordNo, goods); }
 
-bool Fnc_ReadKanri(int32_t r, Typ_Kanri& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_ReadKanriRaw(int32_t r, Typ_KanriRaw& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_ReadText256(int32_t r, Typ_Text256& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_ReadPrintOption(int32_t r, Typ_PrintOption& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_ReadSeikyuItem(int32_t r, Typ_SeikyuItem& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kSPrint), r, rec); }
-bool Fnc_ReadKeisen(int32_t r, Typ_Keisen& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kSPrint), r, rec); }
-bool Fnc_ReadSprintText256(int32_t r, Typ_Text256& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kSPrint2), r, rec); }
-bool Fnc_ReadSprintKanri(int32_t r, Typ_Kanri& rec, bool alt) { return ReadShape(SlotOf(alt, slots::kSPrint3), r, rec); }
+bool Fnc_ReadKanri(int32_t r, Typ_Kanri& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_ReadKanriRaw(int32_t r, Typ_KanriRaw& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_ReadText256(int32_t r, Typ_Text256& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_ReadPrintOption(int32_t r, Typ_PrintOption& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_ReadSeikyuItem(int32_t r, Typ_SeikyuItem& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kSPrint), r, rec); }
+bool Fnc_ReadKeisen(int32_t r, Typ_Keisen& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kSPrint), r, rec); }
+bool Fnc_ReadSprintText256(int32_t r, Typ_Text256& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kSPrint2), r, rec); }
+bool Fnc_ReadSprintKanri(int32_t r, Typ_Kanri& rec, bool alt) { return ReadShape(SlotOf(alt, dataslot::kSPrint3), r, rec); }
 
-bool Fnc_WriteKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_WriteKanriRaw(int32_t r, const Typ_KanriRaw& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_WriteText256(int32_t r, const Typ_Text256& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_WritePrintOption(int32_t r, const Typ_PrintOption& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kKanri2), r, rec); }
-bool Fnc_WriteSeikyuItem(int32_t r, const Typ_SeikyuItem& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kSPrint), r, rec); }
-bool Fnc_WriteKeisen(int32_t r, const Typ_Keisen& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kSPrint), r, rec); }
-bool Fnc_WriteSprintText256(int32_t r, const Typ_Text256& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kSPrint2), r, rec); }
-bool Fnc_WriteSprintKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, slots::kSPrint3), r, rec); }
+bool Fnc_WriteKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_WriteKanriRaw(int32_t r, const Typ_KanriRaw& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_WriteText256(int32_t r, const Typ_Text256& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_WritePrintOption(int32_t r, const Typ_PrintOption& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kKanri2), r, rec); }
+bool Fnc_WriteSeikyuItem(int32_t r, const Typ_SeikyuItem& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint), r, rec); }
+bool Fnc_WriteKeisen(int32_t r, const Typ_Keisen& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint), r, rec); }
+bool Fnc_WriteSprintText256(int32_t r, const Typ_Text256& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint2), r, rec); }
+bool Fnc_WriteSprintKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint3), r, rec); }
 
 bool Fnc_MarkDenpyouPrinted(int32_t recordNo) {
   int16_t kanriNo = 0, err = 0;
-  if (!slots::FileNoOf(slots::kKanri, kanriNo) || !Fnc_LockRecord(kanriNo, KanriRecDenpyou, err)) return false;
+  if (!dataslot::FileNoOf(dataslot::kKanri, kanriNo) || !Fnc_LockRecord(kanriNo, KanriRecDenpyou, err)) return false;
   auto mark = [&]() {
     Retry retry;
     Typ_Kanri counter;
-    if (!ReadRecord(slots::kKanri, KanriRecDenpyou, counter, retry)) return false;
+    if (!ReadRecord(dataslot::kKanri, KanriRecDenpyou, counter, retry)) return false;
     if (recordNo < 1 || recordNo > counter.KanriLong[0]) return false;
 
     Typ_DHead head;
-    if (!ReadRecord(slots::kDHead, recordNo, head, retry)) return false;
+    if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
     head.DenpyouFlag[Typ_DHead::PrintMark] = 1;
-    if (!Fnc_PadRandomFile(slots::kDHead, recordNo) || !WriteRecord(slots::kDHead, recordNo, head, retry)) {
+    if (!Fnc_PadRandomFile(dataslot::kDHead, recordNo) || !WriteRecord(dataslot::kDHead, recordNo, head, retry)) {
       return false;
     }
     for (int k = 0; k < 5; ++k) {
       int32_t slot = 0;
-      if (!ReadRecord(slots::kDHeadS1M + k, recordNo, slot, retry) || slot < 1) return false;
+      if (!ReadRecord(dataslot::kDHeadS1M + k, recordNo, slot, retry) || slot < 1) return false;
       Typ_DHeadSearchEntry entry;
-      if (!ReadRecord(slots::kDHeadS1 + k, slot, entry, retry)) return false;
+      if (!ReadRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) return false;
       if (entry.RecNo != recordNo) return false;  // the mirror points at another slip's entry
       entry.EntryFlag[Typ_DHeadSearchEntry::PrintMark] = 1;
-      if (!Fnc_PadRandomFile(static_cast<int16_t>(slots::kDHeadS1 + k), slot) ||
-          !WriteRecord(slots::kDHeadS1 + k, slot, entry, retry)) {
+      if (!Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1 + k), slot) ||
+          !WriteRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) {
         return false;
       }
     }

@@ -21,7 +21,7 @@ struct OtherHandle {
     int16_t err;
     EXPECT_TRUE(Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(slot)], no, fileio::kRangeHigh,
                                    fileio::kAccessReadWrite, fileio::kLockShared,
-                                   static_cast<int16_t>(slots::RecordLength(slot)), err));
+                                   static_cast<int16_t>(dataslot::RecordLength(slot)), err));
   }
   ~OtherHandle() {
     int16_t err;
@@ -44,8 +44,8 @@ TEST_F(RecordAccessTest, ReaderOfALockedRecordWaitsElevenTimesAndLeavesItBlank) 
   Typ_Goods g{};
   g.SyouhinNo.Set("00000001");
   dataio::Retry r;
-  ASSERT_TRUE(dataio::WriteRecord(slots::kGoods, 1, g, r));
-  OtherHandle other(slots::kGoods);
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kGoods, 1, g, r));
+  OtherHandle other(dataslot::kGoods);
   ASSERT_TRUE(other.Lock(1));
   Typ_Goods read;
   read.SyouhinNo.Set("junk");
@@ -68,10 +68,10 @@ TEST_F(RecordAccessTest, SlipLinesKeepTheirPositionsAndCustomerPartsFailApart) {
   head.MeisaiRecNo[2] = 15;
   Typ_DMeisai line{};
   line.Hinmei.Set("りんご");
-  ASSERT_TRUE(dataio::WriteRecord(slots::kDHead, 1, head, r));
-  ASSERT_TRUE(dataio::WriteRecord(slots::kDMeisai, 12, line, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHead, 1, head, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDMeisai, 12, line, r));
   line.Hinmei.Set("みかん");
-  ASSERT_TRUE(dataio::WriteRecord(slots::kDMeisai, 15, line, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDMeisai, 15, line, r));
   Typ_DHead h;
   std::vector<Typ_DMeisai> lines;
   int16_t count = -1;
@@ -85,9 +85,9 @@ TEST_F(RecordAccessTest, SlipLinesKeepTheirPositionsAndCustomerPartsFailApart) {
   Typ_Tokui t{};
   t.SyaName.Set("丸山商店");
   Typ_Tokui2 t2{};
-  ASSERT_TRUE(dataio::WriteRecord(slots::kTokui, 3, t, r));
-  ASSERT_TRUE(dataio::WriteRecord(slots::kTokui2, 3, t2, r));
-  OtherHandle other(slots::kTokui2);
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kTokui, 3, t, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kTokui2, 3, t2, r));
+  OtherHandle other(dataslot::kTokui2);
   ASSERT_TRUE(other.Lock(3));
   Typ_Tokui rt;
   Typ_Tokui2 rt2;
@@ -106,7 +106,7 @@ TEST_F(RecordAccessTest, LedgerWritersLockWriteAndUnlockThroughOneHandle) {
   EXPECT_EQ(back.KanriLong[0], 41);
 
   // Another workstation holds the record: nothing is written.
-  OtherHandle other(slots::kKanri);
+  OtherHandle other(dataslot::kKanri);
   ASSERT_TRUE(other.Lock(40));
   rec.KanriLong[0] = 99;
   EXPECT_FALSE(Fnc_WriteKanri(40, rec, false));
@@ -122,7 +122,7 @@ TEST_F(RecordAccessTest, LedgerWritersLockWriteAndUnlockThroughOneHandle) {
   Typ_Text256 p;
   ASSERT_TRUE(Fnc_ReadText256(2, p, true));
   EXPECT_EQ(p.TextData.Text(), "PDF");
-  EXPECT_EQ(fs::file_size(DataFilePath[slots::kKanri2]), 256u + 256);
+  EXPECT_EQ(fs::file_size(DataFilePath[dataslot::kKanri2]), 256u + 256);
 }
 
 TEST_F(RecordAccessTest, RecordFourHeldThroughTheSecondHandleBlocksTheFirst) {
@@ -154,13 +154,13 @@ TEST_F(RecordAccessTest, NumberingKindAndSetFailures) {
   }
 
   // The third file of the product set cannot be opened: what opened before stays.
-  fs::create_directory(DataFilePath[slots::kGoodsS1M]);
+  fs::create_directory(DataFilePath[dataslot::kGoodsS1M]);
   EXPECT_FALSE(Fnc_OpenSyouhinFiles());
-  EXPECT_NE(FileNoTable[slots::kGoods], 0);
-  EXPECT_NE(FileNoTable[slots::kGoodsS1], 0);
-  EXPECT_EQ(FileNoTable[slots::kGoodsS1M], 0);
+  EXPECT_NE(FileNoTable[dataslot::kGoods], 0);
+  EXPECT_NE(FileNoTable[dataslot::kGoodsS1], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kGoodsS1M], 0);
   EXPECT_TRUE(Fnc_CloseSyouhinFiles());
-  EXPECT_EQ(FileNoTable[slots::kGoods], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kGoods], 0);
 
   ASSERT_TRUE(Fnc_OpenDenpyouFiles2());
   EXPECT_NE(FileNoTable[143], 0);
@@ -177,20 +177,20 @@ class PrintedMarkTest : public RecordAccessTest {
     counter.KanriLong[0] = 3;
     ASSERT_TRUE(Fnc_WriteKanri(KanriRecDenpyou, counter, false));
     dataio::Retry r;
-    ASSERT_TRUE(dataio::WriteRecord(slots::kDHead, 2, Typ_DHead{}, r));
+    ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHead, 2, Typ_DHead{}, r));
     for (int k = 0; k < 5; ++k) {
       Typ_DHeadSearchEntry e{};
       e.RecNo = 2;
-      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(slots::kDHeadS1 + k), 101 + k));
-      ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1 + k, 101 + k, e, r));
-      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(slots::kDHeadS1M + k), 2));
-      ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1M + k, 2, int32_t{101 + k}, r));
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1 + k), 101 + k));
+      ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1 + k, 101 + k, e, r));
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1M + k), 2));
+      ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1M + k, 2, int32_t{101 + k}, r));
     }
   }
   uint8_t EntryMark(int k) {
     Typ_DHeadSearchEntry e;
     dataio::Retry r;
-    EXPECT_TRUE(dataio::ReadRecord(slots::kDHeadS1 + k, 101 + k, e, r));
+    EXPECT_TRUE(dataio::ReadRecord(dataslot::kDHeadS1 + k, 101 + k, e, r));
     return e.EntryFlag[0];
   }
   uint8_t HeadMark(int32_t rec) {
@@ -199,7 +199,7 @@ class PrintedMarkTest : public RecordAccessTest {
     return h.DenpyouFlag[0];
   }
   bool Record4Free() {
-    OtherHandle other(slots::kKanri);
+    OtherHandle other(dataslot::kKanri);
     return other.Lock(KanriRecDenpyou);
   }
 };
@@ -213,7 +213,7 @@ TEST_F(PrintedMarkTest, MarksTheHeaderAndAllFiveEntries) {
 
 TEST_F(PrintedMarkTest, StopsAtAMissingEntryWithRecordFourReleased) {
   dataio::Retry r;
-  ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1M + 2, 2, int32_t{0}, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1M + 2, 2, int32_t{0}, r));
   EXPECT_FALSE(Fnc_MarkDenpyouPrinted(2));
   EXPECT_EQ(HeadMark(2), 1);
   EXPECT_EQ(EntryMark(0), 1);
@@ -226,12 +226,12 @@ TEST_F(PrintedMarkTest, StopsAtAMissingEntryWithRecordFourReleased) {
 TEST_F(PrintedMarkTest, RefusesRecordsOutsideTheLedgerAndEntriesOfOtherSlips) {
   EXPECT_FALSE(Fnc_MarkDenpyouPrinted(4));
   EXPECT_FALSE(Fnc_MarkDenpyouPrinted(0));
-  EXPECT_EQ(fs::file_size(DataFilePath[slots::kDHead]), 768u + 708);
+  EXPECT_EQ(fs::file_size(DataFilePath[dataslot::kDHead]), 768u + 708);
 
   dataio::Retry r;
   Typ_DHeadSearchEntry other{};
   other.RecNo = 3;
-  ASSERT_TRUE(dataio::WriteRecord(slots::kDHeadS1 + 1, 102, other, r));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1 + 1, 102, other, r));
   EXPECT_FALSE(Fnc_MarkDenpyouPrinted(2));
   EXPECT_EQ(EntryMark(1), 0);
   EXPECT_TRUE(Record4Free());

@@ -19,7 +19,7 @@ WaitFunction& WaitHook() {
 }
 
 bool FileNo(int slot, int16_t& fileNo, int16_t& err) {
-  if (!slots::FileNoOf(slot, fileNo) || fileNo == 0) {
+  if (!dataslot::FileNoOf(slot, fileNo) || fileNo == 0) {
     err = files::kErrBadFileNameOrNumber;
     return false;
   }
@@ -53,30 +53,30 @@ bool WriteSlot(int slot, int32_t recordNo, const void* data, std::size_t len, Re
 }
 
 std::size_t UsedLength(int slot) {
-  const int first = slot == slots::kSCheck2 ? slots::kSCheck : (slot >= slots::kSecond ? slot - slots::kSecond : slot);
-  if (first == slots::kGoods) return 152;
-  if (first >= slots::kGoodsS1 && first < slots::kGoodsS1M) return 256;
-  if (first >= slots::kGoodsS1M && first < slots::kGoodsS1S) return 4;
-  if (first >= slots::kGoodsS1S && first < slots::kTokui) return 128;
-  if (first == slots::kTokui) return 88;
-  if (first == slots::kTokui2) return 342;
-  if (first >= slots::kTokuiS1 && first < slots::kTokuiS1M) return 256;
-  if (first >= slots::kTokuiS1M && first < slots::kTokuiS1S) return 4;
-  if (first >= slots::kTokuiS1S && first < slots::kDHead) return 128;
-  if (first == slots::kDHead) return 708;
-  if (first == slots::kDMeisai) return 170;
-  if (first >= slots::kDHeadS1 && first < slots::kDHeadS1M) return 256;
-  if (first >= slots::kDHeadS1M && first < slots::kDHeadS1S) return 4;
-  if (first >= slots::kDHeadS1S && first < slots::kSPrint) return 128;
-  if (first == slots::kSPrint) return 132;
-  if (first == slots::kSPrint2) return 256;
-  if (first == slots::kSCheck) return 4;
-  if (first == slots::kSPrint3) return 240;
+  const int first = slot == dataslot::kSCheck2 ? dataslot::kSCheck : (slot >= dataslot::kSecond ? slot - dataslot::kSecond : slot);
+  if (first == dataslot::kGoods) return 152;
+  if (first >= dataslot::kGoodsS1 && first < dataslot::kGoodsS1M) return 256;
+  if (first >= dataslot::kGoodsS1M && first < dataslot::kGoodsS1S) return 4;
+  if (first >= dataslot::kGoodsS1S && first < dataslot::kTokui) return 128;
+  if (first == dataslot::kTokui) return 88;
+  if (first == dataslot::kTokui2) return 342;
+  if (first >= dataslot::kTokuiS1 && first < dataslot::kTokuiS1M) return 256;
+  if (first >= dataslot::kTokuiS1M && first < dataslot::kTokuiS1S) return 4;
+  if (first >= dataslot::kTokuiS1S && first < dataslot::kDHead) return 128;
+  if (first == dataslot::kDHead) return 708;
+  if (first == dataslot::kDMeisai) return 170;
+  if (first >= dataslot::kDHeadS1 && first < dataslot::kDHeadS1M) return 256;
+  if (first >= dataslot::kDHeadS1M && first < dataslot::kDHeadS1S) return 4;
+  if (first >= dataslot::kDHeadS1S && first < dataslot::kSPrint) return 128;
+  if (first == dataslot::kSPrint) return 132;
+  if (first == dataslot::kSPrint2) return 256;
+  if (first == dataslot::kSCheck) return 4;
+  if (first == dataslot::kSPrint3) return 240;
   return 0;
 }
 
 bool RecordCount(int slot, int32_t& count) {
-  const int len = slots::RecordLength(slot);
+  const int len = dataslot::RecordLength(slot);
   int16_t fileNo, err;
   uint64_t bytes = 0;
   if (len <= 0 || !FileNo(slot, fileNo, err) || !fileio::FileLength(fileNo, bytes, err)) return false;
@@ -89,13 +89,13 @@ bool RecordCount(int slot, int32_t& count) {
 }  // namespace dataio
 
 bool Fnc_PadRandomFile(int16_t slot, int32_t recordNo) {
-  if (slot == slots::kKanri || slot == slots::kKanri2 || slot == slots::kSecond + slots::kKanri) return true;
+  if (slot == dataslot::kKanri || slot == dataslot::kKanri2 || slot == dataslot::kSecond + dataslot::kKanri) return true;
   const std::size_t used = dataio::UsedLength(slot);
   int32_t present = 0;
   if (used == 0 || !dataio::RecordCount(slot, present)) return false;
   if (recordNo <= present + 1) return true;
   int16_t fileNo, err;
-  if (!slots::FileNoOf(slot, fileNo) || fileNo == 0) return false;
+  if (!dataslot::FileNoOf(slot, fileNo) || fileNo == 0) return false;
   const std::vector<char> blank(used, 0);
   for (int32_t r = present + 1; r < recordNo; ++r) {
     if (!fileio::PutRecord(fileNo, r, blank.data(), blank.size(), err)) return false;

@@ -37,20 +37,20 @@ class SlotAccessTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void OpenSlot(int slot, std::size_t initialBytes = 0) {
-    const std::string path = (dir_ / slots::FileName(slot)).string();
+    const std::string path = (dir_ / dataslot::FileName(slot)).string();
     if (initialBytes) std::ofstream(path, std::ios::binary) << std::string(initialBytes, 'x');
     int16_t no = 0, err;
-    ASSERT_TRUE(Fnc_OpenRandomFile(path, no, fileio::kRangeHigh, 3, 4, slots::RecordLength(slot), err));
+    ASSERT_TRUE(Fnc_OpenRandomFile(path, no, fileio::kRangeHigh, 3, 4, dataslot::RecordLength(slot), err));
     FileNoTable[static_cast<std::size_t>(slot)] = no;
   }
   int16_t OpenOther(int slot) {
     int16_t no = 0, err;
-    EXPECT_TRUE(Fnc_OpenRandomFile((dir_ / slots::FileName(slot)).string(), no, fileio::kRangeHigh, 3, 4,
-                                   slots::RecordLength(slot), err));
+    EXPECT_TRUE(Fnc_OpenRandomFile((dir_ / dataslot::FileName(slot)).string(), no, fileio::kRangeHigh, 3, 4,
+                                   dataslot::RecordLength(slot), err));
     extra_.push_back(no);
     return no;
   }
-  uint64_t SizeOf(int slot) { return fs::file_size(dir_ / slots::FileName(slot)); }
+  uint64_t SizeOf(int slot) { return fs::file_size(dir_ / dataslot::FileName(slot)); }
 
   fs::path dir_;
   std::vector<int32_t> waits_;
@@ -59,12 +59,12 @@ class SlotAccessTest : public ::testing::Test {
 
 TEST_F(SlotAccessTest, PaddingFillsBlankRecordsUpToTheOneBeingWritten) {
   struct Case { int slot; std::size_t initial; int32_t record; uint64_t sizeAfter; } cases[] = {
-      {slots::kDHead, 708, 5, 768 * 3 + 708},   // one record in its used part: records 2-4
-      {slots::kGoodsS1M, 0, 3, 8},              // empty mirror: records 1 and 2
-      {slots::kDMeisai, 256 * 4, 5, 256 * 4},   // k records, padded for k + 1: nothing
-      {slots::kTokui2, 512 * 2, 5, 512 * 3 + 342},
-      {slots::kKanri, 0, 30, 0},                // the management ledger is never padded
-      {slots::kSCheck2, 0, 2, 4},
+      {dataslot::kDHead, 708, 5, 768 * 3 + 708},   // one record in its used part: records 2-4
+      {dataslot::kGoodsS1M, 0, 3, 8},              // empty mirror: records 1 and 2
+      {dataslot::kDMeisai, 256 * 4, 5, 256 * 4},   // k records, padded for k + 1: nothing
+      {dataslot::kTokui2, 512 * 2, 5, 512 * 3 + 342},
+      {dataslot::kKanri, 0, 30, 0},                // the management ledger is never padded
+      {dataslot::kSCheck2, 0, 2, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -80,13 +80,13 @@ TEST_F(SlotAccessTest, PaddingFillsBlankRecordsUpToTheOneBeingWritten) {
 }
 
 TEST_F(SlotAccessTest, LockedRecordIsRetriedElevenTimesThenGivesUp) {
-  OpenSlot(slots::kGoods);
-  int16_t other = OpenOther(slots::kGoods), err;
+  OpenSlot(dataslot::kGoods);
+  int16_t other = OpenOther(dataslot::kGoods), err;
   ASSERT_TRUE(Fnc_LockRecord(other, 1, err));
   char rec[152];
   std::fill(std::begin(rec), std::end(rec), 'q');
   dataio::Retry retry;
-  EXPECT_FALSE(dataio::ReadSlot(slots::kGoods, 1, rec, sizeof rec, retry));
+  EXPECT_FALSE(dataio::ReadSlot(dataslot::kGoods, 1, rec, sizeof rec, retry));
   EXPECT_EQ(waits_, std::vector<int32_t>(11, 10));
   EXPECT_EQ(retry.LastError(), 70);
 
@@ -103,21 +103,21 @@ TEST_F(SlotAccessTest, LockedRecordIsRetriedElevenTimesThenGivesUp) {
 TEST_F(SlotAccessTest, OtherErrorsAreNotRetried) {
   dataio::Retry retry;
   char rec[4];
-  EXPECT_FALSE(dataio::ReadSlot(slots::kGoodsS1M, 1, rec, sizeof rec, retry));  // slot not open
+  EXPECT_FALSE(dataio::ReadSlot(dataslot::kGoodsS1M, 1, rec, sizeof rec, retry));  // slot not open
   EXPECT_TRUE(waits_.empty());
   EXPECT_NE(retry.LastError(), 70);
 }
 
 TEST_F(SlotAccessTest, TypedReadStartsFromTheBlankRecord) {
   struct Small { int32_t a; char text[4]; };
-  OpenSlot(slots::kGoodsS1M);
+  OpenSlot(dataslot::kGoodsS1M);
   Small s{7, {'a', 'b', 'c', 'd'}};
   dataio::Retry retry;
-  ASSERT_TRUE(dataio::WriteRecord(slots::kGoodsS1M, 1, s.a, retry));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kGoodsS1M, 1, s.a, retry));
   int32_t v = 99;
-  ASSERT_TRUE(dataio::ReadRecord(slots::kGoodsS1M, 4, v, retry));
+  ASSERT_TRUE(dataio::ReadRecord(dataslot::kGoodsS1M, 4, v, retry));
   EXPECT_EQ(v, 0);
-  ASSERT_TRUE(dataio::ReadRecord(slots::kGoodsS1M, 1, v, retry));
+  ASSERT_TRUE(dataio::ReadRecord(dataslot::kGoodsS1M, 1, v, retry));
   EXPECT_EQ(v, 7);
 }
 

@@ -173,21 +173,21 @@ TEST_F(FileNumbersTest, SequentialFilesReadAndWriteLines) {
 }
 
 TEST(Slots, TableOfRecordLengthsAndTitles) {
-  EXPECT_EQ(slots::RecordLength(0), 256);
-  EXPECT_EQ(slots::RecordLength(16), 512);
-  EXPECT_EQ(slots::RecordLength(26), 768);
-  EXPECT_EQ(slots::RecordLength(126), 768);
-  EXPECT_EQ(slots::RecordLength(137), 4);
-  EXPECT_EQ(slots::RecordLength(143), 4);
-  EXPECT_EQ(slots::RecordLength(46), 0);
-  EXPECT_EQ(slots::RecordLength(101), 0);
-  EXPECT_EQ(slots::RecordLength(144), 0);
-  EXPECT_STREQ(slots::Title(142), "社名+請求日検索レコード管理用");
-  EXPECT_STREQ(slots::FileName(114), "GOODSS4S.QRV");
-  EXPECT_EQ(slots::Second(slots::kSCheck), 143);
+  EXPECT_EQ(dataslot::RecordLength(0), 256);
+  EXPECT_EQ(dataslot::RecordLength(16), 512);
+  EXPECT_EQ(dataslot::RecordLength(26), 768);
+  EXPECT_EQ(dataslot::RecordLength(126), 768);
+  EXPECT_EQ(dataslot::RecordLength(137), 4);
+  EXPECT_EQ(dataslot::RecordLength(143), 4);
+  EXPECT_EQ(dataslot::RecordLength(46), 0);
+  EXPECT_EQ(dataslot::RecordLength(101), 0);
+  EXPECT_EQ(dataslot::RecordLength(144), 0);
+  EXPECT_STREQ(dataslot::Title(142), "社名+請求日検索レコード管理用");
+  EXPECT_STREQ(dataslot::FileName(114), "GOODSS4S.QRV");
+  EXPECT_EQ(dataslot::Second(dataslot::kSCheck), 143);
   int16_t no = -1;
-  EXPECT_FALSE(slots::FileNoOf(256, no));
-  EXPECT_TRUE(slots::FileNoOf(5, no));
+  EXPECT_FALSE(dataslot::FileNoOf(256, no));
+  EXPECT_TRUE(dataslot::FileNoOf(5, no));
   EXPECT_EQ(no, 0);
   EXPECT_EQ(DenpyouNoKind, 0);
 }

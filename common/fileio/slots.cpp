@@ -3,7 +3,7 @@
 std::array<int16_t, 256> FileNoTable{};
 int16_t DenpyouNoKind = 0;
 
-namespace slots {
+namespace dataslot {
 namespace {
 
 struct SlotInfo {
@@ -84,4 +84,4 @@ bool FileNoOf(int slot, int16_t& fileNo) {
   return true;
 }
 
-}  // namespace slots
+}  // namespace dataslot

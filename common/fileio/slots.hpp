@@ -13,7 +13,7 @@ extern std::array<int16_t, 256> FileNoTable;
 // slip numbers compare as numbers), 1-3 = year-and-month prefix + serial.
 extern int16_t DenpyouNoKind;
 
-namespace slots {
+namespace dataslot {
 
 inline constexpr int kKanri = 0;
 inline constexpr int kKanri2 = 1;
@@ -53,4 +53,4 @@ const char* FileName(int slot);
 // Checked access to FileNoTable; a slot outside 0-255 gives false.
 bool FileNoOf(int slot, int16_t& fileNo);
 
-}  // namespace slots
+}  // namespace dataslot

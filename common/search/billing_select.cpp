@@ -68,7 +68,7 @@ class SCheckFile {
   }
   bool Open() {
     int16_t err;
-    return Fnc_OpenBinaryFile(DataFilePath[slots::kSCheck], no_, fileio::kRangeHigh, fileio::kAccessReadWrite,
+    return Fnc_OpenBinaryFile(DataFilePath[dataslot::kSCheck], no_, fileio::kRangeHigh, fileio::kAccessReadWrite,
                               fileio::kLockShared, err);
   }
   // The counters of `count` days from day index `first`, in one read.

@@ -105,7 +105,7 @@ TEST_F(BillingSelectTest, DaysInOrderCustomersByCompanyName) {
 TEST_F(BillingSelectTest, ReadsTheCountersOfTheRangeOnly) {
   // A counter locked by another workstation outside the range is not read;
   // inside the range the read fails at once.
-  OtherHandle other(DataFilePath[slots::kSCheck], 4);
+  OtherHandle other(DataFilePath[dataslot::kSCheck], 4);
   const int32_t feb1 = 8797 + 1;  // 2024-02-01 is day 8797 after 2000-01-01
   ASSERT_TRUE(other.Lock(feb1));
   EXPECT_EQ(Seikyu("", "", "2024/01/01", "2024/01/31"), (std::vector<int32_t>{8, 3, 2, 1}));
@@ -146,7 +146,7 @@ TEST_F(BillingSelectTest, ReadFailuresAreFailures) {
       {KanriRecTokuiIndex, "GetFirstLastCustomer", [&] { return Fnc_GetFirstLastCustomer(-1, recNo); }},
   };
   for (const Case& c : cases) {
-    OtherHandle other(DataFilePath[slots::kKanri], 256);
+    OtherHandle other(DataFilePath[dataslot::kKanri], 256);
     ASSERT_TRUE(other.Lock(c.header));
     EXPECT_FALSE(c.call()) << c.routine;
   }

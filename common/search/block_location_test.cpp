@@ -25,8 +25,8 @@ class BlockLocationTest : public SearchTest {
       for (int n = first; n < first + 100; ++n) AddSlip(Slip{.recNo = ++rec, .ownNo = std::to_string(n)}, {0});
     }
     ASSERT_EQ(BlockCount(KanriRecDenpyouIndex), 3);
-    EXPECT_EQ(Block(slots::kDHeadS1S, 2).LowKey.Text(), "300");
-    EXPECT_EQ(Block(slots::kDHeadS1S, 3).LowKey.Text(), "500");
+    EXPECT_EQ(Block(dataslot::kDHeadS1S, 2).LowKey.Text(), "300");
+    EXPECT_EQ(Block(dataslot::kDHeadS1S, 3).LowKey.Text(), "500");
   }
 };
 
@@ -74,7 +74,7 @@ TEST_F(BlockLocationTest, FailuresLeaveTheBlockNumberAlone) {
   EXPECT_TRUE(data.waits.empty());
 
   // The index header held by another workstation past the retries.
-  OtherHandle other(DataFilePath[slots::kKanri], 256);
+  OtherHandle other(DataFilePath[dataslot::kKanri], 256);
   ASSERT_TRUE(other.Lock(KanriRecDenpyouIndex));
   EXPECT_FALSE(Fnc_FindBlockNoDenpyou(0, "300", block));
   EXPECT_EQ(block, 77);

@@ -12,8 +12,8 @@ namespace search_detail {
 bool SlipIndex(int16_t keyNo, IndexFiles& files) {
   if (keyNo < 0 || keyNo > 4) return false;
   files.headerRecord = KanriRecDenpyouIndex + keyNo;
-  files.tableSlot = slots::kDHeadS1 + keyNo;
-  files.blockSlot = slots::kDHeadS1S + keyNo;
+  files.tableSlot = dataslot::kDHeadS1 + keyNo;
+  files.blockSlot = dataslot::kDHeadS1S + keyNo;
   files.mode = SlipKeyCompareMode(keyNo, DenpyouNoKind);
   return true;
 }
@@ -21,8 +21,8 @@ bool SlipIndex(int16_t keyNo, IndexFiles& files) {
 bool CustomerIndex(int16_t keyNo, IndexFiles& files) {
   if (keyNo < 0 || keyNo > 2) return false;
   files.headerRecord = KanriRecTokuiIndex + keyNo;
-  files.tableSlot = slots::kTokuiS1 + keyNo;
-  files.blockSlot = slots::kTokuiS1S + keyNo;
+  files.tableSlot = dataslot::kTokuiS1 + keyNo;
+  files.blockSlot = dataslot::kTokuiS1S + keyNo;
   files.mode = KeyCompareMode::Text;
   return true;
 }
@@ -30,15 +30,15 @@ bool CustomerIndex(int16_t keyNo, IndexFiles& files) {
 bool GoodsIndex(int16_t keyNo, IndexFiles& files) {
   if (keyNo < 0 || keyNo > 3) return false;
   files.headerRecord = KanriRecGoodsIndex + keyNo;
-  files.tableSlot = slots::kGoodsS1 + keyNo;
-  files.blockSlot = slots::kGoodsS1S + keyNo;
+  files.tableSlot = dataslot::kGoodsS1 + keyNo;
+  files.blockSlot = dataslot::kGoodsS1S + keyNo;
   files.mode = KeyCompareMode::Text;
   return true;
 }
 
 bool ReadBlockCount(const IndexFiles& files, dataio::Retry& retry, int32_t& count) {
   Typ_Kanri header;
-  if (!dataio::ReadRecord(slots::kKanri, files.headerRecord, header, retry)) return false;
+  if (!dataio::ReadRecord(dataslot::kKanri, files.headerRecord, header, retry)) return false;
   count = std::max<int32_t>(header.KanriLong[0], 0);
   return true;
 }

@@ -154,7 +154,7 @@ TEST_F(LedgerSearchTest, ProductsWithoutCodeTwoOverSeveralBlocks) {
   for (int n = 411; n <= 610; ++n) {
     AddProduct(Product{.recNo = n, .number = Padded(n, 4), .code2 = "C" + Padded(n, 4)}, {2});
   }
-  ExpectRunFromBlockOne(slots::kGoodsS1S + 2, KanriRecGoodsIndex + 2, 1, "");
+  ExpectRunFromBlockOne(dataslot::kGoodsS1S + 2, KanriRecGoodsIndex + 2, 1, "");
 
   Found first;
   EXPECT_TRUE(first.Products(2, 1, 0, ""));

@@ -32,15 +32,15 @@ std::string DatePart(const std::string& date) {
 // held locked through the second management-ledger handle meanwhile.
 template <typename Update>
 void Store(int32_t counterRecord, int32_t recNo, Update update) {
-  const int16_t kanriNo = FileNoTable[slots::kSecond + slots::kKanri];
+  const int16_t kanriNo = FileNoTable[dataslot::kSecond + dataslot::kKanri];
   int16_t err = 0;
   ASSERT_TRUE(Fnc_LockRecord(kanriNo, counterRecord, err));
   dataio::Retry retry;
   Typ_Kanri counter;
-  bool ok = dataio::ReadRecord(slots::kSecond + slots::kKanri, counterRecord, counter, retry);
+  bool ok = dataio::ReadRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry);
   if (ok && counter.KanriLong[0] < recNo) {
     counter.KanriLong[0] = recNo;
-    ok = dataio::WriteRecord(slots::kSecond + slots::kKanri, counterRecord, counter, retry);
+    ok = dataio::WriteRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry);
   }
   ok = ok && update();
   Fnc_UnlockRecord(kanriNo, counterRecord, err);
@@ -155,7 +155,7 @@ void SearchTest::ExpectRunFromBlockOne(int blockSlot, int32_t headerRecord, int 
 Typ_DHeadSearchEntry SearchTest::SlipEntryAt(int16_t kind, int32_t slot) {
   Typ_DHeadSearchEntry entry;
   dataio::Retry retry;
-  EXPECT_TRUE(dataio::ReadRecord(slots::kDHeadS1 + kind, slot, entry, retry));
+  EXPECT_TRUE(dataio::ReadRecord(dataslot::kDHeadS1 + kind, slot, entry, retry));
   return entry;
 }
 
@@ -168,7 +168,7 @@ void SearchTest::SetDayCount(const std::string& date, int32_t count) {
   Typ_SCheck counter;
   counter.SeikyuDayCount = count;
   dataio::Retry retry;
-  ASSERT_TRUE(dataio::WriteRecord(slots::kSCheck, static_cast<int32_t>(index) + 1, counter, retry));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kSCheck, static_cast<int32_t>(index) + 1, counter, retry));
 }
 
 OtherHandle::OtherHandle(const std::string& path, int16_t recordLength) {

@@ -67,7 +67,7 @@ TEST_F(SlipSearchTest, OwnNumberBoxWalksOverDeletedEqualEntriesIntoTheNextBlock)
   for (int32_t rec = 99; rec <= 101; ++rec) AddSlip(Slip{.recNo = rec, .ownNo = "123", .syaName = "一二三"}, {0});
   for (int32_t n = 124; n <= 130; ++n) AddSlip(Slip{.recNo = n - 22, .ownNo = std::to_string(n)}, {0});
   ASSERT_EQ(BlockCount(KanriRecDenpyouIndex), 2);
-  const Typ_SearchBlock block1 = Block(slots::kDHeadS1S, 1), block2 = Block(slots::kDHeadS1S, 2);
+  const Typ_SearchBlock block1 = Block(dataslot::kDHeadS1S, 1), block2 = Block(dataslot::kDHeadS1S, 2);
   ASSERT_EQ(SlipEntryAt(0, block1.LastSlot).RecNo, 100);
   ASSERT_EQ(SlipEntryAt(0, block2.FirstSlot).RecNo, 101);
 
@@ -110,8 +110,8 @@ TEST_F(SlipSearchTest, EqualKeysOverSeveralBlocksAreAllFound) {
   for (int i = 1; i <= 200; ++i) add(DayAfter("20240110", i), DayAfter("20240131", i), 1);
   // The run of equal keys starts in block 1, and the binary search over the
   // lower bounds first meets the key in a later block of the run.
-  ExpectRunFromBlockOne(slots::kDHeadS1S + 3, KanriRecDenpyouIndex + 3, 1, "20240110");
-  ExpectRunFromBlockOne(slots::kDHeadS1S + 4, KanriRecDenpyouIndex + 4, 2, "0000000007 0020240131");
+  ExpectRunFromBlockOne(dataslot::kDHeadS1S + 3, KanriRecDenpyouIndex + 3, 1, "20240110");
+  ExpectRunFromBlockOne(dataslot::kDHeadS1S + 4, KanriRecDenpyouIndex + 4, 2, "0000000007 0020240131");
 
   int32_t block = 0;
   EXPECT_TRUE(Fnc_FindBlockNoDenpyou(3, "20240110", block));
@@ -220,7 +220,7 @@ TEST_F(SlipSearchTest, DatedNumbersCompareAsTextAndByMonth) {
   renumbered.ownNo = "24019999";
   ChangeSlip(deleted, renumbered, {0});
   const int32_t blocks = BlockCount(KanriRecDenpyouIndex);
-  ASSERT_EQ(Block(slots::kDHeadS1S, blocks).HighKey.Text(), "24020040");
+  ASSERT_EQ(Block(dataslot::kDHeadS1S, blocks).HighKey.Text(), "24020040");
   EXPECT_TRUE(Fnc_GetMaxDenpyouNo("2402", number));
   EXPECT_EQ(number, "24020039");
   EXPECT_TRUE(Fnc_GetMaxDenpyouNo("2401", number));

@@ -48,12 +48,12 @@ bool Fnc_GetDataFolder(const std::string& programFolder, std::string& dataFolder
 
 bool Fnc_ReadDataVersion(int32_t& version) {
   version = 0;
-  const bool wasOpen = Fnc_CheckFileOpen(FileNoTable[slots::kKanri]);
-  if (!wasOpen) dataio::OpenSlot(slots::kKanri);
+  const bool wasOpen = Fnc_CheckFileOpen(FileNoTable[dataslot::kKanri]);
+  if (!wasOpen) dataio::OpenSlot(dataslot::kKanri);
   Typ_Kanri option;
   Fnc_ReadKanri(KanriRecOption, option, false);
   version = option.KanriByte[kDataVersionByte];
-  if (!wasOpen) dataio::CloseSlot(slots::kKanri);
+  if (!wasOpen) dataio::CloseSlot(dataslot::kKanri);
   return true;
 }
 
@@ -70,7 +70,7 @@ bool Fnc_SetDataFileName(bool quiet, forms::Services& ui) {
 
   // Only the ledger's path is known while its version is checked.
   dataio::ClearDataFilePaths();
-  DataFilePath[slots::kKanri] = dataFolder + slots::FileName(slots::kKanri);
+  DataFilePath[dataslot::kKanri] = dataFolder + dataslot::FileName(dataslot::kKanri);
   int32_t version = 0;
   Fnc_ReadDataVersion(version);
   if (version != kDataVersion) {

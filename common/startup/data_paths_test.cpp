@@ -37,12 +37,12 @@ class DataPathsTest : public ::testing::Test {
   // A ledger whose record 24 holds `version`, then closed again.
   void MakeLedger(const std::string& dataFolder, uint8_t version) {
     fs::create_directories(dataFolder);
-    DataFilePath[slots::kKanri] = dataFolder + "KANRI.QRV";
-    ASSERT_TRUE(dataio::OpenSlot(slots::kKanri));
+    DataFilePath[dataslot::kKanri] = dataFolder + "KANRI.QRV";
+    ASSERT_TRUE(dataio::OpenSlot(dataslot::kKanri));
     Typ_Kanri option{};
     option.KanriByte[kDataVersionByte] = version;
     ASSERT_TRUE(Fnc_WriteKanri(KanriRecOption, option, false));
-    dataio::CloseSlot(slots::kKanri);
+    dataio::CloseSlot(dataslot::kKanri);
     dataio::ClearDataFilePaths();
   }
 
@@ -76,7 +76,7 @@ TEST_F(DataPathsTest, MissingIniStopsTheProgramsButNotTheAdministration) {
   dataio::ClearDataFilePaths();
   EXPECT_TRUE(Fnc_SetDataFileName(true, ui_));
   EXPECT_EQ(RetryWait, 10);
-  EXPECT_EQ(DataFilePath[slots::kKanri], "");
+  EXPECT_EQ(DataFilePath[dataslot::kKanri], "");
   EXPECT_EQ(HelpFilePath, programs_.string() + "/HELP/HELP.HTM");
 }
 
@@ -94,7 +94,7 @@ TEST_F(DataPathsTest, WrongVersionShowsTheVersionMessage) {
   WriteIni("/nonexistent/suite/data");
   ui_.ExpectMessage("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
   EXPECT_FALSE(Fnc_SetDataFileName(false, ui_));
-  EXPECT_EQ(FileNoTable[slots::kKanri], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
 }
 
 TEST_F(DataPathsTest, GoodVersionBuildsEveryPathAndTheInstallationFolder) {
@@ -105,15 +105,15 @@ TEST_F(DataPathsTest, GoodVersionBuildsEveryPathAndTheInstallationFolder) {
   ASSERT_TRUE(Fnc_SetDataFileName(false, ui_));
   EXPECT_EQ(RetryWait, 10);
   EXPECT_TRUE(fs::is_directory(programs_ / "Data2"));
-  EXPECT_EQ(DataFilePath[slots::kKanri], folder + "KANRI.QRV");
-  EXPECT_EQ(DataFilePath[slots::kDHeadS1S + 4], folder + "DHEADS5S.QRV");
-  EXPECT_EQ(DataFilePath[slots::kSCheck], folder + "SCHECK.QRV");
-  EXPECT_EQ(DataFilePath[slots::kKanri2], programs_.string() + "/Data2/KANRI2.QRV");
-  EXPECT_EQ(DataFilePath[slots::kSPrint3], programs_.string() + "/Data2/SPRINT3.QRV");
+  EXPECT_EQ(DataFilePath[dataslot::kKanri], folder + "KANRI.QRV");
+  EXPECT_EQ(DataFilePath[dataslot::kDHeadS1S + 4], folder + "DHEADS5S.QRV");
+  EXPECT_EQ(DataFilePath[dataslot::kSCheck], folder + "SCHECK.QRV");
+  EXPECT_EQ(DataFilePath[dataslot::kKanri2], programs_.string() + "/Data2/KANRI2.QRV");
+  EXPECT_EQ(DataFilePath[dataslot::kSPrint3], programs_.string() + "/Data2/SPRINT3.QRV");
   int32_t version = 0;
   ASSERT_TRUE(Fnc_ReadDataVersion(version));
   EXPECT_EQ(version, 2);
-  EXPECT_EQ(FileNoTable[slots::kKanri], 0);  // opened for the read only
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // opened for the read only
 }
 
 }  // namespace

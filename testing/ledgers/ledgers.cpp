@@ -31,7 +31,7 @@ constexpr int kProductKinds = 4;
 constexpr std::initializer_list<int> kCustomerSlots = {15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 constexpr std::initializer_list<int> kProductSlots = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr std::initializer_list<int> kSlipSlots = {26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
-                                                   36, 37, 38, 39, 40, 41, 42, slots::kSCheck};
+                                                   36, 37, 38, 39, 40, 41, 42, dataslot::kSCheck};
 
 // The second handles of a writer's update, with the second management-ledger
 // handle. Slots that are open already (a test that holds them) are used as
@@ -39,8 +39,8 @@ constexpr std::initializer_list<int> kSlipSlots = {26, 27, 28, 29, 30, 31, 32, 3
 class SecondSet {
  public:
   explicit SecondSet(std::initializer_list<int> firstSetSlots) {
-    ok_ = Open(slots::kSecond + slots::kKanri);
-    for (int slot : firstSetSlots) ok_ = ok_ && Open(slots::Second(slot));
+    ok_ = Open(dataslot::kSecond + dataslot::kKanri);
+    for (int slot : firstSetSlots) ok_ = ok_ && Open(dataslot::Second(slot));
   }
   ~SecondSet() {
     for (int slot : opened_) dataio::CloseSlot(slot);
@@ -63,19 +63,19 @@ class SecondSet {
 // Runs `body` while the counter record is locked through the second
 // management-ledger handle; the body gets the counter as read under the lock.
 bool Locked(int32_t counterRecord, const std::function<bool(Typ_Kanri&)>& body) {
-  const int16_t kanriNo = FileNoTable[slots::kSecond + slots::kKanri];
+  const int16_t kanriNo = FileNoTable[dataslot::kSecond + dataslot::kKanri];
   int16_t err = 0;
   if (!Fnc_LockRecord(kanriNo, counterRecord, err)) return false;
   dataio::Retry retry;
   Typ_Kanri counter;
-  const bool ok = dataio::ReadRecord(slots::kSecond + slots::kKanri, counterRecord, counter, retry) && body(counter);
+  const bool ok = dataio::ReadRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry) && body(counter);
   Fnc_UnlockRecord(kanriNo, counterRecord, err);
   return ok;
 }
 
 bool WriteCounter(int32_t counterRecord, const Typ_Kanri& counter) {
   dataio::Retry retry;
-  return dataio::WriteRecord(slots::kSecond + slots::kKanri, counterRecord, counter, retry);
+  return dataio::WriteRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry);
 }
 
 // A record written at its number, the file padded with blank records first.
@@ -181,9 +181,9 @@ bool CountBillingDay(const std::string& date) {
   if (r == 0) return true;
   Typ_SCheck counter;
   dataio::Retry retry;
-  if (!Fnc_PadRandomFile(slots::kSCheck2, r) || !dataio::ReadRecord(slots::kSCheck2, r, counter, retry)) return false;
+  if (!Fnc_PadRandomFile(dataslot::kSCheck2, r) || !dataio::ReadRecord(dataslot::kSCheck2, r, counter, retry)) return false;
   counter.SeikyuDayCount += 1;
-  return dataio::WriteRecord(slots::kSCheck2, r, counter, retry);
+  return dataio::WriteRecord(dataslot::kSCheck2, r, counter, retry);
 }
 
 }  // namespace
@@ -217,8 +217,8 @@ int32_t Ledgers::AddCustomer(const Typ_Tokui& customer, const Typ_Tokui2& custom
   const bool ok = set.Ok() && Locked(KanriRecTokui, [&](Typ_Kanri& counter) {
     recNo = counter.KanriLong[0] + 1;
     counter.KanriLong[0] = recNo;
-    if (!WriteCounter(KanriRecTokui, counter) || !Store(slots::Second(slots::kTokui), recNo, customer) ||
-        !Store(slots::Second(slots::kTokui2), recNo, customer2)) {
+    if (!WriteCounter(KanriRecTokui, counter) || !Store(dataslot::Second(dataslot::kTokui), recNo, customer) ||
+        !Store(dataslot::Second(dataslot::kTokui2), recNo, customer2)) {
       return false;
     }
     const FixedText<20>* keys[kCustomerKinds] = {nullptr, &customer.SyaName, &customer.TenName};
@@ -260,7 +260,7 @@ int32_t Ledgers::AddProduct(const Typ_Goods& product) {
   const bool ok = set.Ok() && Locked(KanriRecGoods, [&](Typ_Kanri& counter) {
     recNo = counter.KanriLong[0] + 1;
     counter.KanriLong[0] = recNo;
-    if (!WriteCounter(KanriRecGoods, counter) || !Store(slots::Second(slots::kGoods), recNo, product)) return false;
+    if (!WriteCounter(KanriRecGoods, counter) || !Store(dataslot::Second(dataslot::kGoods), recNo, product)) return false;
     for (int16_t kind = 0; kind < kProductKinds; ++kind) {
       Typ_GoodsSearchEntry e = Fnc_GetBlankGoodsSearchEntry();
       switch (kind) {
@@ -333,10 +333,10 @@ int32_t Ledgers::AddSlip(Typ_DHead head, std::vector<Typ_DMeisai> lines) {
       const int32_t lineRec = firstLine + static_cast<int32_t>(i);
       lines[i].GyouNo = static_cast<uint8_t>(i + 1);
       lines[i].DeleteMark = 0;
-      if (!Store(slots::Second(slots::kDMeisai), lineRec, lines[i])) return false;
+      if (!Store(dataslot::Second(dataslot::kDMeisai), lineRec, lines[i])) return false;
       head.MeisaiRecNo[i] = lineRec;
     }
-    if (!Store(slots::Second(slots::kDHead), recNo, head) || !CountBillingDay(head.SeikyuDate.Text(1))) return false;
+    if (!Store(dataslot::Second(dataslot::kDHead), recNo, head) || !CountBillingDay(head.SeikyuDate.Text(1))) return false;
     for (int16_t kind = 0; kind < kSlipKinds; ++kind) {
       if (!Fnc_UpdateSearchIndexDenpyou(kind, recNo, nullptr, SlipEntry(kind, head, recNo, dateBasis))) return false;
     }
@@ -356,19 +356,19 @@ bool Ledgers::DeleteSlip(int32_t recNo) {
     if (recNo < 1 || recNo > counter.KanriLong[0]) return false;
     dataio::Retry retry;
     Typ_DHead head;
-    if (!dataio::ReadRecord(slots::Second(slots::kDHead), recNo, head, retry)) return false;
+    if (!dataio::ReadRecord(dataslot::Second(dataslot::kDHead), recNo, head, retry)) return false;
     Typ_DHeadSearchEntry before[kSlipKinds];
     for (int16_t kind = 0; kind < kSlipKinds; ++kind) before[kind] = SlipEntry(kind, head, recNo, dateBasis);
     for (int i = 0; i < kMaxLines; ++i) {
       const int32_t lineRec = head.MeisaiRecNo[i];
       if (lineRec == 0) continue;
       Typ_DMeisai line;
-      if (!dataio::ReadRecord(slots::Second(slots::kDMeisai), lineRec, line, retry)) return false;
+      if (!dataio::ReadRecord(dataslot::Second(dataslot::kDMeisai), lineRec, line, retry)) return false;
       line.DeleteMark = 1;
-      if (!dataio::WriteRecord(slots::Second(slots::kDMeisai), lineRec, line, retry)) return false;
+      if (!dataio::WriteRecord(dataslot::Second(dataslot::kDMeisai), lineRec, line, retry)) return false;
     }
     head.DeleteMark = 1;
-    if (!dataio::WriteRecord(slots::Second(slots::kDHead), recNo, head, retry)) return false;
+    if (!dataio::WriteRecord(dataslot::Second(dataslot::kDHead), recNo, head, retry)) return false;
     for (int16_t kind = 0; kind < kSlipKinds; ++kind) {
       if (!Fnc_UpdateSearchIndexDenpyou(kind, recNo, &before[kind], SlipEntry(kind, head, recNo, dateBasis))) {
         return false;

@@ -97,7 +97,7 @@ TEST(Ledgers, DeletedSlipKeepsItsRecordsWithTheMarkSet) {
   EXPECT_EQ(head.DeleteMark, 1);
   Typ_DMeisai line;
   dataio::Retry retry;
-  ASSERT_TRUE(dataio::ReadRecord(slots::kDMeisai, head.MeisaiRecNo[0], line, retry));
+  ASSERT_TRUE(dataio::ReadRecord(dataslot::kDMeisai, head.MeisaiRecNo[0], line, retry));
   EXPECT_EQ(line.DeleteMark, 1);
 
   // Still in the table, marked: found with deleted slips, not without.

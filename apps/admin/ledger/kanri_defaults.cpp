@@ -158,7 +158,7 @@ bool Fnc_WriteNewKanriRecords(int16_t denpyouNoKind, int32_t denpyouNoCounter) {
     KanriSlot slot;
     Fnc_GetNewKanriSlot(recordNo, denpyouNoKind, denpyouNoCounter, slot);
     dataio::Retry retry;
-    return dataio::WriteSlot(slots::kKanri, recordNo, slot.data(), slot.size(), retry);
+    return dataio::WriteSlot(dataslot::kKanri, recordNo, slot.data(), slot.size(), retry);
   };
   for (int32_t r = 1; r <= kKanriRecordCount; ++r) {
     if (r != KanriRecOption && !write(r)) return false;

@@ -11,15 +11,15 @@ bool Fnc_OpenKanriSlot(const std::string& path, int16_t& errNo) {
   Fnc_CloseKanriSlot();
   int16_t fileNo = 0;
   if (!Fnc_OpenRandomFile(path, fileNo, fileio::kRangeHigh, fileio::kAccessReadWrite, fileio::kLockShared,
-                          static_cast<int16_t>(slots::RecordLength(slots::kKanri)), errNo)) {
+                          static_cast<int16_t>(dataslot::RecordLength(dataslot::kKanri)), errNo)) {
     return false;
   }
-  FileNoTable[slots::kKanri] = fileNo;
+  FileNoTable[dataslot::kKanri] = fileNo;
   return true;
 }
 
 void Fnc_CloseKanriSlot() {
-  int16_t& fileNo = FileNoTable[slots::kKanri];
+  int16_t& fileNo = FileNoTable[dataslot::kKanri];
   if (fileNo == 0) return;
   int16_t err = 0;
   Fnc_CloseFileNo(fileNo, err);
@@ -29,7 +29,7 @@ void Fnc_CloseKanriSlot() {
 bool Fnc_KanriSlotLength(uint64_t& length) {
   length = 0;
   int16_t err = 0;
-  const int16_t fileNo = FileNoTable[slots::kKanri];
+  const int16_t fileNo = FileNoTable[dataslot::kKanri];
   return fileNo != 0 && fileio::FileLength(fileNo, length, err);
 }
 

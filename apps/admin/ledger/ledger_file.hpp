@@ -49,17 +49,17 @@ enum class KanriUpdate {
 template <typename T, typename Edit>
 KanriUpdate Fnc_UpdateKanriRecord(int32_t recordNo, Edit&& edit) {
   int16_t fileNo = 0, err = 0;
-  if (!slots::FileNoOf(slots::kKanri, fileNo) || fileNo == 0 || !Fnc_LockRecord(fileNo, recordNo, err)) {
+  if (!dataslot::FileNoOf(dataslot::kKanri, fileNo) || fileNo == 0 || !Fnc_LockRecord(fileNo, recordNo, err)) {
     return KanriUpdate::NotLocked;
   }
   KanriUpdate result = KanriUpdate::Done;
   T rec{};
   dataio::Retry retry;
-  if (!dataio::ReadRecord(slots::kKanri, recordNo, rec, retry)) {
+  if (!dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry)) {
     result = KanriUpdate::ReadFailed;
   } else {
     edit(rec);
-    if (!dataio::WriteRecord(slots::kKanri, recordNo, rec, retry)) result = KanriUpdate::WriteFailed;
+    if (!dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry)) result = KanriUpdate::WriteFailed;
   }
   Fnc_UnlockRecord(fileNo, recordNo, err);
   return result;

@@ -217,7 +217,7 @@ TEST_F(NewLedger, FailedFreshReadWritesNothing) {
   int16_t fileNo = 0, err = 0;
   ASSERT_TRUE(Fnc_OpenRandomFile(path_, fileNo, fileio::kRangeHigh, fileio::kAccessWrite, fileio::kLockShared,
                                  256, err));
-  FileNoTable[slots::kKanri] = fileNo;
+  FileNoTable[dataslot::kKanri] = fileNo;
   bool edited = false;
   EXPECT_EQ(Fnc_UpdateKanriRecord<Typ_Kanri>(KanriRecOption, [&](Typ_Kanri&) { edited = true; }),
             KanriUpdate::ReadFailed);
@@ -232,13 +232,13 @@ TEST_F(NewLedger, VersionOfALedgerByPath) {
   ASSERT_TRUE(Fnc_OpenKanriSlot(path_, err));
   ASSERT_TRUE(Fnc_WriteNewKanriRecords(0, 0));
   EXPECT_EQ(Fnc_ReadDataVersionAt(path_), 2);
-  EXPECT_EQ(FileNoTable[slots::kKanri], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
   EXPECT_EQ(Fnc_ReadDataVersionAt(data_.DataDir() + "missing/KANRI.QRV"), 0);
 }
 
 TEST(SCheckFile, ResetLeavesExactlyThirtySevenThousandZeroRecords) {
   fixture::DataFolder data;
-  const std::string path = DataFilePath[slots::kSCheck];
+  const std::string path = DataFilePath[dataslot::kSCheck];
   std::ofstream(path, std::ios::binary) << std::string(200000, '\x07');
   ASSERT_TRUE(Fnc_ResetSCheckFile());
   EXPECT_EQ(ReadAll(path), std::vector<uint8_t>(148000, 0));
@@ -250,7 +250,7 @@ TEST(SCheckFile, ResetLeavesExactlyThirtySevenThousandZeroRecords) {
 
 TEST(SCheckFile, FileHeldOpenElsewhereIsLeftAlone) {
   fixture::DataFolder data;
-  const std::string path = DataFilePath[slots::kSCheck];
+  const std::string path = DataFilePath[dataslot::kSCheck];
   std::ofstream(path, std::ios::binary) << std::string(40, '\x07');
   files::Handle other;
   int16_t err;

@@ -8,7 +8,7 @@
 
 bool Fnc_ResetSCheckFile() {
   try {
-    const std::string& path = DataFilePath[slots::kSCheck];
+    const std::string& path = DataFilePath[dataslot::kSCheck];
     if (path.empty()) return false;
     // Written in blocks of 1,000 days.
     constexpr int32_t kBlock = 1000;

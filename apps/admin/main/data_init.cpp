@@ -29,9 +29,9 @@ struct Item {
 };
 
 const Item kItems[] = {
-    {"商品データ", KanriRecGoods, slots::kGoods, slots::kGoodsS1S + 3, KanriRecGoodsIndex, kGoodsIndexCount},
-    {"得意先データ", KanriRecTokui, slots::kTokui, slots::kTokuiS1S + 2, KanriRecTokuiIndex, kTokuiIndexCount},
-    {"伝票データ", KanriRecDenpyou, slots::kDHead, slots::kDHeadS1S + 4, KanriRecDenpyouIndex, kDenpyouIndexCount},
+    {"商品データ", KanriRecGoods, dataslot::kGoods, dataslot::kGoodsS1S + 3, KanriRecGoodsIndex, kGoodsIndexCount},
+    {"得意先データ", KanriRecTokui, dataslot::kTokui, dataslot::kTokuiS1S + 2, KanriRecTokuiIndex, kTokuiIndexCount},
+    {"伝票データ", KanriRecDenpyou, dataslot::kDHead, dataslot::kDHeadS1S + 4, KanriRecDenpyouIndex, kDenpyouIndexCount},
 };
 
 const char* const kMsgOpenFailed = "管理ファイルのオープンに失敗しました。";
@@ -58,7 +58,7 @@ class CounterLock {
  public:
   explicit CounterLock(int32_t recordNo) : recordNo_(recordNo) {
     int16_t err = 0;
-    fileNo_ = FileNoTable[slots::kKanri];
+    fileNo_ = FileNoTable[dataslot::kKanri];
     held_ = fileNo_ != 0 && Fnc_LockRecord(fileNo_, recordNo_, err);
   }
   ~CounterLock() {
@@ -186,7 +186,7 @@ bool SFrm_Sub01::Fnc_DataInit() {
 SFrm_Sub01::ItemResult SFrm_Sub01::ChooseNumbering() {
   int16_t err = 0;
   Typ_Kanri counters;
-  const bool read = Fnc_OpenKanriSlot(DataFilePath[slots::kKanri], err) &&
+  const bool read = Fnc_OpenKanriSlot(DataFilePath[dataslot::kKanri], err) &&
                     Fnc_ReadKanri(KanriRecDenpyou, counters, false);
   Fnc_CloseKanriSlot();
   if (!read) {
@@ -225,7 +225,7 @@ SFrm_Sub01::ItemResult SFrm_Sub01::InitItem(int item) {
   if (!AskItem(item)) return ItemResult::Skipped;
 
   int16_t err = 0;
-  if (!Fnc_OpenKanriSlot(DataFilePath[slots::kKanri], err)) {
+  if (!Fnc_OpenKanriSlot(DataFilePath[dataslot::kKanri], err)) {
     ui.MsgBox(kMsgOpenFailed, forms::MsgKind::Critical);
     return ItemResult::StopRun;
   }
@@ -239,7 +239,7 @@ SFrm_Sub01::ItemResult SFrm_Sub01::InitItem(int item) {
   // A file that another program holds open stops the item before anything
   // is deleted, so the data stays whole.
   std::vector<std::string> files = FilesOf(item);
-  if (item == kSlips) files.push_back(DataFilePath[slots::kSCheck]);
+  if (item == kSlips) files.push_back(DataFilePath[dataslot::kSCheck]);
   for (const std::string& path : files) {
     if (Exists(path) && files::IsFileInUse(path, false)) {
       ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
@@ -261,9 +261,9 @@ bool SFrm_Sub01::ResetLedger(int item) {
   auto reset = [&](int32_t recordNo, auto&& change) {
     Typ_Kanri rec;
     // A record that cannot be read is not written back blank.
-    if (!dataio::ReadRecord(slots::kKanri, recordNo, rec, retry)) return false;
+    if (!dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry)) return false;
     change(rec);
-    return dataio::WriteRecord(slots::kKanri, recordNo, rec, retry);
+    return dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry);
   };
   auto zeroCounters = [](Typ_Kanri& rec) {
     for (auto& value : rec.KanriLong) value = 0;

@@ -45,10 +45,10 @@ class DataInit : public AdminTest {
         rec.KanriByte[7] = 7;
       });
     }
-    for (int slot = slots::kGoods; slot <= slots::kDHeadS1S + 4; ++slot) {
+    for (int slot = dataslot::kGoods; slot <= dataslot::kDHeadS1S + 4; ++slot) {
       std::ofstream(Path(slot), std::ios::binary) << "data";
     }
-    std::ofstream(Path(slots::kSCheck), std::ios::binary) << std::string(200000, '\x07');
+    std::ofstream(Path(dataslot::kSCheck), std::ios::binary) << std::string(200000, '\x07');
   }
   static std::string Path(int slot) { return DataFilePath[static_cast<std::size_t>(slot)]; }
   // How many files of slots first..last still exist.
@@ -57,9 +57,9 @@ class DataInit : public AdminTest {
     for (int slot = first; slot <= last; ++slot) n += fs::exists(Path(slot)) ? 1 : 0;
     return n;
   }
-  static int RemainingGoods() { return Remaining(slots::kGoods, slots::kGoodsS1S + 3); }
-  static int RemainingTokui() { return Remaining(slots::kTokui, slots::kTokuiS1S + 2); }
-  static int RemainingSlips() { return Remaining(slots::kDHead, slots::kDHeadS1S + 4); }
+  static int RemainingGoods() { return Remaining(dataslot::kGoods, dataslot::kGoodsS1S + 3); }
+  static int RemainingTokui() { return Remaining(dataslot::kTokui, dataslot::kTokuiS1S + 2); }
+  static int RemainingSlips() { return Remaining(dataslot::kDHead, dataslot::kDHeadS1S + 4); }
 
   // Everything but KanriLong stays; KanriLong is all zero.
   void ExpectReset(int32_t r) {
@@ -92,7 +92,7 @@ TEST_F(DataInit, ProductsAskWithNoAsDefaultAndResetTheirRecords) {
   EXPECT_EQ(RemainingSlips(), 17);
   for (int32_t r : {3, 25, 26, 27, 28}) ExpectReset(r);
   for (int32_t r : {2, 4, 29, 32}) ExpectUntouched(r);
-  EXPECT_EQ(FileNoTable[slots::kKanri], 0);  // the ledger is closed after the run
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // the ledger is closed after the run
   form.Discard();
 }
 
@@ -124,7 +124,7 @@ TEST_F(DataInit, EveryTickedItemInTurnAndNoSkipsOne) {
   EXPECT_EQ(counters.KanriLong[kanri4::kDenpyouNoKind], 2);
   EXPECT_EQ(counters.KanriLong[kanri4::kDMeisaiCount], 0);
   for (int32_t r = 32; r <= 36; ++r) ExpectReset(r);
-  EXPECT_EQ(FileBytes(Path(slots::kSCheck)), std::vector<uint8_t>(148000, 0));
+  EXPECT_EQ(FileBytes(Path(dataslot::kSCheck)), std::vector<uint8_t>(148000, 0));
 
   user.Press(forms::vbKeyEscape);  // closes without a question
   EXPECT_FALSE(form.IsLoaded());
@@ -177,7 +177,7 @@ TEST_F(DataInit, StoredKindOutsideTheRangeIsTheRunningNumber) {
 TEST_F(DataInit, FileHeldOpenElsewhereChangesNothing) {
   files::Handle other;
   int16_t err = 0;
-  ASSERT_TRUE(other.Open(Path(slots::kGoodsS1 + 1), files::Access::Read, files::Share::Shared,
+  ASSERT_TRUE(other.Open(Path(dataslot::kGoodsS1 + 1), files::Access::Read, files::Share::Shared,
                          files::Create::OpenExisting, err));
   SFrm_Sub01 form(ui);
   form.Show();
@@ -191,7 +191,7 @@ TEST_F(DataInit, FileHeldOpenElsewhereChangesNothing) {
 
   // The billing-day file counts for the slips.
   files::Handle scheck;
-  ASSERT_TRUE(scheck.Open(Path(slots::kSCheck), files::Access::Read, files::Share::Shared,
+  ASSERT_TRUE(scheck.Open(Path(dataslot::kSCheck), files::Access::Read, files::Share::Shared,
                           files::Create::OpenExisting, err));
   User(form).Click(form.Check1[0]);
   User(form).Click(form.Check1[2]);
@@ -201,7 +201,7 @@ TEST_F(DataInit, FileHeldOpenElsewhereChangesNothing) {
   ui.ExpectMessage(kInUse, MsgKind::Critical);
   Run(form);
   EXPECT_EQ(RemainingSlips(), 17);
-  EXPECT_EQ(fs::file_size(Path(slots::kSCheck)), 200000u);
+  EXPECT_EQ(fs::file_size(Path(dataslot::kSCheck)), 200000u);
   ExpectUntouched(4);
   form.Discard();
 }

@@ -207,7 +207,7 @@ bool SFrm_Main::Fnc_SetKanriFileName() {
     KanriPath.clear();
     return false;
   }
-  KanriPath = folder + slots::FileName(slots::kKanri);
+  KanriPath = folder + dataslot::FileName(dataslot::kKanri);
   return true;
 }
 
@@ -282,7 +282,7 @@ bool SFrm_Main::Fnc_CheckKanriFile() {
 
 void SFrm_Main::Register() {
   const std::string folder = Trim(Text1[kFolderBox].Text());
-  KanriPath = folder.empty() ? std::string() : WithSlash(folder) + slots::FileName(slots::kKanri);
+  KanriPath = folder.empty() ? std::string() : WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
   if (LedgerIsNew(KanriPath)) {
     do {
       SelDenpyouNoStart = 0;
@@ -327,7 +327,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
 
   // The ledger first: CommonV4.INI names the folder only once it holds a
   // complete ledger with the company names.
-  KanriPath = WithSlash(folder) + slots::FileName(slots::kKanri);
+  KanriPath = WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
   auto fail = [&] {
     Fnc_CloseKanriSlot();
     ui.MsgBox(kMsgRegisterFailed, forms::MsgKind::Critical);
@@ -360,7 +360,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
     Fnc_MakeFolderPath(data2, code);
   }
   if (Fnc_SetDataFileName(true, ui)) {
-    for (int slot : {slots::kKanri2, slots::kSPrint, slots::kSPrint2}) {
+    for (int slot : {dataslot::kKanri2, dataslot::kSPrint, dataslot::kSPrint2}) {
       if (!dataio::OpenSlot(slot)) break;
       dataio::CloseSlot(slot);
     }

@@ -24,7 +24,7 @@ void LedgerSlot::Close() {
 
 RecordLock::RecordLock(int32_t recordNo) : recordNo_(recordNo) {
   int16_t err = 0;
-  if (!slots::FileNoOf(slots::kKanri, fileNo_) || fileNo_ == 0) return;
+  if (!dataslot::FileNoOf(dataslot::kKanri, fileNo_) || fileNo_ == 0) return;
   held_ = Fnc_LockRecord(fileNo_, recordNo_, err);
 }
 

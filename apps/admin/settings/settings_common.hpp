@@ -64,11 +64,11 @@ class RecordLock {
 // must never write that back.
 template <typename T>
 bool ReadLedger(int32_t recordNo, T& rec, dataio::Retry& retry) {
-  return dataio::ReadRecord(slots::kKanri, recordNo, rec, retry);
+  return dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry);
 }
 template <typename T>
 bool WriteLedger(int32_t recordNo, const T& rec, dataio::Retry& retry) {
-  return dataio::WriteRecord(slots::kKanri, recordNo, rec, retry);
+  return dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry);
 }
 
 // The registration of every screen: the question "登録します。" (Yes/No); on

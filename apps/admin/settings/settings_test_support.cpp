@@ -22,7 +22,7 @@ namespace {
 // screen holds it.
 template <typename F>
 bool OnSlot(const std::string& path, F access) {
-  const bool open = FileNoTable[slots::kKanri] != 0;
+  const bool open = FileNoTable[dataslot::kKanri] != 0;
   int16_t err = 0;
   if (!open && !Fnc_OpenKanriSlot(path, err)) return false;
   const bool ok = access();
@@ -82,7 +82,7 @@ void Ledger::BreakReads() const {
   int16_t fileNo = 0, err = 0;
   ASSERT_TRUE(Fnc_OpenRandomFile(path_, fileNo, fileio::kRangeHigh, fileio::kAccessWrite, fileio::kLockShared,
                                  kKanriSlotLength, err));
-  FileNoTable[slots::kKanri] = fileNo;
+  FileNoTable[dataslot::kKanri] = fileNo;
 }
 
 ForeignLock::ForeignLock(const std::string& path, int32_t recordNo) {
