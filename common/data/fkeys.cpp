@@ -2,6 +2,7 @@
 
 #include "common/data/slot_access.hpp"
 #include "common/fileio/slots.hpp"
+#include "common/text/text_helpers.hpp"
 
 Typ_FKeyTable FKeyTable{};
 uint32_t InputFocusColor = 0;
@@ -35,4 +36,17 @@ bool Fnc_SetInputColor() {
   InputDisabledColor = 0xC0C0C0;
   InputNormalColor = 0x80000005;
   return true;
+}
+
+int Fnc_FKeySlotOf(int16_t keyCode) {
+  for (int slot = 0; slot <= fkey::kClose; ++slot) {
+    if (FKeyTable.KeyCode[slot] == keyCode) return slot;
+  }
+  return -1;
+}
+
+std::string Fnc_FKeyCaption(const std::string& caption, int slot) {
+  std::string label;
+  if (slot >= 0 && slot < 20) Fnc_GetFKeyLabel(FKeyTable.KeyCode[slot], label);
+  return caption + "[" + label + "]";
 }

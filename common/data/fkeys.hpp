@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/records/kanri.hpp"
 
@@ -29,6 +30,12 @@ extern Typ_FKeyTable FKeyTable;
 bool Fnc_ReadFKeyTable(Typ_FKeyTable& table);
 // Slots 0-9: F2 F3 F4 F6 F7 F8 F9 F10 F12 Esc; slots 10-19 are left alone.
 bool Fnc_SetDefaultFKeyTable(Typ_FKeyTable& table);
+
+// The first function slot 0-9 whose key code in FKeyTable is `keyCode`; -1
+// for none.
+int Fnc_FKeySlotOf(int16_t keyCode);
+// A button caption with the key of its function slot: "登録" -> "登録[F7]".
+std::string Fnc_FKeyCaption(const std::string& caption, int slot);
 
 // OLE colour values: blue, green, red from the high byte down; the top bit
 // names a system colour.

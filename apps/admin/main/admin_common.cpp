@@ -18,19 +18,6 @@ bool Fnc_DenpyouNoKindMsg(forms::Services& ui) {
          forms::MsgResult::Yes;
 }
 
-std::string FKeyCaption(const std::string& caption, int slot) {
-  std::string label;
-  Fnc_GetFKeyLabel(static_cast<int16_t>(FKeyTable.KeyCode[slot]), label);
-  return caption + "[" + label + "]";
-}
 
-int FKeySlotOf(int16_t keyCode) {
-  static constexpr int kOrder[] = {fkey::kDelete,  fkey::kList,     fkey::kPrint, fkey::kRegister,
-                                   fkey::kSearch,  fkey::kPrevious, fkey::kNext,  fkey::kClose};
-  for (int slot : kOrder) {
-    if (FKeyTable.KeyCode[slot] == keyCode) return slot;
-  }
-  return -1;
-}
 
 }  // namespace admin

@@ -136,13 +136,13 @@ void SFrm_Sub01::Form_Load() {
 }
 
 bool SFrm_Sub01::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(admin::FKeyCaption("初期化", fkey::kRegister));
-  Command1[1].SetCaption(admin::FKeyCaption("戻る", fkey::kClose));
+  Command1[0].SetCaption(Fnc_FKeyCaption("初期化", fkey::kRegister));
+  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
 void SFrm_Sub01::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (admin::FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Fnc_DataInit();

@@ -262,9 +262,9 @@ bool SFrm_Main::Fnc_ReadKeyInfo() {
 }
 
 bool SFrm_Main::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(admin::FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(admin::FKeyCaption("閉じる", fkey::kClose));
-  Command2.SetCaption(admin::FKeyCaption("参照", fkey::kSearch));
+  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command1[1].SetCaption(Fnc_FKeyCaption("閉じる", fkey::kClose));
+  Command2.SetCaption(Fnc_FKeyCaption("参照", fkey::kSearch));
   return true;
 }
 
@@ -375,7 +375,7 @@ void SFrm_Main::Browse() {
 }
 
 void SFrm_Main::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (admin::FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

@@ -78,7 +78,7 @@ bool SFrm_Sub11::ParseNumber(std::string_view text, int64_t& value) {
 }
 
 bool SFrm_Sub11::Fnc_SetFKeyDisp() {
-  Command2.SetCaption(admin::FKeyCaption("登録", fkey::kRegister));
+  Command2.SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
   return true;
 }
 

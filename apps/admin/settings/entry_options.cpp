@@ -181,8 +181,8 @@ void SFrm_Sub09::Form_Load() {
 }
 
 bool SFrm_Sub09::Fnc_SetFKeyDisp() {
-  Command2[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command2[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command2[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command2[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
@@ -262,7 +262,7 @@ void SFrm_Sub09::EnterKey(forms::Control& from, int16_t& keyCode, int16_t shift)
 }
 
 void SFrm_Sub09::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

@@ -183,8 +183,8 @@ bool FieldModeForm::Fnc_SetTab() {
 }
 
 bool FieldModeForm::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
@@ -226,7 +226,7 @@ void FieldModeForm::Register() {
 }
 
 void FieldModeForm::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

@@ -112,8 +112,8 @@ bool SFrm_Sub07::Fnc_List2SReset() {
 }
 
 bool SFrm_Sub07::Fnc_SetFKeyDisp() {
-  Command2[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command2[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command2[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command2[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
@@ -155,7 +155,7 @@ void SFrm_Sub07::Register() {
 }
 
 void SFrm_Sub07::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

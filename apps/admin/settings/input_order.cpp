@@ -138,8 +138,8 @@ bool SFrm_Sub03::Fnc_DataSet() {
 }
 
 bool SFrm_Sub03::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
@@ -200,7 +200,7 @@ void SFrm_Sub03::Register() {
 }
 
 void SFrm_Sub03::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

@@ -72,8 +72,8 @@ bool SFrm_Sub14::Fnc_ReadData() {
 }
 
 bool SFrm_Sub14::Fnc_SetFKeyDisp() {
-  Command2[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command2[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command2[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command2[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
@@ -99,7 +99,7 @@ void SFrm_Sub14::Register() {
 }
 
 void SFrm_Sub14::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/data/fkeys.hpp"
 #include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/fileio/slots.hpp"
@@ -75,12 +76,6 @@ bool WriteLedger(int32_t recordNo, const T& rec, dataio::Retry& retry) {
 // Yes `write` runs and "登録しました。" or "登録に失敗しました。" follows.
 enum class RegisterResult { Declined, Written, Failed };
 RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool()>& write);
-
-// The first of the function slots 0, 1, 2, 4, 5, 6, 7 and 9 whose key code in
-// FKeyTable is `keyCode`; -1 for none.
-int FKeySlotOf(int16_t keyCode);
-// caption + "[" + the key name of the slot in FKeyTable + "]" ("登録[F7]").
-std::string FKeyCaption(const std::string& caption, int slot);
 
 // The status bar shows the control's tooltip whenever it gets the focus (kept
 // in front of a GotFocus handler the control already has).

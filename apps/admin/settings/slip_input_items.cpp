@@ -234,13 +234,13 @@ bool SFrm_Sub02::Fnc_KanriWrite() {
 }
 
 bool SFrm_Sub02::Fnc_SetFKeyDisp() {
-  Command2[0].SetCaption(FKeyCaption("登録", fkey::kRegister));
-  Command2[1].SetCaption(FKeyCaption("戻る", fkey::kClose));
+  Command2[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command2[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
   return true;
 }
 
 void SFrm_Sub02::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
     case fkey::kRegister:
       keyCode = 0;
       ConfirmAndRegister(Ui(), [this] { return Fnc_KanriWrite(); });
