@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/data/data_files.hpp"
+#include "common/data/retry.hpp"
 #include "common/dates/dates.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/fileio/slots.hpp"
@@ -71,12 +72,15 @@ class SCheckFile {
     return Fnc_OpenBinaryFile(DataFilePath[dataslot::kSCheck], no_, fileio::kRangeHigh, fileio::kAccessReadWrite,
                               fileio::kLockShared, err);
   }
-  // The counters of `count` days from day index `first`, in one read.
+  // The counters of `count` days from day index `first`, in one read that
+  // waits and retries while a slip save holds a counter.
   bool Read(int32_t first, int32_t count, std::vector<Typ_SCheck>& counters) {
-    int16_t err;
     counters.assign(static_cast<std::size_t>(count), Typ_SCheck{});
-    return fileio::GetBytes(no_, static_cast<int64_t>(first) * kSCheckSlotLength + 1, counters.data(),
-                            counters.size() * sizeof(Typ_SCheck), err);
+    dataio::Retry retry;
+    return retry.Do([&](int16_t& err) {
+      return fileio::GetBytes(no_, static_cast<int64_t>(first) * kSCheckSlotLength + 1, counters.data(),
+                              counters.size() * sizeof(Typ_SCheck), err);
+    });
   }
   bool Close() {
     int16_t err;

@@ -104,13 +104,14 @@ TEST_F(BillingSelectTest, DaysInOrderCustomersByCompanyName) {
 
 TEST_F(BillingSelectTest, ReadsTheCountersOfTheRangeOnly) {
   // A counter locked by another workstation outside the range is not read;
-  // inside the range the read fails at once.
+  // inside the range the read waits and retries, then fails.
   OtherHandle other(DataFilePath[dataslot::kSCheck], 4);
   const int32_t feb1 = 8797 + 1;  // 2024-02-01 is day 8797 after 2000-01-01
   ASSERT_TRUE(other.Lock(feb1));
   EXPECT_EQ(Seikyu("", "", "2024/01/01", "2024/01/31"), (std::vector<int32_t>{8, 3, 2, 1}));
-  Seikyu("", "", "2024/01/01", "2024/02/29", false);
   EXPECT_TRUE(data.waits.empty());
+  Seikyu("", "", "2024/01/01", "2024/02/29", false);
+  EXPECT_EQ(data.waits, std::vector<int32_t>(11, 10));
 }
 
 // A read that fails for good is a failure of the routine, also when it is the
