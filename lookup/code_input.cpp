@@ -160,11 +160,12 @@ void SFrm_CodeInput::Text1_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   if (keyCode == forms::vbKeyReturn) Command1[0].SetFocus();
 }
 
-// At most 8 bytes, cut at a whole character.
+// At most 8 bytes, cut at a whole character; characters that no number can
+// hold (no CP932 form, pasted) are dropped.
 void SFrm_CodeInput::Text1_Change() {
   const std::string text = Text1.Text();
   std::string cut;
-  if (!Fnc_CutAnsiLeft(text, kMaxBytes, cut) || cut == text) return;
+  if (!Fnc_CutAnsiLeft(StorableText(text), kMaxBytes, cut) || cut == text) return;
   const int caretBefore = Text1.SelStart();
   Text1.SetText(cut);
   if (Text1.SelStart() == 0 && caretBefore != 0) Text1.SetSelStart(forms::CharCount(cut));

@@ -147,6 +147,13 @@ TEST_F(NumberPrompt, AtMostEightBytesNeverASplitCharacter) {
     EXPECT_EQ(d.Text1.SelStart(), 8);
     user.Press(forms::vbKeyEscape);
   });
+  // Characters that no ledger can store never stay in the box.
+  Prompt(CodeInputLedger::Customer, [](SFrm_CodeInput& d) {
+    User user(d);
+    user.Paste(d.Text1, "12\xF0\x9F\x98\x80" "34");
+    EXPECT_EQ(d.Text1.Text(), "1234");
+    user.Press(forms::vbKeyEscape);
+  });
 }
 
 TEST_F(NumberPrompt, CharacterKindAndInputModeComeFromTheLedgerSettings) {

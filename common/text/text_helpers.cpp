@@ -60,3 +60,16 @@ std::string Fnc_GetFKeyLabel(int16_t keyCode, std::string& label) {
   label = text;
   return text;
 }
+
+std::string StorableText(std::string_view text) {
+  std::string out, encoded;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    const std::string_view ch = text.substr(pos, len);
+    if (cp932::FromUtf8(ch, encoded)) out.append(ch);
+    pos += ch.size();
+  }
+  return out;
+}

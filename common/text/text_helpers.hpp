@@ -22,6 +22,10 @@ bool Fnc_CutAnsiLeft(std::string_view text, int32_t count, std::string& result);
 // is left out.
 bool Fnc_CutAnsiRight(std::string_view text, int32_t count, std::string& result);
 
+// The text without the characters that have no CP932 form (emoji and the
+// like, which no field can store); the others keep their order.
+std::string StorableText(std::string_view text);
+
 // token = the n-th (from 1) piece of the text split at every occurrence of the
 // delimiter (exact match; a delimiter of several characters is skipped as a
 // unit; adjacent delimiters give empty pieces). An empty delimiter, an empty

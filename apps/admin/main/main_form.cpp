@@ -53,20 +53,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The text without the characters that have no CP932 form (they cannot be
-// stored in a name line).
-std::string StorableText(const std::string& text) {
-  std::string out, encoded;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::string_view ch = forms::NextChar(text, pos);
-    if (ch.empty()) break;
-    if (cp932::FromUtf8(ch, encoded)) out.append(ch);
-    pos += ch.size();
-  }
-  return out;
-}
-
 // A ledger that is missing or has no bytes is new.
 bool LedgerIsNew(const std::string& path) {
   if (path.empty()) return true;
