@@ -262,18 +262,7 @@ void SFrm_Sub09::EnterKey(forms::Control& from, int16_t& keyCode, int16_t shift)
 }
 
 void SFrm_Sub09::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
-    case fkey::kRegister:
-      keyCode = 0;
-      Register();
-      break;
-    case fkey::kClose:
-      keyCode = 0;
-      Unload();
-      break;
-    default:
-      break;
-  }
+  HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
 
 void SFrm_Sub09::Command2_Click(int index) {

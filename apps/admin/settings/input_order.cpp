@@ -200,16 +200,5 @@ void SFrm_Sub03::Register() {
 }
 
 void SFrm_Sub03::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
-    case fkey::kRegister:
-      keyCode = 0;
-      Register();
-      break;
-    case fkey::kClose:
-      keyCode = 0;
-      Unload();
-      break;
-    default:
-      break;
-  }
+  HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }

@@ -48,6 +48,21 @@ RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool(
 
 
 
+void HandleScreenKeys(forms::Form& screen, int16_t& keyCode, const std::function<void()>& registerAction) {
+  switch (Fnc_FKeySlotOf(keyCode)) {
+    case fkey::kRegister:
+      keyCode = 0;
+      registerAction();
+      break;
+    case fkey::kClose:
+      keyCode = 0;
+      screen.Unload();
+      break;
+    default:
+      break;
+  }
+}
+
 void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar) {
   auto previous = std::move(control.OnGotFocus);
   control.OnGotFocus = [&control, &bar, previous] {

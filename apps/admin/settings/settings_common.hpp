@@ -77,6 +77,11 @@ bool WriteLedger(int32_t recordNo, const T& rec, dataio::Retry& retry) {
 enum class RegisterResult { Declined, Written, Failed };
 RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool()>& write);
 
+// The function keys of every settings screen (its form's KeyDown): the
+// register key runs `registerAction`, the close key unloads the screen;
+// either key is consumed, every other key passes on.
+void HandleScreenKeys(forms::Form& screen, int16_t& keyCode, const std::function<void()>& registerAction);
+
 // The status bar shows the control's tooltip whenever it gets the focus (kept
 // in front of a GotFocus handler the control already has).
 void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar);

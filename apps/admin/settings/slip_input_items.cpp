@@ -240,16 +240,5 @@ bool SFrm_Sub02::Fnc_SetFKeyDisp() {
 }
 
 void SFrm_Sub02::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
-    case fkey::kRegister:
-      keyCode = 0;
-      ConfirmAndRegister(Ui(), [this] { return Fnc_KanriWrite(); });
-      break;
-    case fkey::kClose:
-      keyCode = 0;
-      Unload();
-      break;
-    default:
-      break;
-  }
+  HandleScreenKeys(*this, keyCode, [this] { ConfirmAndRegister(Ui(), [this] { return Fnc_KanriWrite(); }); });
 }
