@@ -59,9 +59,6 @@ SFrm_CodeInput::SFrm_CodeInput(forms::Services& ui, CodeInputLedger ledger)
   const Texts& texts = TextsOf(ledger);
   SetCaption(texts.caption);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
   SetClientSize(texts.clientWidth, 1335);

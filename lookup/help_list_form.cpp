@@ -19,9 +19,6 @@ HelpListForm::HelpListForm(forms::Services& ui, std::string name, int16_t& searc
 
 void HelpListForm::DeclareFrame(int clientWidth, int clientHeight) {
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
   SetClientSize(clientWidth, clientHeight);

@@ -56,9 +56,6 @@ SFrm_About::SFrm_About(forms::Services& ui) : Form(ui, "SFrm_About") {
   SetCaption("ﾊﾞｰｼﾞｮﾝ情報");
   SetClientSize(9120, 2760);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
 
   Add(cmdOK, "cmdOK").Move(7590, 1935, 1380, 345);

@@ -124,7 +124,13 @@ class Form {
   int Top() const { return top_; }
   void SetPosition(int left, int top);
   FormBorder BorderStyle() const { return border_; }
-  void SetBorderStyle(FormBorder border) { border_ = border; }
+  // A fixed dialog border also takes away the minimise and maximise buttons
+  // and the taskbar entry, as the form designer did; set them after it to
+  // differ.
+  void SetBorderStyle(FormBorder border) {
+    border_ = border;
+    if (border == FormBorder::FixedDialog) min_button_ = max_button_ = show_in_taskbar_ = false;
+  }
   bool MinButton() const { return min_button_; }
   void SetMinButton(bool on) { min_button_ = on; }
   bool MaxButton() const { return max_button_; }

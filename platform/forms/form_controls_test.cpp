@@ -299,3 +299,17 @@ TEST(Handlers, AFailingHandlerIsReportedAndTheFormGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormProperties, FixedDialogBorderDropsMinMaxAndTaskbar) {
+  testui::ScriptedUi ui;
+  forms::Form form{ui, "SFrm_Dialog"};
+  EXPECT_TRUE(form.MinButton() && form.MaxButton() && form.ShowInTaskbar());
+  form.SetBorderStyle(forms::FormBorder::FixedDialog);
+  EXPECT_FALSE(form.MinButton() || form.MaxButton() || form.ShowInTaskbar());
+  form.SetMinButton(true);  // set afterwards, a property keeps its own value
+  EXPECT_TRUE(form.MinButton());
+}
+
+}  // namespace

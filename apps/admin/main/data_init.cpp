@@ -86,10 +86,7 @@ SFrm_Sub01::SFrm_Sub01(forms::Services& ui) : Form(ui, "SFrm_Sub01") {
   SetCaption("データ初期化");
   SetClientSize(5400, 3600);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
   SetKeyPreview(true);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterScreen);
 
   static const char* const kLabels[] = {"初期化するデータを選択してください。", "注意)　データを初期化した場合は、",

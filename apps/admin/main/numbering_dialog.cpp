@@ -25,9 +25,6 @@ SFrm_Sub11::SFrm_Sub11(forms::Services& ui) : Form(ui, "SFrm_Sub11") {
   SetCaption("自社伝票№割り振りの設定");
   SetClientSize(5130, 3105);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterScreen);
 
   Add(Label1, "Label1").Move(240, 180, 4680, 255);

@@ -43,9 +43,6 @@ SFrm_Sub09::SFrm_Sub09(forms::Services& ui, std::string kanriPath)
   SetCaption("入力&登録処理設定");
   SetClientSize(6600, 7500);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 

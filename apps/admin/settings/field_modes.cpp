@@ -57,9 +57,6 @@ FieldModeForm::FieldModeForm(forms::Services& ui, std::string kanriPath, const T
   SetCaption(texts.caption);
   SetClientSize(7200, 5880);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 

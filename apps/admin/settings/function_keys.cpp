@@ -41,9 +41,6 @@ SFrm_Sub07::SFrm_Sub07(forms::Services& ui, std::string kanriPath)
   SetCaption("キー設定");
   SetClientSize(5400, 3900);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 

@@ -35,9 +35,6 @@ SFrm_Sub03::SFrm_Sub03(forms::Services& ui, std::string kanriPath)
   SetCaption("項目移動順設定");
   SetClientSize(9600, 6600);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 

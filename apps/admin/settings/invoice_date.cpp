@@ -20,9 +20,6 @@ SFrm_Sub14::SFrm_Sub14(forms::Services& ui, std::string kanriPath)
   SetCaption("請求書日付設定");
   SetClientSize(4200, 2400);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 

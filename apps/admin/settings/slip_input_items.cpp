@@ -32,9 +32,6 @@ SFrm_Sub02::SFrm_Sub02(forms::Services& ui, std::string kanriPath)
   SetCaption("Tavrel項目設定");
   SetClientSize(7320, 5520);
   SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
 
