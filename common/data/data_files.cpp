@@ -27,10 +27,15 @@ int FirstSetSlot(int slot) {
   return slot >= dataslot::kSecond ? slot - dataslot::kSecond : slot;
 }
 
+// Opens the files of a set in order. When one cannot be opened, the files
+// this call opened are closed again, so a failed set leaves no handle behind.
 template <std::size_t N>
 bool OpenSet(const int (&set)[N], bool second) {
-  for (int slot : set) {
-    if (!OpenSlot(second ? dataslot::Second(slot) : slot)) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!OpenSlot(second ? dataslot::Second(set[i]) : set[i])) {
+      for (std::size_t j = 0; j < i; ++j) CloseSlot(second ? dataslot::Second(set[j]) : set[j]);
+      return false;
+    }
   }
   return true;
 }

@@ -25,6 +25,9 @@ void CloseSlot(int slot);
 
 }  // namespace dataio
 
+// The file sets. Each opens its files in a fixed order; when one cannot be
+// opened, the files the call opened are closed again and the result is
+// false. The management-ledger set also sets DenpyouNoKind from record 4.
 bool Fnc_OpenKanriFiles();
 bool Fnc_OpenSyouhinFiles();
 bool Fnc_OpenCustomerFiles();

@@ -9,6 +9,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/fileio/slots.hpp"
+#include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -153,14 +154,15 @@ TEST_F(RecordAccessTest, NumberingKindAndSetFailures) {
     EXPECT_EQ(DenpyouNoKind, kind) << stored;
   }
 
-  // The third file of the product set cannot be opened: what opened before stays.
+  // The third file of the product set cannot be opened: the two opened
+  // before it are closed again, and their files can be deleted.
   fs::create_directory(DataFilePath[dataslot::kGoodsS1M]);
   EXPECT_FALSE(Fnc_OpenSyouhinFiles());
-  EXPECT_NE(FileNoTable[dataslot::kGoods], 0);
-  EXPECT_NE(FileNoTable[dataslot::kGoodsS1], 0);
-  EXPECT_EQ(FileNoTable[dataslot::kGoodsS1M], 0);
-  EXPECT_TRUE(Fnc_CloseSyouhinFiles());
   EXPECT_EQ(FileNoTable[dataslot::kGoods], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kGoodsS1], 0);
+  EXPECT_EQ(FileNoTable[dataslot::kGoodsS1M], 0);
+  EXPECT_FALSE(files::IsFileInUse(DataFilePath[dataslot::kGoods], false));
+  EXPECT_TRUE(Fnc_CloseSyouhinFiles());
 
   ASSERT_TRUE(Fnc_OpenDenpyouFiles2());
   EXPECT_NE(FileNoTable[143], 0);
