@@ -317,9 +317,11 @@ bool DeleteFile(const std::string& path, int16_t& err) {
     err = ErrorFromErrno(errno);
     return false;
   }
-  // A write lock on the "open" marker fails while any handle holds it.
+  // A write lock on the "open" marker fails while any handle holds it, and
+  // while we hold it no handle can open the file before it is gone.
   bool inUse = false;
-  if (!Conflicts(fd, F_WRLCK, kMarkerBase + kOpen, 1, inUse) || inUse) {
+  const bool locked = SetLock(fd, F_WRLCK, kMarkerBase + kOpen, 1);
+  if (!locked && (errno != EBADF || !Conflicts(fd, F_WRLCK, kMarkerBase + kOpen, 1, inUse) || inUse)) {
     ::close(fd);
     err = kErrSharing;
     return false;
