@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libxlsxwriter-dev libicu-dev libkakasi2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
