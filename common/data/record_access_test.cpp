@@ -16,24 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A handle of one data file outside FileNoTable: "another workstation".
-struct OtherHandle {
-  explicit OtherHandle(int slot) {
-    int16_t err;
-    EXPECT_TRUE(Fnc_OpenRandomFile(DataFilePath[static_cast<std::size_t>(slot)], no, fileio::kRangeHigh,
-                                   fileio::kAccessReadWrite, fileio::kLockShared,
-                                   static_cast<int16_t>(dataslot::RecordLength(slot)), err));
-  }
-  ~OtherHandle() {
-    int16_t err;
-    if (no) Fnc_CloseFileNo(no, err);
-  }
-  bool Lock(int32_t r) {
-    int16_t err;
-    return Fnc_LockRecord(no, r, err);
-  }
-  int16_t no = 0;
-};
+using fixture::OtherHandle;
 
 class RecordAccessTest : public ::testing::Test {
  protected:
@@ -111,8 +94,7 @@ TEST_F(RecordAccessTest, LedgerWritersLockWriteAndUnlockThroughOneHandle) {
   ASSERT_TRUE(other.Lock(40));
   rec.KanriLong[0] = 99;
   EXPECT_FALSE(Fnc_WriteKanri(40, rec, false));
-  int16_t err;
-  ASSERT_TRUE(Fnc_UnlockRecord(other.no, 40, err));
+  ASSERT_TRUE(other.Unlock(40));
   ASSERT_TRUE(Fnc_ReadKanri(40, back, false));
   EXPECT_EQ(back.KanriLong[0], 41);
 

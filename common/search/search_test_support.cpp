@@ -171,20 +171,4 @@ void SearchTest::SetDayCount(const std::string& date, int32_t count) {
   ASSERT_TRUE(dataio::WriteRecord(dataslot::kSCheck, static_cast<int32_t>(index) + 1, counter, retry));
 }
 
-OtherHandle::OtherHandle(const std::string& path, int16_t recordLength) {
-  int16_t err = 0;
-  EXPECT_TRUE(Fnc_OpenRandomFile(path, no_, fileio::kRangeHigh, fileio::kAccessReadWrite, fileio::kLockShared,
-                                 recordLength, err));
-}
-
-OtherHandle::~OtherHandle() {
-  int16_t err = 0;
-  if (no_ != 0) Fnc_CloseFileNo(no_, err);
-}
-
-bool OtherHandle::Lock(int32_t recordNo) {
-  int16_t err = 0;
-  return Fnc_LockRecord(no_, recordNo, err);
-}
-
 }  // namespace search_test

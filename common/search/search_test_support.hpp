@@ -79,15 +79,6 @@ class SearchTest : public ::testing::Test {
   fixture::DataFolder data;
 };
 
-// Another workstation's handle of one data file, for holding record locks.
-class OtherHandle {
- public:
-  explicit OtherHandle(const std::string& path, int16_t recordLength);
-  ~OtherHandle();
-  bool Lock(int32_t recordNo);
-
- private:
-  int16_t no_ = 0;
-};
+using fixture::OtherHandle;
 
 }  // namespace search_test

@@ -8,6 +8,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
+#include "common/fileio/file_numbers.hpp"
 #include "common/fileio/slots.hpp"
 
 namespace fixture {
@@ -52,6 +53,32 @@ void DataFolder::OpenAllSecond() {
   if (!(Fnc_OpenKanriFile2() && Fnc_OpenSyouhinFiles2() && Fnc_OpenCustomerFiles2() && Fnc_OpenDenpyouFiles2())) {
     throw std::runtime_error("second handle set did not open");
   }
+}
+
+OtherHandle::OtherHandle(const std::string& path, int16_t recordLength) {
+  int16_t err = 0;
+  if (!Fnc_OpenRandomFile(path, no_, fileio::kRangeHigh, fileio::kAccessReadWrite, fileio::kLockShared, recordLength,
+                          err)) {
+    throw std::runtime_error("second handle of " + path + " did not open");
+  }
+}
+
+OtherHandle::OtherHandle(int slot)
+    : OtherHandle(DataFilePath[static_cast<std::size_t>(slot)], static_cast<int16_t>(dataslot::RecordLength(slot))) {}
+
+OtherHandle::~OtherHandle() {
+  int16_t err = 0;
+  if (no_ != 0) Fnc_CloseFileNo(no_, err);
+}
+
+bool OtherHandle::Lock(int32_t recordNo) {
+  int16_t err = 0;
+  return Fnc_LockRecord(no_, recordNo, err);
+}
+
+bool OtherHandle::Unlock(int32_t recordNo) {
+  int16_t err = 0;
+  return Fnc_UnlockRecord(no_, recordNo, err);
 }
 
 }  // namespace fixture

@@ -37,4 +37,23 @@ class DataFolder {
   std::filesystem::path root_;
 };
 
+// A handle of one data file outside FileNoTable, as another workstation has
+// it: for holding record locks against the program under test.
+class OtherHandle {
+ public:
+  OtherHandle(const std::string& path, int16_t recordLength);
+  // The file of a slot, with the slot's record length.
+  explicit OtherHandle(int slot);
+  ~OtherHandle();
+  OtherHandle(const OtherHandle&) = delete;
+  OtherHandle& operator=(const OtherHandle&) = delete;
+
+  bool Lock(int32_t recordNo);
+  bool Unlock(int32_t recordNo);
+  int16_t FileNo() const { return no_; }
+
+ private:
+  int16_t no_ = 0;
+};
+
 }  // namespace fixture
