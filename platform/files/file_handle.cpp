@@ -113,7 +113,9 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
   int flags = O_CLOEXEC | O_RDWR;
   if (create != Create::OpenExisting) flags |= O_CREAT;
   int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0 && errno == EACCES && access == Access::Read && create == Create::OpenExisting) {
+  // A read-only file can still be opened for reading (its share markers are
+  // then read locks only, which is all a reader takes).
+  if (fd < 0 && errno == EACCES && access == Access::Read && create != Create::Replace) {
     fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
   }
   if (fd < 0) {
