@@ -38,9 +38,9 @@ bool Fnc_SetInputColor() {
   return true;
 }
 
-int Fnc_FKeySlotOf(int16_t keyCode) {
-  for (int slot = 0; slot <= fkey::kClose; ++slot) {
-    if (FKeyTable.KeyCode[slot] == keyCode) return slot;
+int Fnc_FKeySlotOf(int16_t keyCode, std::span<const int> order) {
+  for (int slot : order) {
+    if (slot >= 0 && slot < 20 && FKeyTable.KeyCode[slot] == keyCode) return slot;
   }
   return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/records/kanri.hpp"
@@ -31,9 +32,12 @@ bool Fnc_ReadFKeyTable(Typ_FKeyTable& table);
 // Slots 0-9: F2 F3 F4 F6 F7 F8 F9 F10 F12 Esc; slots 10-19 are left alone.
 bool Fnc_SetDefaultFKeyTable(Typ_FKeyTable& table);
 
-// The first function slot 0-9 whose key code in FKeyTable is `keyCode`; -1
-// for none.
-int Fnc_FKeySlotOf(int16_t keyCode);
+// Function slots 0-9 in order.
+inline constexpr int kAllFunctionSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// The first of `order` (the function slots a form acts on, in the order it
+// tests them) whose key code in FKeyTable is `keyCode`; -1 for none.
+int Fnc_FKeySlotOf(int16_t keyCode, std::span<const int> order = kAllFunctionSlots);
 // A button caption with the key of its function slot: "登録" -> "登録[F7]".
 std::string Fnc_FKeyCaption(const std::string& caption, int slot);
 

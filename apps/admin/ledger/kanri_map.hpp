@@ -112,3 +112,8 @@ bool Fnc_GetNewKanriSlot(int32_t recordNo, int16_t denpyouNoKind, int32_t denpyo
 // a ledger left half-written is never taken for a valid one. False at the
 // first write that fails.
 bool Fnc_WriteNewKanriRecords(int16_t denpyouNoKind, int32_t denpyouNoCounter);
+
+// The function slots of record 23 that the administration program's forms
+// act on, in the order they test a pressed key: delete, list, print,
+// register, search, previous, next, close.
+inline constexpr int kAdminFunctionSlots[] = {0, 1, 2, 4, 5, 6, 7, 9};

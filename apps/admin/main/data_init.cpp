@@ -139,7 +139,7 @@ bool SFrm_Sub01::Fnc_SetFKeyDisp() {
 }
 
 void SFrm_Sub01::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode, kAdminFunctionSlots)) {
     case fkey::kRegister:
       keyCode = 0;
       Fnc_DataInit();

@@ -361,7 +361,7 @@ void SFrm_Main::Browse() {
 }
 
 void SFrm_Main::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode, kAdminFunctionSlots)) {
     case fkey::kRegister:
       keyCode = 0;
       Register();

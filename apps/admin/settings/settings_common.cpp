@@ -1,5 +1,7 @@
 #include "apps/admin/settings/settings_common.hpp"
 
+#include "apps/admin/ledger/kanri_map.hpp"
+
 #include <utility>
 
 #include "apps/admin/ledger/ledger_file.hpp"
@@ -49,7 +51,7 @@ RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool(
 
 
 void HandleScreenKeys(forms::Form& screen, int16_t& keyCode, const std::function<void()>& registerAction) {
-  switch (Fnc_FKeySlotOf(keyCode)) {
+  switch (Fnc_FKeySlotOf(keyCode, kAdminFunctionSlots)) {
     case fkey::kRegister:
       keyCode = 0;
       registerAction();
