@@ -109,23 +109,20 @@ class IndexReader {
   }
 
   // Walks the blocks from `firstBlock` to BlockCount and finds the first entry
-  // not below the key. In the first block that holds entries the last entry
-  // is read first: when it is below the key the start lies further on. The
-  // first block not passed over is binary-searched, stepping back over equal
-  // keys to the first of them in the block.
+  // not below the key. In each block the last entry is read first: when it is
+  // below the key the start lies further on (the block bounds cannot tell, as
+  // removals leave them wider than the entries). The first block not passed
+  // over is binary-searched, stepping back over equal keys to the first of
+  // them in the block.
   bool Locate(int32_t firstBlock, std::string_view key, Start& start) {
     start = Start{};
-    bool checkLast = true;
     for (int32_t b = firstBlock; b >= 1 && b <= blockCount_; ++b) {
       Typ_SearchBlock block;
       if (!ReadBlock(b, block)) return false;
       if (!HoldsEntries(block)) continue;
       Entry entry;
-      if (checkLast) {
-        checkLast = false;
-        if (!ReadEntry(block.LastSlot, entry)) return false;
-        if (CompareEntry(key, entry) > 0) continue;
-      }
+      if (!ReadEntry(block.LastSlot, entry)) return false;
+      if (CompareEntry(key, entry) > 0) continue;
       const int32_t first = block.FirstSlot;
       int32_t lo = 1, hi = block.LastSlot - first + 1, mid = 1;
       bool found = false;

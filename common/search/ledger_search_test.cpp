@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
 #include "common/fileio/slots.hpp"
 #include "common/search/search_test_support.hpp"
 
@@ -171,6 +172,25 @@ TEST_F(LedgerSearchTest, ProductsWithoutCodeTwoOverSeveralBlocks) {
   EXPECT_TRUE(byName.Products(3, 1, 0, "一番"));
   EXPECT_EQ(byName.keys[0], "一番");
   EXPECT_EQ(byName.names[0], "一番");
+}
+
+TEST_F(LedgerSearchTest, UpperBoundsWiderThanTheEntriesDoNotHideAKey) {
+  // Three blocks: 0001-0100, 0101-0200, 0201-0250.
+  for (int n = 1; n <= 250; ++n) AddCustomer(Customer{.recNo = n, .number = Padded(n, 4)}, {0});
+  ASSERT_EQ(BlockCount(KanriRecTokuiIndex), 3);
+  // Removals leave upper bounds above the last entries; give the first two
+  // blocks such a bound above every key of the third.
+  for (int32_t b : {1, 2}) {
+    Typ_SearchBlock block = Block(dataslot::kTokuiS1S, b);
+    block.HighKey.Set("0300");
+    dataio::Retry retry;
+    ASSERT_TRUE(dataio::WriteRecord(dataslot::kTokuiS1S, b, block, retry));
+  }
+  for (int n : {1, 100, 101, 200, 201, 250}) {
+    Found exact;
+    EXPECT_TRUE(exact.Customers(0, 1, 0, Padded(n, 4)));
+    EXPECT_EQ(exact.recNos, std::vector<int32_t>{n}) << n;
+  }
 }
 
 }  // namespace
