@@ -1,6 +1,7 @@
 #include "platform/qtview/form_window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -819,6 +820,11 @@ void FormWindow::SyncFocus() {
   if (widget == nullptr || widget->hasFocus()) return;
   Applying guard(applying_);
   widget->setFocus(Qt::OtherFocusReason);
+  // A line edit drops its selection when it loses the focus; the box's
+  // selection is the model's, so it is shown again.
+  if (form_->ActiveControl()->Kind() == ControlKind::TextBox) {
+    ApplySelection(static_cast<forms::TextBox&>(*form_->ActiveControl()));
+  }
 }
 
 void FormWindow::Closed() {
@@ -853,6 +859,9 @@ void FormWindow::reject() {
 void FormWindow::SelectionFromWidget(forms::TextBox& box) {
   if (applying_ != 0 || form_ == nullptr) return;
   QWidget* widget = WidgetOf(box);
+  // A box that is losing the focus clears its selection on screen only; the
+  // box keeps it, as the platform's boxes did.
+  if (widget == nullptr || !widget->hasFocus()) return;
   int start = 0;
   int end = 0;
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -921,7 +930,10 @@ bool FormWindow::HandleKey(QObject*, QKeyEvent* event) {
     const QString text = event->text();
     const int first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
     const std::string ch = S(text.left(first));
-    if (static_cast<unsigned char>(ch[0]) >= 0x20 && !forms::CharToKeyAscii(ch, keyAscii)) keyAscii = 0;
+    // Keys such as Delete come with a control character (DEL) as their text;
+    // they type nothing, as on the platform, where they raise no KeyPress.
+    const unsigned char lead = static_cast<unsigned char>(ch[0]);
+    if (lead >= 0x20 && lead != 0x7F && !forms::CharToKeyAscii(ch, keyAscii)) keyAscii = 0;
     rest = text.mid(first);
   }
   QPointer<FormWindow> self(this);
@@ -967,7 +979,11 @@ bool FormWindow::HandleListMouse(forms::ListBox& list, QEvent* event) {
       last_press_list_ = &list;
       last_press_row_ = row;
       last_press_.restart();
-      if (secondPress) break;  // the double click follows
+      if (secondPress) {
+        // The double click follows; a further press is a click again.
+        last_press_list_ = nullptr;
+        break;
+      }
       if (row < 0) {
         form_->InputFocus(list);
       } else if (list.GetStyle() == forms::ListBox::Style::Checkbox) {
@@ -1052,6 +1068,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
                            control->Kind() == ControlKind::Image;
       if (!passive || (watched != client_ && control == nullptr)) break;
       if (event->type() == QEvent::MouseButtonRelease) {
+        // The release that ends a double click is no click of its own.
+        if (std::exchange(double_click_release_, false)) break;
         if (control == nullptr) {
           form_->InputFormClick();
         } else if (static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
@@ -1059,6 +1077,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         SyncFocus();
       } else if (event->type() == QEvent::MouseButtonDblClick) {
+        double_click_release_ = true;
         if (control == nullptr) {
           form_->InputFormDblClick();
         } else {

@@ -93,6 +93,9 @@ class FormWindow : public QDialog, public forms::FormView {
   QElapsedTimer last_press_;
   const forms::Control* last_press_list_ = nullptr;
   int last_press_row_ = -1;
+  // A double click on a label, frame, picture or the form ends with a
+  // release that raises no Click.
+  bool double_click_release_ = false;
 };
 
 }  // namespace qtview

@@ -236,6 +236,31 @@ TEST(QtSync, WidgetsFollowTheModel) {
   EXPECT_EQ(s.window->ActionOf(s.form.MENU_WRITE)->text(), QStringLiteral("登録(&W)\tCtrl+W"));
 }
 
+TEST(QtSync, ABoxShowsItsSelectionAgainWhenTheFocusComesBack) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text1.SetText("得意先");
+  s.form.Text1.SetSelStart(0);
+  s.form.Text1.SetSelLength(3);
+  s.form.Text2.SetFocus();
+  s.form.Text1.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.Text1.SelLength(), 3);
+  EXPECT_EQ(s.Edit(s.form.Text1)->selectedText(), QStringLiteral("得意先"));
+}
+
+TEST(QtInput, AThirdQuickPressOnAListEntryIsAClickAgain) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  QtActor actor(*s.window);
+  actor.DblClickItem(s.form.List1, 1);
+  auto* view = static_cast<QListWidget*>(WidgetOf(s.form.List1));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, actor.ItemCenter(s.form.List1, 1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.log, (EventLog{"Text1_LostFocus", "List1_GotFocus", "List1_Click 1", "List1_DblClick 1",
+                             "List1_Click 1"}));
+}
+
 TEST(QtSync, StatusBarShowsTheFocusedControlsTooltip) {
   QtShown s;
   ASSERT_TRUE(s.active);

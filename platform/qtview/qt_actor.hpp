@@ -44,6 +44,8 @@ class QtActor : public testui::Actor {
       case forms::vbKeyBack: return QStringLiteral("\b");
       case forms::vbKeyEscape: return QStringLiteral("\x1b");
       case forms::vbKeyTab: return QStringLiteral("\t");
+      // The window system gives Delete the DEL character as its text.
+      case forms::vbKeyDelete: return QStringLiteral("\x7f");
       default: break;
     }
     const int16_t ch = forms::CharOfKey(keyCode, shift & ~forms::vbAltMask);
@@ -82,6 +84,17 @@ class QtActor : public testui::Actor {
   void Click(forms::Control& control) override {
     QWidget* widget = WidgetOf(control);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QCoreApplication::processEvents();
+  }
+
+  void DblClick(forms::Control& control) override {
+    QWidget* widget = WidgetOf(control);
+    const QPoint at = widget->rect().center();
+    // Press, release, a second press also reported as a double click, release.
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
   }
 

@@ -81,6 +81,24 @@ std::vector<EventCase> KeyAndClickCases() {
                    [](EventLogForm& f, Actor& a) { a.Click(f.Command1); },
                    {"Text1_LostFocus", "Command1_GotFocus", "Command1_Click"}, nullptr});
 
+  cases.push_back({"a click into another box leaves the old box its selection",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(0);
+                     f.Text1.SetSelLength(3);
+                   },
+                   [](EventLogForm& f, Actor& a) { a.Click(f.Text2); },
+                   {"Text1_LostFocus", "Text2_GotFocus"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.SelStart(), 0);
+                     EXPECT_EQ(f.Text1.SelLength(), 3);
+                   }});
+
+  cases.push_back({"a double click on a label: Click, then DblClick", nullptr,
+                   [](EventLogForm& f, Actor& a) { a.DblClick(f.Label1); },
+                   {"Label1_Click", "Label1_DblClick"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.ActiveControl(), &f.Text1); }});
+
   cases.push_back({"Enter on a focused button clicks it without key events",
                    [](EventLogForm& f) { f.Command2.SetFocus(); },
                    [](EventLogForm&, Actor& a) {

@@ -22,6 +22,7 @@ class Actor {
   // Printable ASCII through its keys; other characters as an input-method commit.
   virtual void Type(std::string_view text) = 0;
   virtual void Click(forms::Control& control) = 0;
+  virtual void DblClick(forms::Control& control) = 0;
   virtual void ClickItem(forms::ListBox& list, int index) = 0;
   virtual void DblClickItem(forms::ListBox& list, int index) = 0;
 };
@@ -33,6 +34,7 @@ class ModelActor : public Actor {
   void Press(int16_t keyCode, int16_t shift) override { user_.Press(keyCode, shift); }
   void Type(std::string_view text) override { user_.Type(text); }
   void Click(forms::Control& control) override { user_.Click(control); }
+  void DblClick(forms::Control& control) override { user_.DblClick(control); }
   void ClickItem(forms::ListBox& list, int index) override { user_.ClickItem(list, index); }
   void DblClickItem(forms::ListBox& list, int index) override { user_.DblClickItem(list, index); }
 

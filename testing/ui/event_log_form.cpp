@@ -81,6 +81,8 @@ EventLogForm::EventLogForm(forms::Services& ui, EventLog& log) : Form(ui, "SFrm_
     Log("List1_KeyPress " + std::to_string(code));
     KeyHook("List1_KeyPress", code);
   };
+  Label1.OnClick = [this] { Log("Label1_Click"); Hook("Label1_Click"); };
+  Label1.OnDblClick = [this] { Log("Label1_DblClick"); Hook("Label1_DblClick"); };
   MENU_WRITE.OnClick = [this] { Log("MENU_WRITE_Click"); Hook("MENU_WRITE_Click"); };
 }
 
