@@ -359,9 +359,13 @@ void FormWindow::Apply(forms::Control& control, forms::Prop prop) {
       break;
     case Prop::Visible:
       widget->setVisible(control.Visible());
+      // Qt moved the keyboard focus on when the focused widget (or its frame)
+      // went away; it returns to the model's control with it.
+      if (control.Visible()) SyncFocus();
       break;
     case Prop::Enabled:
       widget->setEnabled(control.Enabled());
+      if (control.Enabled()) SyncFocus();
       break;
     case Prop::Caption:
       ApplyCaption(control);

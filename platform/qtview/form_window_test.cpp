@@ -249,6 +249,18 @@ TEST(QtSync, ABoxShowsItsSelectionAgainWhenTheFocusComesBack) {
   EXPECT_EQ(s.Edit(s.form.Text1)->selectedText(), QStringLiteral("得意先"));
 }
 
+TEST(QtSync, KeyboardFocusReturnsWhenTheFocusedBoxsFrameIsEnabledAgain) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text3.SetFocus();
+  s.form.Frame1.SetEnabled(false);
+  s.form.Frame1.SetEnabled(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.ActiveControl(), &s.form.Text3);
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf(s.form.Text3));
+  EXPECT_EQ(s.log, (EventLog{"Text1_LostFocus", "Text3_GotFocus"}));
+}
+
 TEST(QtInput, AThirdQuickPressOnAListEntryIsAClickAgain) {
   QtShown s;
   ASSERT_TRUE(s.active);
