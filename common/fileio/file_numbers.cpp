@@ -77,7 +77,10 @@ bool OpenCommon(const std::string& rawPath, int16_t& fileNo, int16_t rangeWord, 
                 int recordLength, int16_t mode, int16_t& errNo) {
   const std::string path = Trim(rawPath);
   int16_t number = 0;
-  if (!FreeNumber(rangeWord, number)) return false;
+  if (!FreeNumber(rangeWord, number)) {
+    errNo = files::kErrTooManyFiles;  // every number of the range is in use
+    return false;
+  }
   auto file = std::make_unique<OpenFile>();
   if (!file->handle.Open(path, access, share, create, errNo)) return false;
   file->kind = kind;

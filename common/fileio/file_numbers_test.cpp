@@ -65,6 +65,17 @@ TEST_F(FileNumbersTest, RefusedOpensUseNoNumberAndCreateNothing) {
   opened_ = {low, high};
 }
 
+TEST_F(FileNumbersTest, FullRangeIsThePlatformsTooManyFiles) {
+  for (int i = 0; i < 256; ++i) OpenRandom();
+  int16_t no = 0, err = 0;
+  EXPECT_FALSE(Fnc_OpenRandomFile(path_, no, kRangeHigh, kAccessReadWrite, kLockShared, 256, err));
+  EXPECT_EQ(err, 67);
+  EXPECT_EQ(no, 0);
+  // The other range still has numbers.
+  ASSERT_TRUE(Fnc_OpenRandomFile(path_, no, kRangeLow, kAccessReadWrite, kLockShared, 256, err));
+  opened_.push_back(no);
+}
+
 TEST_F(FileNumbersTest, RandomOpenCreatesAndReadsPastTheEndAsZeros) {
   int16_t f = OpenRandom();
   EXPECT_TRUE(fs::exists(path_));

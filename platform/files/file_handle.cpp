@@ -42,6 +42,22 @@ bool MarkerHeldByOthers(int fd, Marker m) {
   return Conflicts(fd, F_WRLCK, kMarkerBase + m, 1, conflict) && conflict;
 }
 
+// How often an open or a delete starts again when the name was unlinked or
+// replaced under it.
+constexpr int kOpenAttempts = 10;
+
+AfterOpenFunction& AfterOpenHook() {
+  static AfterOpenFunction hook;
+  return hook;
+}
+
+// True when `path` still names the file open on `fd`.
+bool NameLeadsTo(const std::string& path, int fd) {
+  struct stat held {}, named {};
+  return fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 // Lock ranges are kept within the data area, below the markers.
 int64_t ClampLen(uint64_t offset, uint64_t len) {
   const uint64_t limit = static_cast<uint64_t>(kMarkerBase);
@@ -51,6 +67,8 @@ int64_t ClampLen(uint64_t offset, uint64_t len) {
 }
 
 }  // namespace
+
+void SetAfterOpenHook(AfterOpenFunction hook) { AfterOpenHook() = std::move(hook); }
 
 int16_t ErrorFromErrno(int err) {
   switch (err) {
@@ -107,61 +125,75 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
     err = kErrBadFileNameOrNumber;
     return false;
   }
-  // The descriptor is always opened for reading and writing where allowed, so
-  // that marker locks of either kind can be taken; the access word is enforced
-  // here, not by the descriptor.
-  int flags = O_CLOEXEC | O_RDWR;
-  if (create != Create::OpenExisting) flags |= O_CREAT;
-  int fd = ::open(path.c_str(), flags, 0666);
-  // A read-only file can still be opened for reading (its share markers are
-  // then read locks only, which is all a reader takes).
-  if (fd < 0 && errno == EACCES && access == Access::Read && create != Create::Replace) {
-    fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
-  }
-  if (fd < 0) {
-    int e = errno;
-    if (e == ENOENT) {
-      std::error_code ec;
-      auto parent = std::filesystem::path(path).parent_path();
-      if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-        err = kErrPathNotFound;
-        return false;
-      }
-    }
-    err = ErrorFromErrno(e);
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    err = kErrPathFileAccess;
-    return false;
-  }
-
   const bool reads = access != Access::Write;
   const bool writes = access != Access::Read;
   const bool denyRead = share == Share::DenyRead || share == Share::DenyReadWrite;
   const bool denyWrite = share == Share::DenyWrite || share == Share::DenyReadWrite;
 
-  // Take our markers first, then test the others' markers: two opens that race
-  // both see each other and the later test refuses.
-  bool ok = SetLock(fd, F_RDLCK, kMarkerBase + kOpen, 1) &&
-            (!reads || SetLock(fd, F_RDLCK, kMarkerBase + kOpenRead, 1)) &&
-            (!writes || SetLock(fd, F_RDLCK, kMarkerBase + kOpenWrite, 1)) &&
-            (!denyRead || SetLock(fd, F_RDLCK, kMarkerBase + kDenyRead, 1)) &&
-            (!denyWrite || SetLock(fd, F_RDLCK, kMarkerBase + kDenyWrite, 1));
-  if (ok) {
-    const bool refused = (reads && MarkerHeldByOthers(fd, kDenyRead)) ||
-                         (writes && MarkerHeldByOthers(fd, kDenyWrite)) ||
-                         (denyRead && MarkerHeldByOthers(fd, kOpenRead)) ||
-                         (denyWrite && MarkerHeldByOthers(fd, kOpenWrite)) ||
-                         (create == Create::Replace && MarkerHeldByOthers(fd, kOpen));
-    if (refused) ok = false;
-  }
-  if (!ok) {
+  int fd = -1;
+  for (int attempt = 1;; ++attempt) {
+    // The descriptor is always opened for reading and writing where allowed, so
+    // that marker locks of either kind can be taken; the access word is enforced
+    // here, not by the descriptor.
+    int flags = O_CLOEXEC | O_RDWR;
+    if (create != Create::OpenExisting) flags |= O_CREAT;
+    fd = ::open(path.c_str(), flags, 0666);
+    // A read-only file can still be opened for reading (its share markers are
+    // then read locks only, which is all a reader takes).
+    if (fd < 0 && errno == EACCES && access == Access::Read && create != Create::Replace) {
+      fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+    }
+    if (fd < 0) {
+      int e = errno;
+      if (e == ENOENT) {
+        std::error_code ec;
+        auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+          err = kErrPathNotFound;
+          return false;
+        }
+      }
+      err = ErrorFromErrno(e);
+      return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      err = kErrPathFileAccess;
+      return false;
+    }
+    if (AfterOpenHook()) AfterOpenHook()(path);
+
+    // Take our markers first, then test the others' markers: two opens that race
+    // both see each other and the later test refuses.
+    bool ok = SetLock(fd, F_RDLCK, kMarkerBase + kOpen, 1) &&
+              (!reads || SetLock(fd, F_RDLCK, kMarkerBase + kOpenRead, 1)) &&
+              (!writes || SetLock(fd, F_RDLCK, kMarkerBase + kOpenWrite, 1)) &&
+              (!denyRead || SetLock(fd, F_RDLCK, kMarkerBase + kDenyRead, 1)) &&
+              (!denyWrite || SetLock(fd, F_RDLCK, kMarkerBase + kDenyWrite, 1));
+    if (ok) {
+      const bool refused = (reads && MarkerHeldByOthers(fd, kDenyRead)) ||
+                           (writes && MarkerHeldByOthers(fd, kDenyWrite)) ||
+                           (denyRead && MarkerHeldByOthers(fd, kOpenRead)) ||
+                           (denyWrite && MarkerHeldByOthers(fd, kOpenWrite)) ||
+                           (create == Create::Replace && MarkerHeldByOthers(fd, kOpen));
+      if (refused) ok = false;
+    }
+    if (!ok) {
+      ::close(fd);
+      err = kErrSharing;
+      return false;
+    }
+    // A delete that ran between our open and our "open" marker has unlinked the
+    // file we hold: nobody else could ever see what we write. Now that the
+    // marker is held no delete can pass, so a name that still leads to our file
+    // stays ours; otherwise open the name again.
+    if (NameLeadsTo(path, fd)) break;
     ::close(fd);
-    err = kErrSharing;
-    return false;
+    if (attempt == kOpenAttempts) {
+      err = kErrSharing;
+      return false;
+    }
   }
   if (create == Create::Replace && ::ftruncate(fd, 0) != 0) {
     err = ErrorFromErrno(errno);
@@ -313,29 +345,42 @@ bool Handle::Unlock(uint64_t offset, uint64_t len, int16_t& err) {
 
 bool DeleteFile(const std::string& path, int16_t& err) {
   err = 0;
-  int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR);
-  if (fd < 0) fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
-  if (fd < 0) {
-    err = ErrorFromErrno(errno);
-    return false;
-  }
-  // A write lock on the "open" marker fails while any handle holds it, and
-  // while we hold it no handle can open the file before it is gone.
-  bool inUse = false;
-  const bool locked = SetLock(fd, F_WRLCK, kMarkerBase + kOpen, 1);
-  if (!locked && (errno != EBADF || !Conflicts(fd, F_WRLCK, kMarkerBase + kOpen, 1, inUse) || inUse)) {
+  for (int attempt = 1;; ++attempt) {
+    int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR);
+    if (fd < 0) fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+    if (fd < 0) {
+      err = ErrorFromErrno(errno);
+      return false;
+    }
+    if (AfterOpenHook()) AfterOpenHook()(path);
+    // A write lock on the "open" marker fails while any handle holds it, and
+    // while we hold it no handle can open the file before it is gone.
+    bool inUse = false;
+    const bool locked = SetLock(fd, F_WRLCK, kMarkerBase + kOpen, 1);
+    if (!locked && (errno != EBADF || !Conflicts(fd, F_WRLCK, kMarkerBase + kOpen, 1, inUse) || inUse)) {
+      ::close(fd);
+      err = kErrSharing;
+      return false;
+    }
+    // The name may have been deleted and made again since our open: the marker
+    // we hold is then another file's, and the file under the name may be in use.
+    if (!NameLeadsTo(path, fd)) {
+      ::close(fd);
+      if (attempt == kOpenAttempts) {
+        err = kErrSharing;
+        return false;
+      }
+      continue;
+    }
+    int rc = ::unlink(path.c_str());
+    int e = errno;
     ::close(fd);
-    err = kErrSharing;
-    return false;
+    if (rc != 0) {
+      err = ErrorFromErrno(e);
+      return false;
+    }
+    return true;
   }
-  int rc = ::unlink(path.c_str());
-  int e = errno;
-  ::close(fd);
-  if (rc != 0) {
-    err = ErrorFromErrno(e);
-    return false;
-  }
-  return true;
 }
 
 bool IsFileInUse(const std::string& path, bool forWriting) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,5 +88,11 @@ bool DeleteFile(const std::string& path, int16_t& err);
 // True when some handle (of any process) holds the file open (for writing only
 // when `forWriting`).
 bool IsFileInUse(const std::string& path, bool forWriting);
+
+// Tests only: called with the path after an open or a delete has its
+// descriptor and before it takes the share markers, to let a test change the
+// file under the name in that gap. An empty function removes it.
+using AfterOpenFunction = std::function<void(const std::string& path)>;
+void SetAfterOpenHook(AfterOpenFunction hook);
 
 }  // namespace files

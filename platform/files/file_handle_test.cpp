@@ -154,6 +154,52 @@ TEST_F(FileHandleTest, FilesInUseCannotBeDeletedOrReplaced) {
   EXPECT_FALSE(fs::exists(path_));
 }
 
+// A delete that runs after an open has its descriptor but before it holds its
+// markers: the open must not end up with a file no one else can reach.
+TEST_F(FileHandleTest, OpenRacingADeleteEndsOnTheFileUnderTheName) {
+  for (Create create : {Create::OpenOrCreate, Create::OpenExisting}) {
+    { std::ofstream(path_) << "old"; }
+    int calls = 0;
+    files::SetAfterOpenHook([&](const std::string& p) {
+      if (calls++ == 0) fs::remove(p);
+    });
+    Handle h;
+    int16_t err = 0;
+    const bool opened = h.Open(path_, Access::ReadWrite, Share::Shared, create, err);
+    files::SetAfterOpenHook(nullptr);
+    if (create == Create::OpenExisting) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(err, files::kErrFileNotFound);
+      continue;
+    }
+    ASSERT_TRUE(opened) << err;
+    ASSERT_TRUE(h.WriteAt(0, "new", 3, err));
+    ASSERT_TRUE(fs::exists(path_));
+    EXPECT_EQ(fs::file_size(path_), 3u);
+    EXPECT_TRUE(files::IsFileInUse(path_, true));
+  }
+}
+
+// The name is deleted and made again, and the new file opened, between the
+// delete's open and its marker: the file in use must not be deleted.
+TEST_F(FileHandleTest, DeleteRacingARecreateRefusesTheFileInUse) {
+  { std::ofstream(path_) << "old"; }
+  Handle user;
+  int calls = 0;
+  files::SetAfterOpenHook([&](const std::string& p) {
+    if (calls++ != 0) return;
+    fs::remove(p);
+    int16_t e = 0;
+    EXPECT_TRUE(user.Open(p, Access::ReadWrite, Share::Shared, Create::OpenOrCreate, e));
+  });
+  int16_t err = 0;
+  EXPECT_FALSE(files::DeleteFile(path_, err));
+  files::SetAfterOpenHook(nullptr);
+  EXPECT_EQ(err, files::kErrSharing);
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_TRUE(user.IsOpen());
+}
+
 TEST_F(FileHandleTest, OpenErrorsCarryThePlatformNumbers) {
   Handle h;
   int16_t err;
