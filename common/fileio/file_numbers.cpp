@@ -204,52 +204,60 @@ bool Fnc_CheckFileOpen(int16_t fileNo) { return Find(fileNo) != nullptr; }
 
 namespace fileio {
 
-bool GetRecord(int16_t fileNo, int32_t recordNo, void* buffer, std::size_t len, int16_t& errNo) {
+namespace {
+
+// The open file and byte offset of record `recordNo` of a random file.
+OpenFile* RecordAt(int16_t fileNo, int32_t recordNo, std::size_t len, uint64_t& offset, int16_t& errNo) {
   errNo = 0;
   OpenFile* f = Find(fileNo);
   if (!f || f->kind != Kind::Random) {
     errNo = files::kErrBadFileNameOrNumber;
-    return false;
+    return nullptr;
   }
   if (recordNo < 1 || len > static_cast<std::size_t>(f->recordLength)) {
     errNo = 63;  // bad record number / length
-    return false;
+    return nullptr;
   }
-  return f->handle.ReadAt(static_cast<uint64_t>(recordNo - 1) * f->recordLength, buffer, len, errNo);
+  offset = static_cast<uint64_t>(recordNo - 1) * static_cast<uint64_t>(f->recordLength);
+  return f;
+}
+
+// The open file and byte offset of 1-based `position` of a binary file.
+OpenFile* BytesAt(int16_t fileNo, int64_t position, uint64_t& offset, int16_t& errNo) {
+  errNo = 0;
+  OpenFile* f = Find(fileNo);
+  if (!f || f->kind != Kind::Binary || position < 1) {
+    errNo = files::kErrBadFileNameOrNumber;
+    return nullptr;
+  }
+  offset = static_cast<uint64_t>(position - 1);
+  return f;
+}
+
+}  // namespace
+
+bool GetRecord(int16_t fileNo, int32_t recordNo, void* buffer, std::size_t len, int16_t& errNo) {
+  uint64_t offset = 0;
+  OpenFile* f = RecordAt(fileNo, recordNo, len, offset, errNo);
+  return f && f->handle.ReadAt(offset, buffer, len, errNo);
 }
 
 bool PutRecord(int16_t fileNo, int32_t recordNo, const void* data, std::size_t len, int16_t& errNo) {
-  errNo = 0;
-  OpenFile* f = Find(fileNo);
-  if (!f || f->kind != Kind::Random) {
-    errNo = files::kErrBadFileNameOrNumber;
-    return false;
-  }
-  if (recordNo < 1 || len > static_cast<std::size_t>(f->recordLength)) {
-    errNo = 63;
-    return false;
-  }
-  return f->handle.WriteAt(static_cast<uint64_t>(recordNo - 1) * f->recordLength, data, len, errNo);
+  uint64_t offset = 0;
+  OpenFile* f = RecordAt(fileNo, recordNo, len, offset, errNo);
+  return f && f->handle.WriteAt(offset, data, len, errNo);
 }
 
 bool GetBytes(int16_t fileNo, int64_t position, void* buffer, std::size_t len, int16_t& errNo) {
-  errNo = 0;
-  OpenFile* f = Find(fileNo);
-  if (!f || f->kind != Kind::Binary || position < 1) {
-    errNo = files::kErrBadFileNameOrNumber;
-    return false;
-  }
-  return f->handle.ReadAt(static_cast<uint64_t>(position - 1), buffer, len, errNo);
+  uint64_t offset = 0;
+  OpenFile* f = BytesAt(fileNo, position, offset, errNo);
+  return f && f->handle.ReadAt(offset, buffer, len, errNo);
 }
 
 bool PutBytes(int16_t fileNo, int64_t position, const void* data, std::size_t len, int16_t& errNo) {
-  errNo = 0;
-  OpenFile* f = Find(fileNo);
-  if (!f || f->kind != Kind::Binary || position < 1) {
-    errNo = files::kErrBadFileNameOrNumber;
-    return false;
-  }
-  return f->handle.WriteAt(static_cast<uint64_t>(position - 1), data, len, errNo);
+  uint64_t offset = 0;
+  OpenFile* f = BytesAt(fileNo, position, offset, errNo);
+  return f && f->handle.WriteAt(offset, data, len, errNo);
 }
 
 bool FileLength(int16_t fileNo, uint64_t& length, int16_t& errNo) {

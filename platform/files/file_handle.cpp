@@ -237,17 +237,21 @@ bool Handle::RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& er
   return true;
 }
 
-bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err) {
+bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, int16_t& err) const {
   err = 0;
   if (fd_ < 0) {
     err = kErrBadFileNameOrNumber;
     return false;
   }
-  if (access_ == Access::Write) {
+  if (access_ == (forWrite ? Access::Read : Access::Write)) {
     err = kErrPathFileAccess;
     return false;
   }
-  if (!RangeFree(offset, len, false, err)) return false;
+  return RangeFree(offset, len, forWrite, err);
+}
+
+bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err) {
+  if (!Accessible(offset, len, false, err)) return false;
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < len) {
@@ -265,16 +269,7 @@ bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err
 }
 
 bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err) {
-  err = 0;
-  if (fd_ < 0) {
-    err = kErrBadFileNameOrNumber;
-    return false;
-  }
-  if (access_ == Access::Read) {
-    err = kErrPathFileAccess;
-    return false;
-  }
-  if (!RangeFree(offset, len, true, err)) return false;
+  if (!Accessible(offset, len, true, err)) return false;
   const auto* in = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < len) {

@@ -76,6 +76,8 @@ class Handle {
 
  private:
   bool RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
+  // Open, with the access the call needs, and no other handle's lock over the range.
+  bool Accessible(uint64_t offset, std::size_t len, bool forWrite, int16_t& err) const;
 
   int fd_ = -1;
   std::string path_;
