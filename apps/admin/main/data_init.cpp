@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/settings/settings_common.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
 #include "apps/admin/main/admin_common.hpp"
@@ -139,18 +140,7 @@ bool SFrm_Sub01::Fnc_SetFKeyDisp() {
 }
 
 void SFrm_Sub01::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode, kAdminFunctionSlots)) {
-    case fkey::kRegister:
-      keyCode = 0;
-      Fnc_DataInit();
-      break;
-    case fkey::kClose:
-      keyCode = 0;
-      Unload();
-      break;
-    default:
-      break;
-  }
+  admin_settings::HandleScreenKeys(*this, keyCode, [this] { Fnc_DataInit(); });
 }
 
 void SFrm_Sub01::Command1_Click(int index) {
