@@ -4,7 +4,7 @@
 
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "keyindex/engine.hpp"
 
 namespace keyindex {

@@ -16,7 +16,7 @@
 
 #include "common/data/data_files.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "keyindex/engine.hpp"
 #include "platform/files/file_handle.hpp"
 

@@ -18,13 +18,6 @@ namespace {
 constexpr int32_t kMaxBytes = 8;
 constexpr int16_t kNumberKey = 0;
 
-// Management-ledger records of the ledger's per-field settings; entry 0 is
-// the number field.
-constexpr int32_t kCustomerImeRecord = 10;
-constexpr int32_t kCustomerKindRecord = 11;
-constexpr int32_t kProductImeRecord = 8;
-constexpr int32_t kProductKindRecord = 9;
-
 // Character kinds of the per-field settings.
 constexpr int16_t kKindSingleByte = 1;
 constexpr int16_t kKindDoubleByte = 2;
@@ -90,10 +83,11 @@ void SFrm_CodeInput::Form_Load() {
   const bool customer = ledger_ == CodeInputLedger::Customer;
   // A setting that cannot be read counts as its blank record (0).
   Typ_Kanri rec{};
-  if (!Fnc_ReadKanri(customer ? kCustomerImeRecord : kProductImeRecord, rec, false)) rec = Typ_Kanri{};
-  imeMode_ = rec.KanriByte[0];
-  if (!Fnc_ReadKanri(customer ? kCustomerKindRecord : kProductKindRecord, rec, false)) rec = Typ_Kanri{};
-  stringKind_ = rec.KanriByte[0];
+  const int numberField = customer ? kanri_tokui_field::kNumber : kanri_goods_field::kNumber;
+  if (!Fnc_ReadKanri(customer ? KanriRecTokuiIme : KanriRecGoodsIme, rec, false)) rec = Typ_Kanri{};
+  imeMode_ = rec.KanriByte[numberField];
+  if (!Fnc_ReadKanri(customer ? KanriRecTokuiCharKind : KanriRecGoodsCharKind, rec, false)) rec = Typ_Kanri{};
+  stringKind_ = rec.KanriByte[numberField];
   Fnc_SetFKeyDisp();
 }
 

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/main_form.hpp"
 #include "platform/codepage/codepage.hpp"

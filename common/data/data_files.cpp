@@ -3,29 +3,22 @@
 #include <initializer_list>
 
 #include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 
-std::array<std::string, 48> DataFilePath;
+std::array<std::string, dataslot::kFirstSetSlots> DataFilePath;
 std::string HelpFilePath;
 
 namespace dataio {
 namespace {
 
-// The order in which each set opens: the main file(s), then per key its
-// table, mirror and block file.
-constexpr int kGoodsSet[] = {2, 3, 7, 11, 4, 8, 12, 5, 9, 13, 6, 10, 14};
-constexpr int kCustomerSet[] = {15, 16, 17, 20, 23, 18, 21, 24, 19, 22, 25};
-constexpr int kSlipSet[] = {26, 27, 28, 33, 38, 29, 34, 39, 30, 35, 40, 31, 36, 41, 32, 37, 42, 45};
-constexpr int kKanriSet[] = {0, 1, 43, 44, 47};
+using dataslot::kCustomerSet;
+using dataslot::kGoodsSet;
+using dataslot::kKanriSet;
+using dataslot::kSlipSet;
 
 // Each read waits up to 11 x RetryWait; about three seconds in all.
 constexpr int kKindReadAttempts = 27;
-
-int FirstSetSlot(int slot) {
-  if (slot == dataslot::kSCheck2) return dataslot::kSCheck;
-  return slot >= dataslot::kSecond ? slot - dataslot::kSecond : slot;
-}
 
 // Opens the files of a set in order. When one cannot be opened, the files
 // this call opened are closed again, so a failed set leaves no handle behind.
@@ -55,9 +48,7 @@ void BuildDataFilePaths(const std::string& dataFolder, const std::string& instal
       DataFilePath[static_cast<std::size_t>(slot)].clear();
       continue;
     }
-    const bool perInstallation = slot == dataslot::kKanri2 || slot == dataslot::kSPrint ||
-                                 slot == dataslot::kSPrint2 || slot == dataslot::kSPrint3;
-    DataFilePath[static_cast<std::size_t>(slot)] = (perInstallation ? installFolder : dataFolder) + name;
+    DataFilePath[static_cast<std::size_t>(slot)] = (dataslot::PerInstallation(slot) ? installFolder : dataFolder) + name;
   }
 }
 
@@ -66,8 +57,8 @@ void ClearDataFilePaths() {
 }
 
 bool OpenSlot(int slot) {
-  const int first = FirstSetSlot(slot);
-  if (first < 0 || first >= static_cast<int>(DataFilePath.size()) || dataslot::RecordLength(slot) == 0) return false;
+  const int first = dataslot::FirstSetSlot(slot);
+  if (first < 0) return false;
   // A slot still open from before is closed first, so its handle is not lost.
   CloseSlot(slot);
   int16_t no = 0, err = 0;
@@ -103,8 +94,7 @@ bool Fnc_OpenKanriFiles() {
   for (int attempt = 0; attempt < kKindReadAttempts && !read; ++attempt) {
     read = Fnc_ReadKanri(KanriRecDenpyou, rec, false);
   }
-  const int32_t kind = rec.KanriLong[3];
-  DenpyouNoKind = static_cast<int16_t>(kind >= 0 && kind <= 3 ? kind : 0);
+  DenpyouNoKind = kanri4::ValidKind(rec.KanriLong[kanri4::kDenpyouNoKind]);
   return opened && read;
 }
 bool Fnc_OpenSyouhinFiles() { return OpenSet(kGoodsSet, false); }

@@ -5,8 +5,10 @@
 #include <array>
 #include <string>
 
-// Full path of the file of each first-set slot (0-47); "" until built.
-extern std::array<std::string, 48> DataFilePath;
+#include "common/data/slot_table.hpp"
+
+// Full path of the file of each first-set slot; "" until built.
+extern std::array<std::string, dataslot::kFirstSetSlots> DataFilePath;
 extern std::string HelpFilePath;
 
 namespace dataio {

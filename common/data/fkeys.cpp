@@ -1,7 +1,7 @@
 #include "common/data/fkeys.hpp"
 
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/text/text_helpers.hpp"
 
 Typ_FKeyTable FKeyTable{};

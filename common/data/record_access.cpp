@@ -1,8 +1,8 @@
 #include "common/data/record_access.hpp"
 
+#include "common/data/record_lock.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 
 using dataio::ReadRecord;
 using dataio::Retry;
@@ -20,12 +20,9 @@ bool ReadShape(int slot, int32_t recordNo, T& rec) {
 
 template <typename T>
 bool WriteShape(int slot, int32_t recordNo, const T& rec) {
-  int16_t fileNo = 0, err = 0;
-  if (!dataslot::FileNoOf(slot, fileNo) || !Fnc_LockRecord(fileNo, recordNo, err)) return false;
+  dataio::RecordLock lock(slot, recordNo);
   Retry retry;
-  const bool written = WriteRecord(slot, recordNo, rec, retry);
-  Fnc_UnlockRecord(fileNo, recordNo, err);
-  return written;
+  return lock.Write(rec, retry);
 }
 
 }  // namespace
@@ -74,35 +71,29 @@ bool Fnc_WriteSprintText256(int32_t r, const Typ_Text256& rec, bool alt) { retur
 bool Fnc_WriteSprintKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint3), r, rec); }
 
 bool Fnc_MarkDenpyouPrinted(int32_t recordNo) {
-  int16_t kanriNo = 0, err = 0;
-  if (!dataslot::FileNoOf(dataslot::kKanri, kanriNo) || !Fnc_LockRecord(kanriNo, KanriRecDenpyou, err)) return false;
-  auto mark = [&]() {
-    Retry retry;
-    Typ_Kanri counter;
-    if (!ReadRecord(dataslot::kKanri, KanriRecDenpyou, counter, retry)) return false;
-    if (recordNo < 1 || recordNo > counter.KanriLong[0]) return false;
+  dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou);
+  Retry retry;
+  Typ_Kanri counter;
+  if (!lock.Read(counter, retry)) return false;
+  if (recordNo < 1 || recordNo > counter.KanriLong[kanri4::kDHeadCount]) return false;
 
-    Typ_DHead head;
-    if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
-    head.DenpyouFlag[Typ_DHead::PrintMark] = 1;
-    if (!Fnc_PadRandomFile(dataslot::kDHead, recordNo) || !WriteRecord(dataslot::kDHead, recordNo, head, retry)) {
+  Typ_DHead head;
+  if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
+  head.DenpyouFlag[Typ_DHead::PrintMark] = 1;
+  if (!Fnc_PadRandomFile(dataslot::kDHead, recordNo) || !WriteRecord(dataslot::kDHead, recordNo, head, retry)) {
+    return false;
+  }
+  for (int k = 0; k < kDenpyouIndexCount; ++k) {
+    int32_t slot = 0;
+    if (!ReadRecord(dataslot::kDHeadS1M + k, recordNo, slot, retry) || slot < 1) return false;
+    Typ_DHeadSearchEntry entry;
+    if (!ReadRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) return false;
+    if (entry.RecNo != recordNo) return false;  // the mirror points at another slip's entry
+    entry.EntryFlag[Typ_DHeadSearchEntry::PrintMark] = 1;
+    if (!Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1 + k), slot) ||
+        !WriteRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) {
       return false;
     }
-    for (int k = 0; k < 5; ++k) {
-      int32_t slot = 0;
-      if (!ReadRecord(dataslot::kDHeadS1M + k, recordNo, slot, retry) || slot < 1) return false;
-      Typ_DHeadSearchEntry entry;
-      if (!ReadRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) return false;
-      if (entry.RecNo != recordNo) return false;  // the mirror points at another slip's entry
-      entry.EntryFlag[Typ_DHeadSearchEntry::PrintMark] = 1;
-      if (!Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1 + k), slot) ||
-          !WriteRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) {
-        return false;
-      }
-    }
-    return true;
-  };
-  const bool ok = mark();
-  Fnc_UnlockRecord(kanriNo, KanriRecDenpyou, err);
-  return ok;
+  }
+  return true;
 }

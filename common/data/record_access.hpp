@@ -8,22 +8,10 @@
 #include "common/records/customer.hpp"
 #include "common/records/invoice_layout.hpp"
 #include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
 #include "common/records/product.hpp"
 #include "common/records/search_entry.hpp"
 #include "common/records/slip.hpp"
-
-// Records of the management ledger that every program knows.
-inline constexpr int32_t KanriRecTokui = 2;          // customer count; customer writers' lock
-inline constexpr int32_t KanriRecGoods = 3;          // product count; product writers' lock
-inline constexpr int32_t KanriRecDenpyou = 4;        // slip count, numbering kind; slip writers' lock
-inline constexpr int32_t KanriRecFKey = 23;          // function-key table
-inline constexpr int32_t KanriRecOption = 24;        // KanriByte(97) = data version
-inline constexpr int32_t KanriRecGoodsIndex = 25;    // 25-28: GOODSS1-4 headers
-inline constexpr int32_t KanriRecTokuiIndex = 29;    // 29-31: TOKUIS1-3 headers
-inline constexpr int32_t KanriRecDenpyouIndex = 32;  // 32-36: DHEADS1-5 headers
-inline constexpr int32_t KanriRecSeikyu = 37;        // KanriLong(2) = invoice date basis
-inline constexpr int kDataVersionByte = 97;
-inline constexpr uint8_t kDataVersion = 2;
 
 bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head);
 // The header and its lines 1-9 at their positions (a line-record number of 0

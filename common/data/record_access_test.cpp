@@ -7,8 +7,8 @@
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 

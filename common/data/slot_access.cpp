@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "platform/files/file_handle.hpp"
 
 int32_t RetryWait = 0;
@@ -52,29 +52,6 @@ bool WriteSlot(int slot, int32_t recordNo, const void* data, std::size_t len, Re
   });
 }
 
-std::size_t UsedLength(int slot) {
-  const int first = slot == dataslot::kSCheck2 ? dataslot::kSCheck : (slot >= dataslot::kSecond ? slot - dataslot::kSecond : slot);
-  if (first == dataslot::kGoods) return 152;
-  if (first >= dataslot::kGoodsS1 && first < dataslot::kGoodsS1M) return 256;
-  if (first >= dataslot::kGoodsS1M && first < dataslot::kGoodsS1S) return 4;
-  if (first >= dataslot::kGoodsS1S && first < dataslot::kTokui) return 128;
-  if (first == dataslot::kTokui) return 88;
-  if (first == dataslot::kTokui2) return 342;
-  if (first >= dataslot::kTokuiS1 && first < dataslot::kTokuiS1M) return 256;
-  if (first >= dataslot::kTokuiS1M && first < dataslot::kTokuiS1S) return 4;
-  if (first >= dataslot::kTokuiS1S && first < dataslot::kDHead) return 128;
-  if (first == dataslot::kDHead) return 708;
-  if (first == dataslot::kDMeisai) return 170;
-  if (first >= dataslot::kDHeadS1 && first < dataslot::kDHeadS1M) return 256;
-  if (first >= dataslot::kDHeadS1M && first < dataslot::kDHeadS1S) return 4;
-  if (first >= dataslot::kDHeadS1S && first < dataslot::kSPrint) return 128;
-  if (first == dataslot::kSPrint) return 132;
-  if (first == dataslot::kSPrint2) return 256;
-  if (first == dataslot::kSCheck) return 4;
-  if (first == dataslot::kSPrint3) return 240;
-  return 0;
-}
-
 bool RecordCount(int slot, int32_t& count) {
   const int len = dataslot::RecordLength(slot);
   int16_t fileNo, err;
@@ -89,10 +66,12 @@ bool RecordCount(int slot, int32_t& count) {
 }  // namespace dataio
 
 bool Fnc_PadRandomFile(int16_t slot, int32_t recordNo) {
-  if (slot == dataslot::kKanri || slot == dataslot::kKanri2 || slot == dataslot::kSecond + dataslot::kKanri) return true;
-  const std::size_t used = dataio::UsedLength(slot);
+  if (dataslot::FirstSetSlot(slot) < 0) return false;
+  // The management-ledger files hold records of several shapes: never padded.
+  const std::size_t used = dataslot::UsedLength(slot);
+  if (used == 0) return true;
   int32_t present = 0;
-  if (used == 0 || !dataio::RecordCount(slot, present)) return false;
+  if (!dataio::RecordCount(slot, present)) return false;
   if (recordNo <= present + 1) return true;
   int16_t fileNo, err;
   if (!dataslot::FileNoOf(slot, fileNo) || fileNo == 0) return false;

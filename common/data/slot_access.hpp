@@ -30,10 +30,6 @@ bool WriteRecord(int slot, int32_t recordNo, const T& record, Retry& retry) {
   return WriteSlot(slot, recordNo, &record, sizeof(T), retry);
 }
 
-// The bytes of a record of the slot's file that a writer fills (the record
-// type's used length); 0 for slots that are never padded.
-std::size_t UsedLength(int slot);
-
 // Number of records present in the slot's file: a last record written only in
 // its used part still counts when it holds at least a tenth of the slot.
 bool RecordCount(int slot, int32_t& count);

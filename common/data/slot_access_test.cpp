@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 
 namespace {
 

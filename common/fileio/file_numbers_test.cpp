@@ -1,5 +1,4 @@
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -181,26 +180,6 @@ TEST_F(FileNumbersTest, SequentialFilesReadAndWriteLines) {
   int16_t missing = 0;
   EXPECT_FALSE(Fnc_OpenSequentialFile((dir_ / "none.txt").string(), missing, kRangeLow, kModeInput, 0, 0, err));
   EXPECT_EQ(err, 53);
-}
-
-TEST(Slots, TableOfRecordLengthsAndTitles) {
-  EXPECT_EQ(dataslot::RecordLength(0), 256);
-  EXPECT_EQ(dataslot::RecordLength(16), 512);
-  EXPECT_EQ(dataslot::RecordLength(26), 768);
-  EXPECT_EQ(dataslot::RecordLength(126), 768);
-  EXPECT_EQ(dataslot::RecordLength(137), 4);
-  EXPECT_EQ(dataslot::RecordLength(143), 4);
-  EXPECT_EQ(dataslot::RecordLength(46), 0);
-  EXPECT_EQ(dataslot::RecordLength(101), 0);
-  EXPECT_EQ(dataslot::RecordLength(144), 0);
-  EXPECT_STREQ(dataslot::Title(142), "社名+請求日検索レコード管理用");
-  EXPECT_STREQ(dataslot::FileName(114), "GOODSS4S.QRV");
-  EXPECT_EQ(dataslot::Second(dataslot::kSCheck), 143);
-  int16_t no = -1;
-  EXPECT_FALSE(dataslot::FileNoOf(256, no));
-  EXPECT_TRUE(dataslot::FileNoOf(5, no));
-  EXPECT_EQ(no, 0);
-  EXPECT_EQ(DenpyouNoKind, 0);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "common/data/data_files.hpp"
 #include "common/data/retry.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "common/records/slip.hpp"
 #include "common/search/index_reader.hpp"
 #include "common/search/ledger_search.hpp"

@@ -8,7 +8,7 @@
 
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/search/block_location.hpp"
 #include "common/search/first_last.hpp"
 #include "common/search/ledger_search.hpp"

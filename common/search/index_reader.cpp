@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/data/record_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/records/kanri.hpp"
 #include "platform/codepage/codepage.hpp"
 
@@ -39,7 +39,7 @@ bool GoodsIndex(int16_t keyNo, IndexFiles& files) {
 bool ReadBlockCount(const IndexFiles& files, dataio::Retry& retry, int32_t& count) {
   Typ_Kanri header;
   if (!dataio::ReadRecord(dataslot::kKanri, files.headerRecord, header, retry)) return false;
-  count = std::max<int32_t>(header.KanriLong[0], 0);
+  count = std::max<int32_t>(header.KanriLong[kanri_index::kBlockCount], 0);
   return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/search/search_test_support.hpp"
 
 namespace {

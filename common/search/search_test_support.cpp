@@ -5,8 +5,8 @@
 
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/slip.hpp"
 #include "common/text/key_compare.hpp"

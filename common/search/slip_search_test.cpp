@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/data/record_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/search/billing_select.hpp"
 #include "common/search/block_location.hpp"
 #include "common/search/search_test_support.hpp"

@@ -3,8 +3,8 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "common/fileutil/fileutil.hpp"
 #include "platform/forms/services.hpp"
 

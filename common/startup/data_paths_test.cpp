@@ -8,7 +8,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ui/scripted_ui.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/search/billing_select.hpp"
 #include "common/search/slip_search.hpp"
 #include "keyindex/keyindex.hpp"

@@ -2,10 +2,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 
 namespace {
 
@@ -127,13 +127,15 @@ bool Fnc_GetNewKanriSlot(int32_t recordNo, int16_t denpyouNoKind, int32_t denpyo
       Place(print, slot);
       return true;
     }
-    case 14:
-    case 15:
-    case 16:
+    case KanriRecReservedFilled:
+    case KanriRecReservedFilled + 1:
+    case KanriRecReservedFilled + 2:
+      static_assert(kReservedFilledCount == 3);
       std::memset(rec.KanriByte, 127, sizeof rec.KanriByte);
       break;
-    case 20:
-    case 21:
+    case KanriRecReservedPattern:
+    case KanriRecReservedPattern + 1:
+      static_assert(kReservedPatternCount == 2);
       Fnc_GetDefaultKanriRecord(KanriRecXlsPattern1, rec);
       break;
     case KanriRecFKey: {

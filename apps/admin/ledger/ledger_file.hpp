@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/data/slot_access.hpp"
+#include "common/data/record_lock.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 
 // Full path of KANRI.QRV, rebuilt from CommonV4.INI before every use (the main
 // form's Fnc_SetKanriFileName); empty while CommonV4.INI is missing.
@@ -48,19 +48,11 @@ enum class KanriUpdate {
 // setting of the record (the data version included).
 template <typename T, typename Edit>
 KanriUpdate Fnc_UpdateKanriRecord(int32_t recordNo, Edit&& edit) {
-  int16_t fileNo = 0, err = 0;
-  if (!dataslot::FileNoOf(dataslot::kKanri, fileNo) || fileNo == 0 || !Fnc_LockRecord(fileNo, recordNo, err)) {
-    return KanriUpdate::NotLocked;
-  }
-  KanriUpdate result = KanriUpdate::Done;
+  dataio::RecordLock lock(dataslot::kKanri, recordNo);
+  if (!lock.Held()) return KanriUpdate::NotLocked;
   T rec{};
   dataio::Retry retry;
-  if (!dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry)) {
-    result = KanriUpdate::ReadFailed;
-  } else {
-    edit(rec);
-    if (!dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry)) result = KanriUpdate::WriteFailed;
-  }
-  Fnc_UnlockRecord(fileNo, recordNo, err);
-  return result;
+  if (!lock.Read(rec, retry)) return KanriUpdate::ReadFailed;
+  edit(rec);
+  return lock.Write(rec, retry) ? KanriUpdate::Done : KanriUpdate::WriteFailed;
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
 #include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
 #include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 

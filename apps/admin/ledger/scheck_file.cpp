@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/data/data_files.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "platform/files/file_handle.hpp"
 
 bool Fnc_ResetSCheckFile() {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "common/data/fkeys.hpp"
 #include "platform/codepage/codepage.hpp"

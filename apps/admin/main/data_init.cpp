@@ -1,15 +1,18 @@
 #include "apps/admin/main/data_init.hpp"
 
+#include <span>
 #include <vector>
 
-#include "apps/admin/ledger/kanri_map.hpp"
-#include "apps/admin/settings/settings_common.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
 #include "apps/admin/main/admin_common.hpp"
 #include "apps/admin/main/numbering_dialog.hpp"
+#include "apps/admin/settings/settings_common.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/fileutil/fileutil.hpp"
 #include "common/startup/data_paths.hpp"
 #include "platform/files/file_handle.hpp"
@@ -23,16 +26,15 @@ constexpr int kSlips = 2;
 struct Item {
   const char* name;        // "商品データ" ...
   int32_t counterRecord;   // the lock of the entity's files
-  int firstSlot;           // the entity's files: slots firstSlot .. lastSlot
-  int lastSlot;
+  std::span<const int> files;  // the entity's file set (the slips' with SCHECK)
   int32_t firstIndexRecord;
   int32_t indexRecords;
 };
 
 const Item kItems[] = {
-    {"商品データ", KanriRecGoods, dataslot::kGoods, dataslot::kGoodsS1S + 3, KanriRecGoodsIndex, kGoodsIndexCount},
-    {"得意先データ", KanriRecTokui, dataslot::kTokui, dataslot::kTokuiS1S + 2, KanriRecTokuiIndex, kTokuiIndexCount},
-    {"伝票データ", KanriRecDenpyou, dataslot::kDHead, dataslot::kDHeadS1S + 4, KanriRecDenpyouIndex, kDenpyouIndexCount},
+    {"商品データ", KanriRecGoods, dataslot::kGoodsSet, KanriRecGoodsIndex, kGoodsIndexCount},
+    {"得意先データ", KanriRecTokui, dataslot::kCustomerSet, KanriRecTokuiIndex, kTokuiIndexCount},
+    {"伝票データ", KanriRecDenpyou, dataslot::kSlipSet, KanriRecDenpyouIndex, kDenpyouIndexCount},
 };
 
 const char* const kMsgOpenFailed = "管理ファイルのオープンに失敗しました。";
@@ -40,11 +42,12 @@ const char* const kMsgInUse =
     "初期化中にエラーが発生しました。\r\nファイルが使用中の可能性があります。\r\n再度、初期化を行って下さい。";
 const char* const kWarning = "データを初期化すると初期化以前のデータは削除され復元できません。";
 
-// The files an item deletes or empties.
-std::vector<std::string> FilesOf(int item) {
+// The files of an item's set: every one must be free before the item starts.
+// All but SCHECK are deleted; SCHECK is written again as zero counters.
+std::vector<std::string> FilesOf(int item, bool withSCheck) {
   std::vector<std::string> files;
-  for (int slot = kItems[item].firstSlot; slot <= kItems[item].lastSlot; ++slot) {
-    files.push_back(DataFilePath[static_cast<std::size_t>(slot)]);
+  for (int slot : kItems[item].files) {
+    if (slot != dataslot::kSCheck || withSCheck) files.push_back(DataFilePath[static_cast<std::size_t>(slot)]);
   }
   return files;
 }
@@ -53,28 +56,6 @@ bool Exists(const std::string& path) {
   bool isFile = false;
   return Fnc_CheckFolderExists(path, isFile);
 }
-
-// Holds the lock of one ledger record in slot 0 until it goes out of scope.
-class CounterLock {
- public:
-  explicit CounterLock(int32_t recordNo) : recordNo_(recordNo) {
-    int16_t err = 0;
-    fileNo_ = FileNoTable[dataslot::kKanri];
-    held_ = fileNo_ != 0 && Fnc_LockRecord(fileNo_, recordNo_, err);
-  }
-  ~CounterLock() {
-    int16_t err = 0;
-    if (held_) Fnc_UnlockRecord(fileNo_, recordNo_, err);
-  }
-  CounterLock(const CounterLock&) = delete;
-  CounterLock& operator=(const CounterLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  int32_t recordNo_;
-  int16_t fileNo_ = 0;
-  bool held_ = false;
-};
 
 // Closes the ledger in slot 0 at the end of a run, whatever happened.
 struct LedgerCloser {
@@ -216,7 +197,7 @@ SFrm_Sub01::ItemResult SFrm_Sub01::InitItem(int item) {
     ui.MsgBox(kMsgOpenFailed, forms::MsgKind::Critical);
     return ItemResult::StopRun;
   }
-  CounterLock lock(kItems[item].counterRecord);
+  dataio::RecordLock lock(dataslot::kKanri, kItems[item].counterRecord);
   if (!lock.Held()) {
     // Another program is changing this data right now.
     ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
@@ -225,16 +206,14 @@ SFrm_Sub01::ItemResult SFrm_Sub01::InitItem(int item) {
 
   // A file that another program holds open stops the item before anything
   // is deleted, so the data stays whole.
-  std::vector<std::string> files = FilesOf(item);
-  if (item == kSlips) files.push_back(DataFilePath[dataslot::kSCheck]);
-  for (const std::string& path : files) {
+  for (const std::string& path : FilesOf(item, true)) {
     if (Exists(path) && files::IsFileInUse(path, false)) {
       ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
       return ItemResult::Failed;
     }
   }
   bool deleted = true;
-  for (const std::string& path : FilesOf(item)) deleted = Fnc_KillFile(path) && deleted;
+  for (const std::string& path : FilesOf(item, false)) deleted = Fnc_KillFile(path) && deleted;
   if (!deleted || !ResetLedger(item)) {
     ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
     return ItemResult::Failed;

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/admin_test_support.hpp"
 #include "apps/admin/main/numbering_dialog.hpp"
 #include "common/data/data_files.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/records/kanri_map.hpp"
 #include "platform/files/file_handle.hpp"
 
 namespace {

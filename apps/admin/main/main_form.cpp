@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/admin_common.hpp"
 #include "apps/admin/main/data_init.hpp"
@@ -13,7 +13,8 @@
 #include "apps/admin/main/settings_menu.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileutil/browse.hpp"
 #include "common/fileutil/fileutil.hpp"
 #include "common/instance/instance.hpp"

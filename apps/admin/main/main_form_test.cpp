@@ -7,13 +7,13 @@
 #include <csignal>
 #include <fstream>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/admin_test_support.hpp"
 #include "apps/admin/main/data_init.hpp"
 #include "apps/admin/main/numbering_dialog.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/records/kanri_map.hpp"
 #include "platform/files/file_handle.hpp"
 
 namespace {

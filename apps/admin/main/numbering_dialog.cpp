@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/admin_common.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/records/kanri_map.hpp"
 
 namespace {
 

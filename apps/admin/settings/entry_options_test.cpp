@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/settings/entry_options.hpp"
 #include "apps/admin/settings/settings_test_support.hpp"
 #include "common/data/record_access.hpp"
+#include "common/records/kanri_map.hpp"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
-#include "lookup/help_main.hpp"
 #include "common/data/record_access.hpp"
+#include "lookup/help_main.hpp"
 
 using namespace admin_settings;
 
@@ -21,7 +21,7 @@ constexpr const char* kTokuiFields[] = {"得意先№", "社名",       "店名"
                                         "備考"};
 constexpr int kGoodsFieldCount = sizeof(kGoodsFields) / sizeof(kGoodsFields[0]);
 constexpr int kTokuiFieldCount = sizeof(kTokuiFields) / sizeof(kTokuiFields[0]);
-static_assert(kGoodsFieldCount == 11 && kTokuiFieldCount == 21);
+static_assert(kGoodsFieldCount == kanri_goods_field::kCount && kTokuiFieldCount == kanri_tokui_field::kCount);
 
 constexpr int kFieldCounts[FieldModeForm::kTabCount] = {kGoodsFieldCount, kTokuiFieldCount, slipfield::kFieldCount};
 
@@ -207,7 +207,7 @@ bool FieldModeForm::WriteRecords() {
     const forms::ListBox& list = List1[t];
     if (list.ListCount() != kFieldCounts[t]) return false;
     // One record lock at a time, for the fresh read, the change and the write.
-    RecordLock lock(texts_.records[t]);
+    dataio::RecordLock lock(dataslot::kKanri, texts_.records[t]);
     if (!lock.Held()) return false;
     Typ_Kanri rec;
     if (!ReadLedger(texts_.records[t], rec, retry)) return false;

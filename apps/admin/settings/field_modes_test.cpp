@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/settings/field_modes.hpp"
 #include "apps/admin/settings/settings_test_support.hpp"
+#include "common/records/kanri_map.hpp"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/records/kanri_map.hpp"
 
 using namespace admin_settings;
 using slipfield::kGroupCount;
@@ -170,9 +170,9 @@ void SFrm_Sub03::List1_KeyDown(int g, int16_t& keyCode, int16_t /*shift*/) {
 
 bool SFrm_Sub03::Fnc_DataWrite() {
   // Record 5 is locked first and released last.
-  RecordLock lockTarget(KanriRecMoveTarget);
+  dataio::RecordLock lockTarget(dataslot::kKanri, KanriRecMoveTarget);
   if (!lockTarget.Held()) return false;
-  RecordLock lockOrder(KanriRecMoveOrder);
+  dataio::RecordLock lockOrder(dataslot::kKanri, KanriRecMoveOrder);
   if (!lockOrder.Held()) return false;
   dataio::Retry retry;
   Typ_Kanri target, order;

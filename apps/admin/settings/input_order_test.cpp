@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/settings/input_order.hpp"
 #include "apps/admin/settings/settings_test_support.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/records/kanri_map.hpp"
 
 using namespace admin_settings;
 

@@ -1,6 +1,6 @@
 #include "apps/admin/settings/settings_common.hpp"
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 
 #include <utility>
 
@@ -22,18 +22,6 @@ void LedgerSlot::Close() {
   if (!open_) return;
   open_ = false;
   Fnc_CloseKanriSlot();
-}
-
-RecordLock::RecordLock(int32_t recordNo) : recordNo_(recordNo) {
-  int16_t err = 0;
-  if (!dataslot::FileNoOf(dataslot::kKanri, fileNo_) || fileNo_ == 0) return;
-  held_ = Fnc_LockRecord(fileNo_, recordNo_, err);
-}
-
-RecordLock::~RecordLock() {
-  if (!held_) return;
-  int16_t err = 0;
-  Fnc_UnlockRecord(fileNo_, recordNo_, err);
 }
 
 RegisterResult ConfirmAndRegister(forms::Services& ui, const std::function<bool()>& write) {

@@ -1,8 +1,8 @@
 // What the settings screens of the administration program share: the
-// management ledger held in slot 0 while a screen is loaded, record locks that
-// release themselves, the read-modify-write of a settings record under one
-// retry budget, the registration question and its answers, the function-key
-// captions and keys and the tooltip in the status bar.
+// management ledger held in slot 0 while a screen is loaded, the
+// read-modify-write of a settings record under one retry budget (each record
+// held by a dataio::RecordLock), the registration question and its answers,
+// the function-key captions and keys and the tooltip in the status bar.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 #include <string>
 
 #include "common/data/fkeys.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace admin_settings {
@@ -41,22 +42,6 @@ class LedgerSlot {
 
  private:
   bool open_ = false;
-};
-
-// The lock of one record of the ledger in slot 0 (seven immediate attempts),
-// released when the object goes out of scope.
-class RecordLock {
- public:
-  explicit RecordLock(int32_t recordNo);
-  RecordLock(const RecordLock&) = delete;
-  RecordLock& operator=(const RecordLock&) = delete;
-  ~RecordLock();
-  bool Held() const { return held_; }
-
- private:
-  int16_t fileNo_ = 0;
-  int32_t recordNo_ = 0;
-  bool held_ = false;
 };
 
 // Reads and writes of the ledger in slot 0 for routines that store several

@@ -6,13 +6,13 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "apps/admin/ledger/kanri_map.hpp"
+#include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/settings/settings_common.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 
 namespace settings_test {
 

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "apps/admin/ledger/kanri_map.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/records/kanri_map.hpp"
 
 using namespace admin_settings;
 

@@ -1,0 +1,26 @@
+#include "common/data/record_lock.hpp"
+
+#include "common/data/slot_table.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "platform/files/file_handle.hpp"
+
+namespace dataio {
+
+RecordLock::RecordLock(int slot, int32_t recordNo) : slot_(slot), recordNo_(recordNo) {
+  if (!dataslot::FileNoOf(slot, fileNo_) || fileNo_ == 0) {
+    error_ = files::kErrBadFileNameOrNumber;
+    return;
+  }
+  held_ = Fnc_LockRecord(fileNo_, recordNo_, error_);
+}
+
+RecordLock::~RecordLock() { Release(); }
+
+void RecordLock::Release() {
+  if (!held_) return;
+  held_ = false;
+  int16_t err = 0;
+  Fnc_UnlockRecord(fileNo_, recordNo_, err);
+}
+
+}  // namespace dataio

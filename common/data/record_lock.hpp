@@ -1,0 +1,63 @@
+// The lock of one record, held by an object: taken when the object is made,
+// released when it goes out of scope, so that every way out of a routine,
+// early returns included, gives the record free again.
+//
+//   dataio::RecordLock lock(dataslot::kKanri, KanriRecOption);
+//   if (!lock.Held()) return false;          // another program holds it
+//   dataio::Retry retry;
+//   Typ_Kanri rec;
+//   if (!lock.Read(rec, retry)) return false;  // the record as it is now
+//   rec.KanriByte[...] = ...;                  // change only its own bytes
+//   return lock.Write(rec, retry);
+#pragma once
+
+#include <cstdint>
+
+#include "common/data/retry.hpp"
+#include "common/data/slot_access.hpp"
+
+namespace dataio {
+
+class RecordLock {
+ public:
+  // Locks record `recordNo` of the file open in `slot`: seven immediate
+  // attempts, no wait (Fnc_LockRecord). A slot that is not open is not locked.
+  RecordLock(int slot, int32_t recordNo);
+  ~RecordLock();
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+
+  bool Held() const { return held_; }
+  // The error number of a lock that was not taken (70 held elsewhere, 52 the
+  // slot is not open).
+  int16_t Error() const { return error_; }
+  int Slot() const { return slot_; }
+  int32_t RecordNo() const { return recordNo_; }
+
+  // Reads the locked record afresh through the locking slot: the value every
+  // change under the lock must start from. The record is blank when the read
+  // fails, and a caller must then write nothing back. False when not held.
+  template <typename T>
+  bool Read(T& record, Retry& retry) const {
+    record = T{};
+    return held_ && ReadRecord(slot_, recordNo_, record, retry);
+  }
+  // Writes the locked record through the locking slot. False when not held.
+  template <typename T>
+  bool Write(const T& record, Retry& retry) const {
+    return held_ && WriteRecord(slot_, recordNo_, record, retry);
+  }
+
+  // Releases the lock now (before a message, for example); the object then
+  // holds nothing.
+  void Release();
+
+ private:
+  int slot_;
+  int32_t recordNo_;
+  int16_t fileNo_ = 0;
+  int16_t error_ = 0;
+  bool held_ = false;
+};
+
+}  // namespace dataio
