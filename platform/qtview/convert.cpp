@@ -1,5 +1,7 @@
 #include "platform/qtview/convert.hpp"
 
+#include "platform/fonts/font_substitutions.hpp"
+
 #include <cmath>
 
 #include <QApplication>
@@ -48,18 +50,7 @@ QFont ToQFont(const forms::Font& font) {
   return f;
 }
 
-void InstallFontSubstitutions() {
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("IPAMincho")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("IPAPMincho")});
-  QFont::insertSubstitutions(QStringLiteral("MS Gothic"), {QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("MS PGothic"), {QStringLiteral("IPAPGothic")});
-  QFont::insertSubstitutions(QStringLiteral("MS Mincho"), {QStringLiteral("IPAMincho")});
-  QFont::insertSubstitutions(QStringLiteral("MS PMincho"), {QStringLiteral("IPAPMincho")});
-  // The Japanese system font of the platform's message boxes.
-  QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("IPAPGothic")});
-}
+void InstallFontSubstitutions() { fonts::InstallFontSubstitutions(); }
 
 int16_t ShiftState(Qt::KeyboardModifiers modifiers) {
   int16_t shift = 0;

@@ -1,0 +1,224 @@
+// The printer device: the one object through which a program prints, in the
+// manner of the platform's printer object. The caller chooses a printer among
+// the installed ones, sets the font, the scale and the paper, places text and
+// lines at positions on the printable area, and ends pages and documents.
+//
+// Units. Positions (CurrentX, CurrentY, line ends) and the printable extent
+// (ScaleWidth, ScaleHeight) are in the scale unit: twips (ScaleMode 1, the
+// default) or inches (ScaleMode 5), measured from the top left corner of the
+// printable area. The paper extent (Width, Height) is always in twips.
+// Positions are single-precision values and read back exactly as written.
+//
+// Documents and sheets. The document opens with the first text or line after
+// the previous end (choosing the printer, setting the font, scale, paper or
+// position, and measuring open nothing). A sheet exists only once something
+// was drawn on it: NewPage after no output on the current sheet, and EndDoc
+// right after a NewPage, add no empty sheet. EndDoc hands the document to the
+// print system; KillDoc drops it and nothing of it is printed.
+//
+// Failures. Every operation returns false for what the printer refuses (an
+// unknown printer name, a font, paper extent, paper number or bin it does not
+// take, a device error while printing); a refused setting leaves the previous
+// one in place. Nothing throws across this interface.
+//
+// Backends implement the protected hooks: RecordingPrinter (recording_device.hpp)
+// for tests, QtPrinterDevice (qt_device.hpp) for the print system and PDF files.
+// The process-wide device is Device(); a program installs its backend at start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace printer {
+
+inline constexpr double kTwipsPerInch = 1440.0;
+
+// Scale modes the device takes.
+inline constexpr int16_t kScaleTwips = 1;
+inline constexpr int16_t kScaleInches = 5;
+
+// The paper number the device reports once an extent was set by Width or
+// Height (the platform's user-defined paper).
+inline constexpr int16_t kPaperUser = 256;
+
+// Draw styles of lines: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot,
+// 5 invisible, 6 solid inside.
+inline constexpr int16_t kDrawSolid = 0;
+inline constexpr int16_t kDrawInvisible = 5;
+
+// A colour as the platform gives it: 0x00BBGGRR (red in the low byte).
+using Colour = uint32_t;
+
+// The paper the device prints on, and where on it the printable area lies,
+// in twips.
+struct PageSetup {
+  int16_t paperSize = 0;  // the printer's paper number, kPaperUser for an extent
+  int16_t paperBin = 0;   // 0 = the printer's own choice
+  int32_t width = 0;      // paper extent
+  int32_t height = 0;
+};
+struct PageGeometry {
+  int32_t width = 0;  // paper extent
+  int32_t height = 0;
+  double printLeft = 0;  // printable area, from the paper's top left corner
+  double printTop = 0;
+  double printWidth = 0;
+  double printHeight = 0;
+};
+
+// One text or line as the device hands it to its backend: the position as
+// the caller wrote it (scale units, single precision) and in twips from the
+// printable area's top left corner.
+struct TextItem {
+  int sheet = 0;  // sheets started since the device was created, from 1
+  float x = 0;
+  float y = 0;
+  int16_t scaleMode = kScaleTwips;
+  double twipsX = 0;
+  double twipsY = 0;
+  std::string text;  // UTF-8
+  std::string fontName;
+  float fontSize = 0;
+};
+struct LineItem {
+  int sheet = 0;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int16_t scaleMode = kScaleTwips;
+  double twipsX1 = 0, twipsY1 = 0, twipsX2 = 0, twipsY2 = 0;
+  int16_t drawStyle = kDrawSolid;
+  Colour colour = 0;
+};
+
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+
+  // The installed printers by device name, in the print system's order.
+  std::vector<std::string> Printers();
+  // The current printer: at first the print system's default.
+  std::string DeviceName();
+  // Makes the installed printer whose name equals `deviceName` exactly (case
+  // and blanks included) the current printer, with its default paper and bin.
+  // False, and the current printer stays, when none has that name or a
+  // document is open.
+  bool SelectPrinter(std::string_view deviceName);
+
+  // Font name and size in points, kept until changed.
+  bool SetFontName(std::string_view name);
+  std::string FontName() const { return font_name_; }
+  bool SetFontSize(float points);
+  float FontSize() const { return font_size_; }
+
+  // kScaleTwips or kScaleInches; other modes are refused. The current
+  // position is carried over into the new unit.
+  bool SetScaleMode(int16_t mode);
+  int16_t ScaleMode() const { return scale_mode_; }
+  // The printable area in the scale unit.
+  float ScaleWidth();
+  float ScaleHeight();
+
+  // Paper extent in twips. Setting one makes the paper user-defined with the
+  // other side kept.
+  int32_t Width();
+  int32_t Height();
+  bool SetWidth(int32_t twips);
+  bool SetHeight(int32_t twips);
+  // Paper and bin by the printer's numbers.
+  int16_t PaperSize();
+  bool SetPaperSize(int16_t number);
+  int16_t PaperBin();
+  bool SetPaperBin(int16_t number);
+
+  float CurrentX() const { return current_x_; }
+  float CurrentY() const { return current_y_; }
+  void SetCurrentX(float x) { current_x_ = x; }
+  void SetCurrentY(float y) { current_y_ = y; }
+  // 0-6; other values are refused.
+  bool SetDrawStyle(int16_t style);
+  int16_t DrawStyle() const { return draw_style_; }
+
+  // Prints `text` (UTF-8) with the top of its cell at the current position;
+  // the position stays. An empty text prints nothing and opens no document.
+  bool Print(std::string_view text);
+  // A straight line between two points in the scale unit, in the draw style.
+  bool Line(float x1, float y1, float x2, float y2, Colour colour = 0);
+  // Width and height of a one-line text in the current font, in the scale unit.
+  float TextWidth(std::string_view text);
+  float TextHeight(std::string_view text);
+
+  bool NewPage();
+  bool EndDoc();
+  bool KillDoc();
+  // Whether a document is open (something was drawn since the last end).
+  bool DocumentOpen() const { return document_open_; }
+
+ protected:
+  // The installed printers and the default one (empty when there is none).
+  virtual std::vector<std::string> ListPrinters() = 0;
+  virtual std::string DefaultPrinter() = 0;
+  // The default paper and bin of an installed printer.
+  virtual bool DefaultSetup(const std::string& printer, PageSetup& setup) = 0;
+  // Whether the printer takes `setup`, and the geometry it then has. `change`
+  // names what the caller changed: "select", "extent", "size" or "bin", or
+  // "default" when the device takes the default printer on its first use.
+  virtual bool ApplySetup(const std::string& printer, const PageSetup& setup, std::string_view change,
+                          PageGeometry& geometry) = 0;
+  virtual bool ApplyFont(const std::string& name, float size) = 0;
+  // A document on the current printer with the current setup.
+  virtual bool BeginDocument(const std::string& printer, const PageSetup& setup,
+                             const PageGeometry& geometry) = 0;
+  // A further sheet of the open document, on the current setup.
+  virtual bool BeginSheet(const PageSetup& setup, const PageGeometry& geometry) = 0;
+  virtual bool DrawText(const TextItem& item) = 0;
+  virtual bool DrawLine(const LineItem& item) = 0;
+  virtual bool EndDocument() = 0;
+  virtual void AbortDocument() = 0;
+  // Text extent in twips in the given font.
+  virtual bool MeasureText(const std::string& fontName, float fontSize, std::string_view text,
+                           double& width, double& height) = 0;
+
+ private:
+  bool EnsureSelected();
+  bool Change(const PageSetup& setup, std::string_view change);
+  bool EnsureSheet();
+  double Unit() const;  // twips per scale unit
+
+  bool selected_ = false;
+  std::string printer_;
+  PageSetup setup_;
+  PageGeometry geometry_;
+  std::string font_name_ = "ＭＳ 明朝";
+  float font_size_ = 10;
+  int16_t scale_mode_ = kScaleTwips;
+  float current_x_ = 0;
+  float current_y_ = 0;
+  int16_t draw_style_ = kDrawSolid;
+  bool document_open_ = false;
+  bool sheet_has_output_ = false;
+  bool sheet_pending_ = false;  // a NewPage came after output: the next output starts a sheet
+  int sheet_ = 0;
+};
+
+// The process-wide device. A device that has no printer stands in until a
+// program installs one.
+PrinterDevice& Device();
+// Installs `device` (not owned; nullptr puts the empty device back) and
+// returns the one installed before.
+PrinterDevice* InstallDevice(PrinterDevice* device);
+
+// Installs a device for the life of the object and puts the previous one back.
+class ScopedDevice {
+ public:
+  explicit ScopedDevice(PrinterDevice& device) : previous_(InstallDevice(&device)) {}
+  ~ScopedDevice() { InstallDevice(previous_); }
+  ScopedDevice(const ScopedDevice&) = delete;
+  ScopedDevice& operator=(const ScopedDevice&) = delete;
+
+ private:
+  PrinterDevice* previous_;
+};
+
+}  // namespace printer
