@@ -11,9 +11,10 @@ bool Fnc_ActivatePrevInstance(const std::string& executablePath) {
   }
 }
 
-void Fnc_WaitProcess(int32_t processId, uint32_t limitMs) {
+bool Fnc_WaitProcess(int32_t processId, uint32_t limitMs) {
   try {
-    os::WaitProcess(processId, limitMs);
+    return os::WaitProcess(processId, limitMs);
   } catch (...) {
+    return false;
   }
 }

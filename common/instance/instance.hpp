@@ -15,5 +15,6 @@
 bool Fnc_ActivatePrevInstance(const std::string& executablePath);
 
 // Waits at most `limitMs` milliseconds (os::kInfinite: without limit) for the
-// process to end; returns at once when it has ended already.
-void Fnc_WaitProcess(int32_t processId, uint32_t limitMs);
+// process to end; returns at once when it has ended already. True when it has
+// ended (or there is no such process), false when the limit passed first.
+bool Fnc_WaitProcess(int32_t processId, uint32_t limitMs);

@@ -47,6 +47,12 @@ class Services {
   virtual bool OpenDocument(std::string_view path) = 0;
   // Lets the event loop run once (pending input and painting).
   virtual void DoEvents() = 0;
+  // Lets the event loop run once for everything but the user's input: the
+  // windows repaint while keys, clicks and menu choices stay queued until the
+  // caller returns to the event loop. For the waits of a handler during which
+  // no other handler of the form may run (a save yielding between its steps,
+  // a wait for another program). The base does nothing.
+  virtual void DoEventsWithoutInput() {}
   // The folder of the running program (without a trailing "/") and the name
   // of its executable (without folder).
   virtual std::string ProgramFolder() const = 0;

@@ -205,14 +205,37 @@ TEST_F(OsTest, ProgramsStartWithoutAShellAndAreAwaited) {
 
   ASSERT_TRUE(os::StartProcess("/usr/bin/sleep", {"30"}, pid));
   const auto start = std::chrono::steady_clock::now();
-  os::WaitProcess(pid, 100);
+  EXPECT_FALSE(os::WaitProcess(pid, 100));  // still running when the limit passed
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(os::WaitProcess(pid, 0));
   ::kill(pid, SIGKILL);
-  os::WaitProcess(pid, os::kInfinite);
+  EXPECT_TRUE(os::WaitProcess(pid, os::kInfinite));
   EXPECT_NE(::kill(pid, 0), 0);  // reaped
 
-  os::WaitProcess(0, os::kInfinite);  // no process: returns at once
+  EXPECT_TRUE(os::WaitProcess(0, os::kInfinite));  // no process: returns at once
   EXPECT_FALSE(os::StartProcess(dir_ + "/missing", {}, pid));
+}
+
+TEST_F(OsTest, ProgramsStartInTheirWorkingFolderAndOnlyOwnChildrenAreEnded) {
+  int32_t pid = 0;
+  ASSERT_TRUE(os::StartProcess("/usr/bin/touch", {"made-here"}, pid, dir_));
+  EXPECT_TRUE(os::WaitProcess(pid, os::kInfinite));
+  EXPECT_TRUE(fs::exists(dir_ + "/made-here"));
+  EXPECT_FALSE(os::StartProcess("/usr/bin/touch", {"x"}, pid, dir_ + "/no-such-folder"));
+
+  // A program that would run for half a minute ends at once, reaped.
+  ASSERT_TRUE(os::StartProcess("/usr/bin/sleep", {"30"}, pid));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(os::EndProcess(pid));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_TRUE(os::WaitProcess(pid, 0));
+  EXPECT_FALSE(os::EndProcess(pid));  // gone: nothing left to end
+
+  // Processes this program did not start are never ended.
+  EXPECT_FALSE(os::EndProcess(static_cast<int32_t>(::getpid())));
+  EXPECT_FALSE(os::EndProcess(1));
+  EXPECT_FALSE(os::EndProcess(0));
 }
 
 }  // namespace

@@ -53,15 +53,19 @@ int TimeoutLeft(bool limited, Clock::time_point deadline) {
 }  // namespace
 
 bool StartProcess(const std::string& program, const std::vector<std::string>& arguments,
-                  int32_t& processId) {
+                  int32_t& processId, const std::string& workingFolder) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+  bool ok = workingFolder.empty() ||
+            ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str()) == 0;
   pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
+  ok = ok && ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (!ok) return false;
   {
     std::lock_guard<std::mutex> lock(startedMutex);
     started.insert(pid);
@@ -70,8 +74,8 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
   return true;
 }
 
-void WaitProcess(int32_t processId, uint32_t limitMs) {
-  if (processId <= 0) return;
+bool WaitProcess(int32_t processId, uint32_t limitMs) {
+  if (processId <= 0) return true;
   const pid_t pid = static_cast<pid_t>(processId);
   const bool limited = limitMs != kInfinite;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
@@ -79,25 +83,42 @@ void WaitProcess(int32_t processId, uint32_t limitMs) {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (pidfd >= 0) {
     struct pollfd p {pidfd, POLLIN, 0};
+    int r = 0;
     for (;;) {
-      const int r = ::poll(&p, 1, TimeoutLeft(limited, deadline));
+      r = ::poll(&p, 1, TimeoutLeft(limited, deadline));
       if (r < 0 && errno == EINTR) continue;
       break;
     }
     ::close(pidfd);
-    ReapIfEnded(pid);
-    return;
+    const bool ended = r > 0;
+    if (ended) ReapIfEnded(pid);
+    return ended;
   }
   if (errno != ENOSYS) {  // no such process: it has ended already
     ReapIfEnded(pid);
-    return;
+    return true;
   }
   // Kernels without process descriptors: look every 20 ms.
   for (;;) {
-    if (ReapIfEnded(pid) || (::kill(pid, 0) != 0 && errno == ESRCH)) return;
-    if (limited && Clock::now() >= deadline) return;
+    if (ReapIfEnded(pid) || (::kill(pid, 0) != 0 && errno == ESRCH)) return true;
+    if (limited && Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+bool EndProcess(int32_t processId) {
+  if (processId <= 0) return false;
+  const pid_t pid = static_cast<pid_t>(processId);
+  if (!IsOurChild(pid)) return false;
+  // Our unreaped child keeps its id, so the signal cannot reach another process.
+  ::kill(pid, SIGKILL);
+  pid_t r = 0;
+  do {
+    r = ::waitpid(pid, nullptr, 0);
+  } while (r < 0 && errno == EINTR);
+  std::lock_guard<std::mutex> lock(startedMutex);
+  started.erase(pid);
+  return true;
 }
 
 }  // namespace os

@@ -39,6 +39,7 @@ class QtServices : public forms::Services {
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
   void DoEvents() override;
+  void DoEventsWithoutInput() override;
   std::string ProgramFolder() const override;
   std::string ExeName() const override;
   std::string ClipboardText() override;

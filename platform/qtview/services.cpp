@@ -97,6 +97,10 @@ bool QtServices::OpenDocument(std::string_view path) {
 
 void QtServices::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void QtServices::DoEventsWithoutInput() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::string QtServices::ProgramFolder() const { return S(QCoreApplication::applicationDirPath()); }
 
 std::string QtServices::ExeName() const { return S(QFileInfo(QCoreApplication::applicationFilePath()).fileName()); }

@@ -128,6 +128,11 @@ void ScriptedUi::DoEvents() {
   if (on_do_events_) on_do_events_(do_events_);
 }
 
+void ScriptedUi::DoEventsWithoutInput() {
+  ++do_events_without_input_;
+  if (on_do_events_without_input_) on_do_events_without_input_(do_events_without_input_);
+}
+
 void ScriptedUi::ShowForm(forms::Form& /*form*/) {}
 
 void ScriptedUi::RunModal(forms::Form& form) {

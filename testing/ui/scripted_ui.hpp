@@ -73,6 +73,7 @@ class ScriptedUi : public forms::Services {
   const std::vector<ShownMessage>& Messages() const { return messages_; }
   const std::vector<std::string>& OpenedDocuments() const { return documents_; }
   int DoEventsCount() const { return do_events_; }
+  int DoEventsWithoutInputCount() const { return do_events_without_input_; }
   // The start folder the last folder dialog was given.
   const std::string& LastBrowseStart() const { return browse_start_; }
 
@@ -82,6 +83,8 @@ class ScriptedUi : public forms::Services {
   void SetOpenDocumentResult(bool ok) { open_document_ok_ = ok; }
   // Runs at every DoEvents with the count so far (1 for the first call).
   void OnDoEvents(std::function<void(int)> action) { on_do_events_ = std::move(action); }
+  // Runs at every DoEventsWithoutInput with the count so far.
+  void OnDoEventsWithoutInput(std::function<void(int)> action) { on_do_events_without_input_ = std::move(action); }
 
   // forms::Services
   forms::MsgResult MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
@@ -90,6 +93,7 @@ class ScriptedUi : public forms::Services {
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
   void DoEvents() override;
+  void DoEventsWithoutInput() override;
   std::string ProgramFolder() const override { return program_folder_; }
   std::string ExeName() const override { return exe_name_; }
   std::string ClipboardText() override { return clipboard_; }
@@ -122,7 +126,9 @@ class ScriptedUi : public forms::Services {
   std::string browse_start_;
   bool open_document_ok_ = true;
   int do_events_ = 0;
+  int do_events_without_input_ = 0;
   std::function<void(int)> on_do_events_;
+  std::function<void(int)> on_do_events_without_input_;
 };
 
 // Text of a message as the tests spell it: CRLF shown as "\r\n".
