@@ -8,6 +8,7 @@
 #include "common/records/fixed_text.hpp"
 #include "common/search/ledger_search.hpp"
 #include "common/search/slip_search.hpp"
+#include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int32_t kMaxBytes = 8;
 constexpr int16_t kNumberKey = 0;
-
-// Character kinds of the per-field settings.
-constexpr int16_t kKindSingleByte = 1;
-constexpr int16_t kKindDoubleByte = 2;
-constexpr int16_t kKindDigits = 3;
-constexpr int16_t kKindNumber = 4;
-constexpr int16_t kKindDate = 5;
 
 struct Texts {
   const char* caption;
@@ -42,8 +36,6 @@ const Texts& TextsOf(CodeInputLedger ledger) {
                              "商品№を確定します。", "同一商品№が存在します。", 3465, 8};
   return ledger == CodeInputLedger::Customer ? customer : product;
 }
-
-bool IsDigit(int16_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -96,21 +88,6 @@ bool SFrm_CodeInput::Fnc_SetFKeyDisp() {
   Command1[0].SetCaption("登録[" + Fnc_GetFKeyLabel(FKeyTable.KeyCode[fkey::kRegister], label) + "]");
   Command1[1].SetCaption("戻る[" + Fnc_GetFKeyLabel(FKeyTable.KeyCode[fkey::kClose], label) + "]");
   return true;
-}
-
-bool SFrm_CodeInput::Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii) {
-  const int16_t c = IntPara_KeyAscii;
-  if (c == forms::vbKeyReturn || c == forms::vbKeyBack || c == forms::vbKeyTab || c == forms::vbKeyEscape) {
-    return true;
-  }
-  switch (IntPara_StringKind) {
-    case kKindSingleByte: return forms::KeyAsciiByteLength(c) == 1;
-    case kKindDoubleByte: return forms::KeyAsciiByteLength(c) == 2;
-    case kKindDigits: return IsDigit(c);
-    case kKindNumber: return IsDigit(c) || c == '.' || c == '-';
-    case kKindDate: return IsDigit(c) || c == '/' || c == '-';
-    default: return true;
-  }
 }
 
 // The function keys of the program's table; the key still reaches the

@@ -31,8 +31,6 @@ class SFrm_CodeInput : public forms::Form {
 
   // Button captions with the keys of the register and back functions.
   bool Fnc_SetFKeyDisp();
-  // Whether a typed character passes the character kind (0-5) of the field.
-  bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii);
 
  private:
   void Form_Load();

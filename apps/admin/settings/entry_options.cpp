@@ -6,6 +6,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 
 using namespace admin_settings;
@@ -200,28 +201,12 @@ void SFrm_Sub09::CutText(forms::TextBox& box, int32_t bytes) {
   if (caret != 0 && box.SelStart() == 0) box.SetSelStart(forms::CharCount(box.Text()));
 }
 
-void SFrm_Sub09::Fnc_InputCodeCheck(int16_t kind, int16_t& keyAscii) {
-  const int16_t k = keyAscii;
-  if (k == forms::vbKeyReturn || k == forms::vbKeyBack || k == forms::vbKeyTab || k == forms::vbKeyEscape) return;
-  const bool digit = k >= '0' && k <= '9';
-  bool pass = true;
-  switch (kind) {
-    case 1: pass = forms::KeyAsciiByteLength(k) == 1; break;
-    case 2: pass = forms::KeyAsciiByteLength(k) == 2; break;
-    case 3: pass = digit; break;
-    case 4: pass = digit || k == '.' || k == '-'; break;
-    case 5: pass = digit || k == '/' || k == '-'; break;
-    default: break;
-  }
-  if (!pass) keyAscii = 0;
-}
-
 void SFrm_Sub09::FilterKey(forms::TextBox& box, int16_t& keyAscii) {
   if (keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;  // Enter moved the focus on its key-down; no beep
     return;
   }
-  Fnc_InputCodeCheck(3, keyAscii);
+  if (!Fnc_InputCodeCheck(char_kind::kDigits, keyAscii)) keyAscii = 0;
   const int16_t k = keyAscii;
   if (k == 0 || k == forms::vbKeyBack || k == forms::vbKeyTab || k == forms::vbKeyEscape) return;
   if (&box == &Text3[0] || &box == &Text3[1]) {

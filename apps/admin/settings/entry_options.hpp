@@ -33,11 +33,6 @@ class SFrm_Sub09 : public forms::Form {
   // Stores the options into record 24 under its lock; true when written.
   bool Fnc_WriteWinfo();
   bool Fnc_SetFKeyDisp();
-  // The key filter of the text boxes: zeroes a character the kind refuses.
-  // Enter, Backspace, Tab and Esc always pass; kind 1 one-byte characters,
-  // 2 two-byte characters, 3 digits, 4 digits "." "-", 5 digits "/" "-";
-  // any other kind passes everything.
-  static void Fnc_InputCodeCheck(int16_t kind, int16_t& keyAscii);
 
  private:
   void Form_Load();

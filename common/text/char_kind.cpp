@@ -1,0 +1,20 @@
+#include "common/text/char_kind.hpp"
+
+#include "platform/forms/keys.hpp"
+#include "platform/forms/types.hpp"
+
+bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii) {
+  const int16_t c = IntPara_KeyAscii;
+  if (c == forms::vbKeyReturn || c == forms::vbKeyBack || c == forms::vbKeyTab || c == forms::vbKeyEscape) {
+    return true;
+  }
+  const bool digit = c >= '0' && c <= '9';
+  switch (IntPara_StringKind) {
+    case char_kind::kSingleByte: return forms::KeyAsciiByteLength(c) == 1;
+    case char_kind::kDoubleByte: return forms::KeyAsciiByteLength(c) == 2;
+    case char_kind::kDigits: return digit;
+    case char_kind::kNumber: return digit || c == '.' || c == '-';
+    case char_kind::kDate: return digit || c == '/' || c == '-';
+    default: return true;
+  }
+}
