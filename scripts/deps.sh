@@ -8,7 +8,7 @@ packages=(
   libxlsxwriter-dev libicu-dev libkakasi2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  poppler-utils xdg-utils
+  poppler-utils xdg-utils libminizip-dev
 )
 
 missing=()

@@ -1,0 +1,12 @@
+#include "apps/export/xls/export_menu.hpp"
+
+#include "common/about/about.hpp"
+#include "common/data/data_files.hpp"
+
+void MENU_HELP1_Click(forms::Services& ui) { ui.OpenDocument(HelpFilePath); }
+
+void Mnu_Help_Sub_Click(forms::Form& mainForm, int index) {
+  if (index != 0) return;
+  SFrm_About about(mainForm.Ui());
+  about.Show(forms::vbModal);
+}
