@@ -59,6 +59,16 @@ struct FixedText {
   // All N raw bytes.
   std::string_view Bytes() const { return std::string_view(bytes, N); }
 
+  // No value: cut at its first NUL, nothing but spaces is left (what every
+  // reader takes for an empty field), judged on the stored bytes.
+  bool IsBlank() const {
+    for (char c : Bytes()) {
+      if (c == '\0') return true;
+      if (c != ' ') return false;
+    }
+    return true;
+  }
+
   // Back to the never-written state (all NUL).
   void Clear() { std::memset(bytes, 0, N); }
 };

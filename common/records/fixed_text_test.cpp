@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/records/fixed_text.hpp"
 
@@ -89,6 +90,24 @@ TEST(FixedText, SetBytesCopiesWithoutReencoding) {
 
   ASSERT_TRUE(f.Set("纊"));
   EXPECT_EQ(f.Bytes(), "\xFA\x5C   ");
+}
+
+TEST(FixedText, IsBlankWhenNothingButSpacesComesBeforeTheFirstNul) {
+  const std::pair<std::string, bool> cases[] = {
+      {std::string(6, '\0'), true},
+      {std::string(6, ' '), true},
+      {"  \0AB "s, true},        // what follows the NUL is no value
+      {" A    "s, false},
+      {"\x82\xA0    "s, false},  // a full-width character
+      {"\x82    \0"s, false},    // a stray lead byte is still a stored byte
+      {"\x81\x40    "s, false},  // an ideographic space is text
+  };
+  for (const auto& [raw, blank] : cases) {
+    FixedText<6> f;
+    ASSERT_EQ(raw.size(), 6u);
+    std::copy(raw.begin(), raw.end(), f.bytes);
+    EXPECT_EQ(f.IsBlank(), blank) << raw;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,15 @@ inline constexpr int32_t kGoodsIndexCount = 4;
 inline constexpr int32_t kTokuiIndexCount = 3;
 inline constexpr int32_t kDenpyouIndexCount = 5;
 
+// KanriByte positions of record 1: the input mode of slip item n (0-50) is
+// KanriByte(n).
+namespace kanri_company {
+inline constexpr int kItemCount = 51;
+inline constexpr uint8_t kItemInput = 0;     // may be entered
+inline constexpr uint8_t kItemRequired = 1;  // may be entered and must be
+inline constexpr uint8_t kItemNoInput = 2;   // cannot be entered
+}  // namespace kanri_company
+
 // KanriLong field of record 2.
 namespace kanri2 {
 inline constexpr int kTokuiCount = 0;  // customer records allocated

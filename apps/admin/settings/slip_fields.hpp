@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "common/records/kanri_map.hpp"
+
 namespace slipfield {
 
 struct Group {
@@ -24,7 +26,7 @@ inline constexpr Group kGroups[kGroupCount] = {
 };
 // Fields of all groups together.
 inline constexpr int kFieldCount = 53;
-inline constexpr int kItemCount = 51;
+inline constexpr int kItemCount = kanri_company::kItemCount;
 
 // The field's name at a screen index, as the input-item and field-mode
 // screens show it; nullptr for an index that belongs to no field.
