@@ -25,7 +25,7 @@ RecordedPaper A4(int32_t margin) {
 
 // A grid position as text: whole numbers plain, fractions with up to two
 // decimals.
-std::string GridText(double value) {
+std::string GridNumber(double value) {
   const double rounded = std::round(value);
   if (std::fabs(value - rounded) < 0.005) return std::to_string(static_cast<long long>(rounded));
   char buffer[32];
@@ -55,6 +55,11 @@ RecordedPrinter MakeBorderlessPrinter(std::string name) {
 }
 
 RecordingPrinter::RecordingPrinter(RecordingConfig config) : config_(std::move(config)) {}
+
+void RecordingPrinter::ClearEvents() {
+  events_.clear();
+  sheet_base_ = sheets_started_ - (DocumentOpen() ? 1 : 0);
+}
 
 std::string RecordingPrinter::FloatText(float value) {
   char buffer[64];
@@ -155,12 +160,14 @@ bool RecordingPrinter::ApplyFont(const std::string& name, float size) {
 bool RecordingPrinter::BeginDocument(const std::string&, const PageSetup&, const PageGeometry&) {
   events_.push_back(Event(PrintEvent::Begin));
   sheets_in_document_ = 1;
+  ++sheets_started_;
   return true;
 }
 
 bool RecordingPrinter::BeginSheet(const PageSetup&, const PageGeometry&) {
   events_.push_back(Event(PrintEvent::NewPage));
   ++sheets_in_document_;
+  ++sheets_started_;
   return true;
 }
 
@@ -169,7 +176,7 @@ bool RecordingPrinter::DrawText(const TextItem& item) {
   PrintEvent e;
   e.kind = PrintEvent::Text;
   e.name = item.text;
-  e.sheet = item.sheet;
+  e.sheet = sheets_started_ - sheet_base_;
   e.x = item.x;
   e.y = item.y;
   e.scaleMode = item.scaleMode;
@@ -181,7 +188,7 @@ bool RecordingPrinter::DrawLine(const LineItem& item) {
   if (config_.failLine) return false;
   PrintEvent e;
   e.kind = PrintEvent::Line;
-  e.sheet = item.sheet;
+  e.sheet = sheets_started_ - sheet_base_;
   e.x = item.x1;
   e.y = item.y1;
   e.x2 = item.x2;
@@ -261,23 +268,61 @@ std::string RecordingPrinter::Log() const {
 }
 
 std::string RecordingPrinter::GridDump(double offsetXmm, double offsetYmm, float cpi, float lpi) const {
+  return Grid(offsetXmm, offsetYmm, cpi, lpi, false);
+}
+
+std::string RecordingPrinter::GridText(double offsetXmm, double offsetYmm, float cpi, float lpi) const {
+  return Grid(offsetXmm, offsetYmm, cpi, lpi, true);
+}
+
+std::string RecordingPrinter::Grid(double offsetXmm, double offsetYmm, float cpi, float lpi, bool join) const {
   const double ox = offsetXmm / 10 * 567 / 1440;
   const double oy = offsetYmm / 10 * 567 / 1440;
   auto inches = [](float v, int16_t mode) { return mode == kScaleInches ? double(v) : v / kTwipsPerInch; };
   std::ostringstream out;
+  // A run of joined characters: where it starts and where its next cell is.
+  struct Run {
+    int sheet = 0;
+    double line = 0, column = 0, next = 0;
+    std::string text;
+  };
+  Run run;
+  const auto flush = [&] {
+    if (run.text.empty()) return;
+    out << 'S' << run.sheet << " L" << GridNumber(run.line) << " C" << GridNumber(run.column) << " '" << run.text
+        << "'\n";
+    run.text.clear();
+  };
   for (const PrintEvent& e : events_) {
+    if (e.kind == PrintEvent::Text && e.name == " ") continue;  // a blank cell shows nothing
     if (e.kind == PrintEvent::Text) {
-      out << 'S' << e.sheet << " L" << GridText((inches(e.y, e.scaleMode) - oy) * lpi) << " C"
-          << GridText((inches(e.x, e.scaleMode) - ox) * cpi) << " '" << e.name << "'\n";
-    } else if (e.kind == PrintEvent::Line) {
+      const double line = (inches(e.y, e.scaleMode) - oy) * lpi;
+      const double column = (inches(e.x, e.scaleMode) - ox) * cpi;
+      std::string sjis;
+      const double cells = cp932::FromUtf8(e.name, sjis) ? static_cast<double>(sjis.size()) : 2.0;
+      const bool joins = join && !run.text.empty() && run.sheet == e.sheet && GridNumber(run.line) == GridNumber(line) &&
+                         GridNumber(run.next) == GridNumber(column);
+      if (!joins) {
+        flush();
+        run.sheet = e.sheet;
+        run.line = line;
+        run.column = column;
+      }
+      run.text += e.name;
+      run.next = column + cells;
+      continue;
+    }
+    flush();
+    if (e.kind == PrintEvent::Line) {
       const double y1 = (inches(e.y, e.scaleMode) - oy) * lpi;
       const double y2 = (inches(e.y2, e.scaleMode) - oy) * lpi;
-      out << 'S' << e.sheet << " LINE L" << GridText(y1);
-      if (GridText(y2) != GridText(y1)) out << '-' << GridText(y2);
-      out << " C" << GridText((inches(e.x, e.scaleMode) + 0.01 - ox) * cpi) << "-C"
-          << GridText((inches(e.x2, e.scaleMode) + 0.01 - ox) * cpi) << " style " << e.style << '\n';
+      out << 'S' << e.sheet << " LINE L" << GridNumber(y1);
+      if (GridNumber(y2) != GridNumber(y1)) out << '-' << GridNumber(y2);
+      out << " C" << GridNumber((inches(e.x, e.scaleMode) + 0.01 - ox) * cpi) << "-C"
+          << GridNumber((inches(e.x2, e.scaleMode) + 0.01 - ox) * cpi) << " style " << e.style << '\n';
     }
   }
+  flush();
   return out.str();
 }
 

@@ -67,7 +67,7 @@ struct PrintEvent {
   int32_t width = 0;  // Extent, twips
   int32_t height = 0;
   int16_t number = 0;  // Bin, Size
-  int sheet = 0;       // Text, Line
+  int sheet = 0;       // Text, Line: sheets from 1, counted since the last ClearEvents
   float x = 0, y = 0;  // Text; Line: first point
   float x2 = 0, y2 = 0;
   int16_t scaleMode = kScaleTwips;
@@ -80,7 +80,9 @@ class RecordingPrinter : public PrinterDevice {
   explicit RecordingPrinter(RecordingConfig config);
 
   const std::vector<PrintEvent>& Events() const { return events_; }
-  void ClearEvents() { events_.clear(); }
+  // Forgets the events; sheets are counted again from the current one (S1
+  // while a document is open, else the next).
+  void ClearEvents();
   // Events of one kind, in order.
   std::vector<PrintEvent> EventsOf(PrintEvent::Kind kind) const;
   // One line per event ("select P1", "font ＭＳ 明朝 10", "extent 15840 7200",
@@ -94,8 +96,12 @@ class RecordingPrinter : public PrinterDevice {
   // in millimetres (567/14400 inch each), reads "S1 L3 C12 'A'"; a line
   // reads "S1 LINE L2.5 C5-C15 style 0" (its 0.01-inch shift to the left
   // taken back). Positions in inches or twips alike; a fraction of a cell
-  // shows with up to two decimals.
+  // shows with up to two decimals. Blank cells (a printed space) are left
+  // out.
   std::string GridDump(double offsetXmm, double offsetYmm, float cpi = 10, float lpi = 6) const;
+  // The same with the characters of one grid line that follow each other
+  // cell by cell joined into one entry ("S1 L6 C57 '123'").
+  std::string GridText(double offsetXmm, double offsetYmm, float cpi = 10, float lpi = 6) const;
   // Documents ended (handed to the print system) and sheets in each.
   std::vector<int> Documents() const;
 
@@ -122,10 +128,13 @@ class RecordingPrinter : public PrinterDevice {
 
  private:
   const RecordedPrinter* Find(const std::string& name) const;
+  std::string Grid(double offsetXmm, double offsetYmm, float cpi, float lpi, bool join) const;
 
   RecordingConfig config_;
   std::vector<PrintEvent> events_;
   int sheets_in_document_ = 0;
+  int sheets_started_ = 0;  // since the device was made
+  int sheet_base_ = 0;      // sheets started before the last ClearEvents
   std::vector<int> documents_;
 };
 

@@ -1,0 +1,250 @@
+#include "slipprint/print_denpyo.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#include "common/data/record_access.hpp"
+#include "common/records/currency.hpp"
+#include "common/records/kanri2_map.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/text/text_helpers.hpp"
+#include "platform/forms/services.hpp"
+#include "platform/printer/printer_device.hpp"
+#include "slipprint/dot_print.hpp"
+#include "slipprint/print_settings.hpp"
+#include "slipprint/printer_setting.hpp"
+#include "slipprint/slip_layouts.hpp"
+
+Typ_Kanri PrtCompany;
+Typ_PrintOption PrtOption;
+Typ_KanriRaw PrtCoord;
+Typ_KanriRaw PrtPaper;
+std::string PrtPrinterName;
+int16_t PrtDefaultBin = 0;
+int16_t PrtDefaultPaper = 0;
+float PrtCharsPerInch = 10;
+float PrtLinesPerInch = 6;
+
+namespace {
+
+constexpr float kCharsPerInch = 10;
+constexpr float kLinesPerInch = 6;
+
+std::string Trim(std::string_view text) { return Fnc_CutNullTrim(text, 1); }
+
+// The text with every NUL removed, trimmed.
+std::string WithoutNuls(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\0') out += c;
+  }
+  return Fnc_CutNullTrim(out, 1);
+}
+
+// A stored 32-bit number as a 16-bit one; false when it does not fit.
+bool To16(int32_t value, int16_t& out) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) return false;
+  out = static_cast<int16_t>(value);
+  return true;
+}
+
+int CharCount(std::string_view utf8) {
+  int n = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+// The value as the field prints it, and its page offset in whole millimetres.
+struct ShapedField {
+  std::string text;
+  int16_t x = 0;
+  int16_t y = 0;
+};
+
+bool Shape(std::string_view text, int16_t layoutItem, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero,
+           bool overflowAsStars, ShapedField& out) {
+  std::string s = Trim(text);
+  if (alignWidth > 0) {
+    int32_t length = 0;
+    if (overflowAsStars && Fnc_GetAnsiLen(s, length) && length > alignWidth) {
+      s.assign(static_cast<std::size_t>(alignWidth), '*');
+    } else {
+      std::string aligned;
+      if (!Fnc_CutAnsiRight(std::string(static_cast<std::size_t>(alignWidth), ' ') + s, alignWidth, aligned)) {
+        return false;
+      }
+      s = aligned;
+    }
+  }
+  for (int i = 0; i < zeroDigits && !s.empty() && s.back() == '0'; ++i) s.pop_back();
+  Currency value;
+  if (blankIfZero && ReadsAsNumber(s, value) && value.raw == 0) s.clear();
+
+  // Margins in hundredths of a millimetre plus the item's whole millimetres.
+  int64_t dx = 0, dy = 0;
+  if (layoutItem != -1) {
+    if (layoutItem < 0 || layoutItem >= kPrintCoordItemCount) return false;
+    dx = PrtCoord.RawByte[layoutItem] - kPrintCoordOffsetZero;
+    dy = PrtCoord.RawByte[layoutItem + kPrintCoordVertical] - kPrintCoordOffsetZero;
+  }
+  const auto mm = [](int32_t hundredths, int64_t offset) {
+    return Currency::FromRaw(static_cast<int64_t>(hundredths) * 100 + offset * Currency::kScale).ToInteger();
+  };
+  const int64_t x = mm(PrtCoord.RawLong[kPrintCoordLeftMargin], dx);
+  const int64_t y = mm(PrtCoord.RawLong[kPrintCoordTopMargin], dy);
+  if (x < std::numeric_limits<int16_t>::min() || x > std::numeric_limits<int16_t>::max() ||
+      y < std::numeric_limits<int16_t>::min() || y > std::numeric_limits<int16_t>::max()) {
+    return false;
+  }
+  out.text = s;
+  out.x = static_cast<int16_t>(x);
+  out.y = static_cast<int16_t>(y);
+  return true;
+}
+
+Currency WholeMm(int16_t mm) { return Currency::FromRaw(static_cast<int64_t>(mm) * Currency::kScale); }
+
+}  // namespace
+
+bool Fnc_PrintField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t strikeMode,
+                    std::string_view correctedText, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero) {
+  try {
+    ShapedField f;
+    if (!Shape(text, layoutItem, alignWidth, zeroDigits, blankIfZero, true, f)) return false;
+    if (!Trim(text).empty()) {
+      Fnc_DotPrintText(column, line, f.text, WholeMm(f.x), WholeMm(f.y), PrtCharsPerInch, PrtLinesPerInch);
+    }
+    if (strikeMode == 1 && !Trim(correctedText).empty()) {
+      const int length = CharCount(f.text);
+      const int lead = length - CharCount(Trim(f.text));
+      Fnc_DotPrintLine(static_cast<float>(column + lead), static_cast<float>(line) + 0.5f,
+                       static_cast<float>(column + length), static_cast<float>(line) + 0.5f, printer::kDrawSolid,
+                       f.x, f.y, PrtCharsPerInch, PrtLinesPerInch);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Fnc_CheckField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t /*strikeMode*/,
+                    std::string_view /*correctedText*/, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero) {
+  try {
+    ShapedField f;
+    if (!Shape(text, layoutItem, alignWidth, zeroDigits, blankIfZero, false, f)) return false;
+    return Fnc_DotPrintTextCheck(column, line, f.text, WholeMm(f.x), WholeMm(f.y), PrtCharsPerInch,
+                                 PrtLinesPerInch);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Fnc_LoadPrintSetting(int16_t type) {
+  try {
+    Typ_Kanri company;
+    Typ_SlipPrintSettings settings;
+    if (type < 0 || type >= kTurnaroundTypeCount) return false;
+    if (!Fnc_ReadKanri(KanriRecCompany, company, false) || !Fnc_ReadSlipPrintSettings(type, settings)) return false;
+    PrtCharsPerInch = kCharsPerInch;
+    PrtLinesPerInch = kLinesPerInch;
+
+    const std::string stored = settings.printer.TextData.Text(3);
+    std::string resolved = stored;
+    for (const std::string& name : printer::Device().Printers()) {
+      if (Trim(name) == Trim(stored)) {
+        resolved = name;
+        break;
+      }
+    }
+    PrtPrinterName = resolved;
+    PrtCompany = company;
+    PrtOption = settings.option;
+    PrtCoord = settings.coord;
+    PrtPaper = settings.paper;
+
+    std::string name;
+    Fnc_GetDefaultPaperBin(PrtPrinterName, PrtDefaultBin, name);
+    Fnc_GetDefaultPaperSize(PrtPrinterName, PrtDefaultPaper, name);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& ui) {
+  const auto fail = [&](int16_t kind) {
+    if (reportKind != 0) failKind = kind;
+    return false;
+  };
+  try {
+    const std::string fontName = WithoutNuls(PrtOption.FontName.Text(0));
+    const std::vector<std::string> installed = printer::Device().Printers();
+    if (std::find(installed.begin(), installed.end(), PrtPrinterName) == installed.end()) {
+      const std::string name = WithoutNuls(PrtPrinterName);
+      if (name.empty()) {
+        ui.MsgBox("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
+                  forms::MsgKind::Warning);
+      } else {
+        ui.MsgBox("現在選択されているプリンタ " + name +
+                      " の情報がこのPCに存在しません。\r\n印刷設定画面を開きプリンタを登録しなおしてください。",
+                  forms::MsgKind::Warning);
+      }
+      return fail(1);
+    }
+    if (!Fnc_DotPrintInit(PrtOption.PaperWidth, PrtOption.PaperHeight, PrtPrinterName, fontName,
+                          PrtOption.FontSize, 1, PrtOption.PSAssign != 0)) {
+      return fail(2);
+    }
+    printer::PrinterDevice& device = printer::Device();
+    int16_t number = 0;
+    if (PrtPaper.RawLong2[kPaperUseBin] == 1 &&
+        !(To16(PrtPaper.RawLong[kPaperBin], number) && device.SetPaperBin(number))) {
+      return fail(2);
+    }
+    if (PrtPaper.RawLong2[kPaperUseSize] == 1 &&
+        !(To16(PrtPaper.RawLong[kPaperSize], number) && device.SetPaperSize(number))) {
+      return fail(2);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return fail(2);
+  }
+}
+
+bool Fnc_PrintDenpyou(int32_t recordNo) {
+  try {
+    Typ_DHead head;
+    std::vector<Typ_DMeisai> lines;
+    int16_t lineCount = 0;
+    if (!Fnc_ReadDenpyou(recordNo, head, lines, lineCount)) return false;
+    bool placed = false;
+    switch (head.DenpyouFlag[Typ_DHead::DenpyouSyurui]) {
+      case 0: placed = Fnc_PrintDenpyouType1(head, lines, lineCount); break;
+      case 1: placed = Fnc_PrintDenpyouType2(head, lines, lineCount); break;
+      default: return false;  // no layout: nothing placed, nothing to mark printed
+    }
+    if (!placed) return false;
+    if (PrtOption.SetDefPerChk != 0) return Fnc_DotPrintEndDoc();
+    return Fnc_DotPrintNewPage();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Fnc_EndPrintJob() {
+  Fnc_DotPrintEndDoc();
+  return true;
+}
+
+void Fnc_RestorePrinterPaper() {
+  try {
+    printer::PrinterDevice& device = printer::Device();
+    if (PrtPaper.RawLong2[kPaperUseBin] == 1) device.SetPaperBin(PrtDefaultBin);
+    if (PrtPaper.RawLong2[kPaperUseSize] == 1) device.SetPaperSize(PrtDefaultPaper);
+  } catch (const std::exception&) {
+  }
+}

@@ -1,0 +1,83 @@
+// Printing stored slips onto the turnaround forms: load the print settings
+// of a turnaround type, prepare the printer device, place one slip with the
+// layout of its type, end the page or the document, and put the printer's
+// bin and paper back. The slip is always printed from its stored records.
+//
+// Callers, in this order:
+//   one slip (slip entry): Fnc_LoadPrintSetting(type); Fnc_StartPrintJob(0, ...)
+//     (false: stop); Fnc_PrintDenpyou(recNo), and when true
+//     Fnc_MarkDenpyouPrinted(recNo); Fnc_EndPrintJob; Fnc_RestorePrinterPaper.
+//   a batch pass of one type: Fnc_LoadPrintSetting(type); Fnc_StartPrintJob
+//     before the first slip (and before every slip when SetDefPerChk is set);
+//     Fnc_PrintDenpyou and Fnc_MarkDenpyouPrinted per slip;
+//     Fnc_RestorePrinterPaper after the pass; Fnc_EndPrintJob after the last
+//     pass when SetDefPerChk is not set.
+//   the print check: Fnc_LoadPrintSetting, Fnc_StartPrintJob(-1, ...), the fit
+//     check of the type, Fnc_RestorePrinterPaper.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/records/kanri.hpp"
+
+namespace forms {
+class Services;
+}
+
+// The settings of the job, set by a successful Fnc_LoadPrintSetting and kept
+// until the next one.
+extern Typ_Kanri PrtCompany;         // KANRI record 1: the own-company lines
+extern Typ_PrintOption PrtOption;
+extern Typ_KanriRaw PrtCoord;        // margins and layout item offsets
+extern Typ_KanriRaw PrtPaper;        // bin and paper choice
+extern std::string PrtPrinterName;   // the device name the job prints on
+extern int16_t PrtDefaultBin;        // the printer's default bin and paper,
+extern int16_t PrtDefaultPaper;      // put back after the job
+extern float PrtCharsPerInch;
+extern float PrtLinesPerInch;
+
+// Reads management-ledger record 1 and the four print records of `type`
+// (0 type 1, 1 type 2), resolves the stored printer name against the
+// installed printers (cut at a NUL, compared trimmed and case-sensitively;
+// an installed printer gives its own spelling, else the stored name is kept
+// for Fnc_StartPrintJob to report) and records the printer's default bin and
+// paper. False at the first failed read, with the previous job's settings
+// kept.
+bool Fnc_LoadPrintSetting(int16_t type);
+
+// Prepares the printer device: printer, font, inch scale, the paper extent
+// when asked, then the bin and paper of the settings when switched on.
+// A printer that is not installed (or none stored) shows its warning and
+// gives false with failKind 1; a device that refuses the set-up, the bin or
+// the paper gives false with failKind 2 and no message. failKind is written
+// only when reportKind is not 0.
+bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& ui);
+
+// Reads stored slip `recordNo` and places it with the layout of its type,
+// then ends the document (SetDefPerChk set) or advances to a new sheet.
+// False, with the page neither ended nor advanced, when the slip cannot be
+// read, its type is neither 0 nor 1, its layout refuses it, or the end of
+// its document fails.
+bool Fnc_PrintDenpyou(int32_t recordNo);
+
+// Ends the print document; a device failure is not passed on.
+bool Fnc_EndPrintJob();
+
+// Puts the printer's default bin and paper back where the settings changed
+// them; failures are ignored.
+void Fnc_RestorePrinterPaper();
+
+// Places one value on the slip grid: `text` cut at a NUL and trimmed,
+// right-aligned in `alignWidth` CP932 bytes when above 0 (a longer value
+// prints as that many "*"), up to `zeroDigits` trailing "0" removed, blank
+// when `blankIfZero` and it reads as 0; shifted by the margins and the
+// offsets of `layoutItem` (-1: margins only), rounded to whole millimetres.
+// With strikeMode 1 and a non-blank `correctedText` the value is struck
+// through. False only when the offsets or the item are out of range.
+bool Fnc_PrintField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t strikeMode,
+                    std::string_view correctedText, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero);
+// The same shaping; true when the value would fit on the page. No output.
+bool Fnc_CheckField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t strikeMode,
+                    std::string_view correctedText, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero);
