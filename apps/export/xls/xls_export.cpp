@@ -182,8 +182,9 @@ bool XlsExport::Fnc_XlsRowDone(bool last) {
     ++BufferIndex;
     return true;
   }
-  const bool written = Fnc_XlsWriteBlock(NextBlockRow, BufferIndex + 1);
-  NextBlockRow += kBlockRows;
+  const int32_t rows = BufferIndex + 1;
+  const bool written = Fnc_XlsWriteBlock(NextBlockRow, rows);
+  NextBlockRow += rows;
   BufferIndex = 0;
   Fnc_XlsDimBuffer(ColumnCount);
   return written;
@@ -192,7 +193,7 @@ bool XlsExport::Fnc_XlsRowDone(bool last) {
 bool XlsExport::Fnc_XlsFlush() {
   if (BufferIndex == 0) return true;
   const bool written = Fnc_XlsWriteBlock(NextBlockRow, BufferIndex);
-  NextBlockRow += kBlockRows;
+  NextBlockRow += BufferIndex;
   BufferIndex = 0;
   Fnc_XlsDimBuffer(ColumnCount);
   return written;

@@ -58,8 +58,9 @@ class XlsExport {
   bool Fnc_XlsWriteBlock(int32_t startRow, int32_t rowCount);
   // After the row RowBuffer(BufferIndex) is filled: when it is the sixth
   // row, or `last`, the buffered rows go to the sheet as one block at
-  // NextBlockRow, NextBlockRow grows by 6 and the buffer starts again empty;
-  // otherwise BufferIndex moves on.
+  // NextBlockRow, NextBlockRow moves past them (6 rows for a full block; a
+  // short block written before the run's end leaves no gap) and the buffer
+  // starts again empty; otherwise BufferIndex moves on.
   bool Fnc_XlsRowDone(bool last);
   // Writes the rows buffered before BufferIndex (the run ended without a
   // filled last row); nothing when none are.

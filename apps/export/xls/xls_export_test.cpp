@@ -105,7 +105,7 @@ TEST(XlsBlocks, AFlushWritesTheRowsBufferedSoFar) {
   EXPECT_TRUE(xls.Fnc_XlsFlush());
   EXPECT_EQ(xls.XlsBook->UsedRange().row2, 9);
   EXPECT_EQ(xls.XlsBook->CellAt(10, 1).type, sheet::CellType::Empty) << "no empty row is written";
-  EXPECT_EQ(xls.NextBlockRow, 14);
+  EXPECT_EQ(xls.NextBlockRow, 10) << "the next row follows the short block";
 }
 
 enum class Kind { Recording, Xlsx };

@@ -1,0 +1,414 @@
+#include "apps/export/xls/export_form.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "apps/export/xls/export_menu.hpp"
+#include "apps/export/xls/item_lists.hpp"
+#include "common/about/about.hpp"
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/kanri2_defaults.hpp"
+#include "common/data/record_access.hpp"
+#include "common/dates/dates.hpp"
+#include "common/focus/focus.hpp"
+#include "common/instance/instance.hpp"
+#include "common/startup/data_paths.hpp"
+#include "common/text/text_helpers.hpp"
+#include "platform/forms/keys.hpp"
+
+namespace {
+
+// The function slots the main form acts on, in the order it tests them.
+constexpr int kFormSlots[] = {fkey::kDelete, fkey::kList,     fkey::kPrint, fkey::kRegister,
+                              fkey::kSearch, fkey::kPrevious, fkey::kNext,  fkey::kClose};
+
+constexpr int kFormWidth = 5070;
+
+std::string TodayText() {
+  const dates::Ymd today = dates::Today();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", today.year, today.month, today.day);
+  return buffer;
+}
+
+}  // namespace
+
+XlsExportForm::XlsExportForm(forms::Services& ui, std::string caption, const XlsExportEnv& env)
+    : Form(ui, "SFrm_Main"), xls_(*env.backend, env.clock) {
+  SetCaption(std::move(caption));
+  SetBorderStyle(forms::FormBorder::FixedSingle);
+  SetMaxButton(false);
+  SetKeyPreview(true);
+  SetStartUpPosition(forms::StartUpPosition::CenterScreen);
+  SetFont({"ＭＳ ゴシック", 9.75});
+}
+
+void XlsExportForm::AddRangeControls(int comboWidth) {
+  Add(Fram_PrintRange, "Fram_PrintRange").Move(120, 120, 4935, 1095);
+  Fram_PrintRange.SetCaption("出力範囲指定");
+  forms::Label& item = Add(Lbl_Name, "Lbl_Name", 0, &Fram_PrintRange);
+  item.Move(120, 285, 1380, 255);
+  item.SetCaption("検索項目(&S):");
+  Add(Cmb_SearchItem, "Cmb_SearchItem", &Fram_PrintRange).Move(1560, 240, comboWidth, 315);
+  Cmb_SearchItem.SetToolTipText("検索項目を選択します。");
+  forms::Label& range = Add(Lbl_Name, "Lbl_Name", 1, &Fram_PrintRange);
+  range.Move(120, 660, 1380, 255);
+  range.SetCaption("範囲(&R):");
+  Add(Txt_Range, "Txt_Range", 0, &Fram_PrintRange).Move(1560, 622, 1250, 285);
+  Add(Lbl_Wave, "Lbl_Wave", &Fram_PrintRange).Move(2880, 660, 330, 255);
+  Lbl_Wave.SetCaption("～");
+  Lbl_Wave.SetAlignment(forms::Alignment::Center);
+  Add(Txt_Range, "Txt_Range", 1, &Fram_PrintRange).Move(3240, 622, 1250, 285);
+  for (int i : Txt_Range.Indexes()) Txt_Range[i].SetToolTipText("検索範囲を入力します。");
+}
+
+void XlsExportForm::AddOptionGroup(forms::Frame& frame, const char* frameName,
+                                   forms::ControlArray<forms::OptionButton>& group, const char* name, int top,
+                                   const char* caption, const char* captions[2], const char* tip) {
+  Add(frame, frameName).Move(120, top, 4935, 615);
+  frame.SetCaption(caption);
+  for (int i = 0; i < 2; ++i) {
+    forms::OptionButton& o = Add(group, name, i, &frame);
+    o.Move(360 + 2280 * i, 270, 2160, 255);
+    o.SetCaption(captions[i]);
+    o.SetToolTipText(tip);
+  }
+}
+
+void XlsExportForm::AddPatternAndLevel(int patternTop, int levelTop) {
+  const char* patterns[2] = {"パターン1(&P)", "パターン2(&Q)"};
+  AddOptionGroup(Fram_Pattern, "Fram_Pattern", Opt_Pattern, "Opt_Pattern", patternTop, "出力パターン", patterns,
+                 "出力内容のパターンを選択します。");
+  const char* levels[2] = {"装飾なし(&N)", "印刷体裁(&O)"};
+  AddOptionGroup(Fram_OutLevel, "Fram_OutLevel", Opt_OutLevel, "Opt_OutLevel", levelTop, "装飾", levels,
+                 "出力結果の装飾の有無を選択します。");
+}
+
+void XlsExportForm::AddButtonsAndBars(int buttonTop, int barTop, int clientHeight) {
+  Add(Cmd_Print, "Cmd_Print").Move(1800, buttonTop, 1575, 375);
+  Cmd_Print.SetCaption("出力");
+  Cmd_Print.SetToolTipText("出力を実行します。");
+  Add(Cmd_Cancel, "Cmd_Cancel").Move(3480, buttonTop, 1575, 375);
+  Cmd_Cancel.SetCaption("閉じる");
+  Cmd_Cancel.SetToolTipText("プログラムを終了します。");
+  Add(PBar_Print, "PBar_Print").Move(120, barTop, 4935, 255);
+  PBar_Print.SetVisible(false);
+  Add(SBar_Bottom, "SBar_Bottom").Move(0, clientHeight - 300, kFormWidth, 300);
+  SetClientSize(kFormWidth, clientHeight);
+}
+
+void XlsExportForm::AddFileMenu() {
+  AddMenu(Mnu_File, "Mnu_File").SetCaption("ファイル(&F)");
+  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 0, &Mnu_File).SetCaption("出力(&O)");
+  Mnu_File_Sub[0].SetShortcut(forms::Ctrl('O'));
+  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 1, &Mnu_File).SetCaption("-");
+  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 99, &Mnu_File).SetCaption("閉じる(&X)");
+}
+
+void XlsExportForm::AddToolMenu() { AddMenu(Mnu_Tool, "Mnu_Tool").SetCaption("ツール(&T)"); }
+
+void XlsExportForm::AddHelpMenu() {
+  AddMenu(Mnu_Help, "Mnu_Help").SetCaption("ヘルプ(&H)");
+  AddMenu(MENU_HELP1, "MENU_HELP1", &Mnu_Help).SetCaption("ヘルプ(&H)");
+  AddMenu(MENU_H1, "MENU_H1", &Mnu_Help).SetCaption("-");
+  AddMenu(Mnu_Help_Sub, "Mnu_Help_Sub", 0, &Mnu_Help).SetCaption("バージョン情報(&V)...");
+}
+
+void XlsExportForm::ConnectEvents() {
+  OnLoad = [this] { Form_Load(); };
+  OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
+  OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
+  Cmb_SearchItem.OnClick = [this] { Cmb_SearchItem_Click(); };
+  for (int i : Txt_Range.Indexes()) {
+    forms::TextBox& box = Txt_Range[i];
+    box.OnKeyPress = [this, i](int16_t& k) { Txt_Range_KeyPress(i, k); };
+    box.OnChange = [this, i] { Txt_Range_Change(i); };
+    box.OnGotFocus = [this, i] { Txt_Range_GotFocus(i); };
+    box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
+  }
+  for (forms::Control* c : Controls()) {
+    const auto kind = c->Kind();
+    if (kind == forms::ControlKind::ComboBox || kind == forms::ControlKind::OptionButton ||
+        kind == forms::ControlKind::CommandButton) {
+      c->OnGotFocus = [this, c] { Fnc_SetFocusColor(*c, SBar_Bottom); };
+      c->OnLostFocus = [this, c] { Fnc_ClearFocusColor(*c, SBar_Bottom); };
+    }
+  }
+  Cmd_Print.OnClick = [this] { Cmd_Print_Click(); };
+  Cmd_Cancel.OnClick = [this] { Cmd_Cancel_Click(); };
+  Mnu_File_Sub[0].OnClick = [this] { Cmd_Print_Click(); };
+  Mnu_File_Sub[99].OnClick = [this] { Unload(); };
+  MENU_HELP1.OnClick = [this] { MENU_HELP1_Click(Ui()); };
+  Mnu_Help_Sub[0].OnClick = [this] { Mnu_Help_Sub_Click(*this, 0); };
+}
+
+void XlsExportForm::Form_Load() {
+  if (Fnc_ActivatePrevInstance(Fnc_JoinPath(Ui().ProgramFolder(), Ui().ExeName()))) {
+    ending_ = true;
+    Unload();
+    return;
+  }
+  MainFormCaption = Caption();
+  Fnc_SetInputColor();
+  if (!Fnc_SetDataFileName(false, Ui())) {
+    ending_ = true;
+    Unload();
+    return;
+  }
+  for (const FileSet& set : FileSets()) {
+    if (!set.open()) {
+      Ui().MsgBox(set.failure, forms::MsgKind::Critical);
+      EndProgram();
+      Unload();
+      return;
+    }
+  }
+  Fnc_WriteKanri2Default();
+  items_ = SearchItemTable();
+  Cmb_SearchItem.Clear();
+  for (const auto& item : items_) Cmb_SearchItem.AddItem(item.name);
+  current_ = -1;
+  Cmb_SearchItem.SetListIndex(DefaultSearchItem());
+  Fnc_ReadFKeyTable(FKeyTable);
+  Fnc_SetFKeyDisp();
+  Fnc_SetControlsEnabled(true);
+  SelectDefaultOptions();
+  Opt_Pattern[0].SetValue(true);
+  Opt_OutLevel[0].SetValue(true);
+}
+
+void XlsExportForm::EndProgram() {
+  ending_ = true;
+  Fnc_CloseAllFiles();
+}
+
+void XlsExportForm::Form_Unload(bool& cancel) {
+  if (ending_) return;
+  if (running_) {
+    if (Ui().MsgBox(kMsgAskAbortEnd, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No) !=
+        forms::MsgResult::Yes) {
+      cancel = true;
+      return;
+    }
+    abort_ = true;
+    xls_.Fnc_XlsClose(false);
+    EndProgram();
+    return;
+  }
+  if (Ui().MsgBox(kMsgAskEnd, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::Yes) !=
+      forms::MsgResult::Yes) {
+    cancel = true;
+    return;
+  }
+  EndProgram();
+}
+
+bool XlsExportForm::Fnc_SetFKeyDisp() {
+  Cmd_Print.SetCaption(Fnc_FKeyCaption("出力", fkey::kPrint));
+  idleCaption_ = Fnc_FKeyCaption("閉じる", fkey::kClose);
+  busyCaption_ = Fnc_FKeyCaption("中断", fkey::kClose);
+  Cmd_Cancel.SetCaption(idleCaption_);
+  return true;
+}
+
+void XlsExportForm::Fnc_SetControlsEnabled(bool enabled) {
+  SBar_Bottom.SetSimpleText("");
+  for (forms::Control* c : Controls()) {
+    if (c == &Cmd_Cancel) {
+      Cmd_Cancel.SetCaption(enabled ? idleCaption_ : busyCaption_);
+    } else if (c == &PBar_Print) {
+      PBar_Print.SetVisible(!enabled);
+    } else {
+      c->SetEnabled(enabled);
+    }
+  }
+  for (forms::Menu* m : Menus()) {
+    if (m->ParentMenu() == nullptr) m->SetEnabled(enabled);
+  }
+  running_ = !enabled;
+}
+
+void XlsExportForm::Fnc_MoveNextControl() { ::Fnc_MoveNextControl(*this); }
+
+void XlsExportForm::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
+  switch (Fnc_FKeySlotOf(keyCode, kFormSlots)) {
+    case fkey::kPrint:
+      if (!running_) Cmd_Print_Click();
+      return;
+    case fkey::kClose:
+      Cmd_Cancel_Click();
+      return;
+    case -1:
+      break;
+    default:
+      return;
+  }
+  if (keyCode == forms::vbKeyReturn) Fnc_MoveNextControl();
+}
+
+void XlsExportForm::Cmd_Cancel_Click() {
+  if (running_) {
+    abort_ = true;
+  } else {
+    Unload();
+  }
+}
+
+void XlsExportForm::Cmb_SearchItem_Click() {
+  const int chosen = Cmb_SearchItem.ListIndex();
+  if (chosen < 0 || chosen >= static_cast<int>(items_.size()) || chosen == current_) return;
+  current_ = chosen;
+  const XlsSearchItem& item = items_[static_cast<std::size_t>(chosen)];
+  LayoutRangeBoxes(chosen);
+  for (int i : Txt_Range.Indexes()) {
+    Txt_Range[i].SetMaxLength(item.length + 1);
+    Txt_Range[i].SetText(item.kind == 'D' ? TodayText() : "");
+  }
+}
+
+void XlsExportForm::RelayoutSearchItem() {
+  current_ = -1;
+  Cmb_SearchItem_Click();
+}
+
+void XlsExportForm::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
+  if (current_ < 0) return;
+  const XlsSearchItem& item = items_[static_cast<std::size_t>(current_)];
+  const bool digit = keyAscii >= '0' && keyAscii <= '9';
+  switch (item.kind) {
+    case 'N':
+      if (keyAscii != forms::vbKeyBack && !digit) keyAscii = 0;
+      break;
+    case 'D':
+      if (keyAscii != forms::vbKeyBack && keyAscii != '/' && !digit) keyAscii = 0;
+      break;
+    default:
+      if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
+      break;
+  }
+  if (keyAscii == 0 || keyAscii == forms::vbKeyBack) return;
+  const forms::TextBox& box = Txt_Range[index];
+  int32_t bytes = 0;
+  Fnc_GetAnsiLen(box.Text(), bytes);
+  if (bytes >= item.length && box.SelLength() == 0) keyAscii = 0;
+}
+
+void XlsExportForm::Txt_Range_Change(int index) {
+  if (current_ < 0) return;
+  forms::TextBox& box = Txt_Range[index];
+  std::string cut;
+  if (!Fnc_CutAnsiLeft(box.Text(), items_[static_cast<std::size_t>(current_)].length, cut) || cut == box.Text()) return;
+  const int caret = box.SelStart();
+  box.SetText(cut);
+  box.SetSelStart(std::min(caret, forms::CharCount(cut)));
+}
+
+void XlsExportForm::Txt_Range_GotFocus(int index) {
+  forms::TextBox& box = Txt_Range[index];
+  box.SetSelStart(0);
+  box.SetSelLength(forms::CharCount(box.Text()));
+  Fnc_SetFocusColor(box, SBar_Bottom);
+}
+
+void XlsExportForm::Txt_Range_LostFocus(int index) {
+  forms::TextBox& box = Txt_Range[index];
+  if (current_ >= 0) {
+    const XlsSearchItem& item = items_[static_cast<std::size_t>(current_)];
+    if (!item.format.empty() && item.kind == 'D') {
+      std::string date;
+      box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
+    }
+  }
+  Fnc_ClearFocusColor(box, SBar_Bottom);
+}
+
+int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0; }
+
+void XlsExportForm::Cmd_Print_Click() {
+  if (running_) return;
+  Run();
+}
+
+void XlsExportForm::Run() {
+  using forms::MsgButtons;
+  using forms::MsgKind;
+  using forms::MsgResult;
+  abort_ = false;
+
+  // A list without columns gives an empty sheet: say so before searching.
+  Typ_Kanri list;
+  std::vector<uint8_t> codes;
+  const Kanri2XlsList& items = ItemList();
+  Fnc_ReadKanri(items.record[PatternIndex()], list, true);
+  Fnc_ReadXlsItemCodes(list, items.itemCount, codes);
+  if (codes.empty()) {
+    Ui().MsgBox(kMsgNoItems, MsgKind::Warning);
+    return;
+  }
+
+  XlsFound found;
+  if (!Search(found)) {
+    Ui().MsgBox(Noun() + "の検索に失敗しました。", MsgKind::Critical);
+    return;
+  }
+  if (found.count == 0) {
+    Ui().MsgBox("指定された範囲の" + Noun() + "が存在しません。\r\n検索の内容を変更し、再度出力してください。",
+                MsgKind::Warning);
+    return;
+  }
+  if (const std::string limit = LimitMessage(found); !limit.empty()) {
+    Ui().MsgBox(limit, MsgKind::Warning);
+    return;
+  }
+  const std::string question =
+      "該当する" + Noun() + "が " + std::to_string(found.count) + " 件検索されました。\r\n出力を実行しますか？";
+  if (Ui().MsgBox(question, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) != MsgResult::Yes) return;
+
+  Fnc_SetControlsEnabled(false);
+  try {
+    SBar_Bottom.SetSimpleText("Excelを起動しています...");
+    const XlsStartResult start = StartSheet(xls_.Fnc_XlsSheetName(SheetPrefix()));
+    if (start == XlsStartResult::NoItems) {
+      Ui().MsgBox(kMsgNoItems, MsgKind::Warning);
+    } else if (start == XlsStartResult::NoWorkbook) {
+      Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
+    } else {
+      PBar_Print.SetMax(found.count);
+      PBar_Print.SetValue(0);
+      int32_t missing = 0;
+      for (int32_t k = 0; k < found.count; ++k) {
+        Ui().DoEvents();
+        if (ending_) return;  // the window was closed during the run: the program ends
+        if (abort_) {
+          Ui().MsgBox(kMsgAborted, MsgKind::Information);
+          break;
+        }
+        PBar_Print.SetValue(PBar_Print.Value() + 1);
+        SBar_Bottom.SetSimpleText("出力中(" + std::to_string(k + 1) + "/" + std::to_string(found.count) + ")...");
+        if (!AddRecord(found.recNos[static_cast<std::size_t>(k)], found, k)) ++missing;
+      }
+      if (!abort_) {
+        EndRows();
+        if (Opt_OutLevel[1].Value()) {
+          SBar_Bottom.SetSimpleText("印刷体裁の装飾を行っています...");
+          xls_.Fnc_XlsDecorate();
+        }
+        if (!xls_.Fnc_XlsShow()) {
+          Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
+        } else if (missing > 0) {
+          Ui().MsgBox(std::string(kMsgFinished) + "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) +
+                          " 件あります。",
+                      MsgKind::Warning);
+        } else {
+          Ui().MsgBox(kMsgFinished, MsgKind::Information);
+        }
+      }
+    }
+  } catch (...) {
+    // An unexpected error ends the run like any other end: closed below.
+  }
+  xls_.Fnc_XlsClose(!abort_);
+  Fnc_SetControlsEnabled(true);
+  PBar_Print.SetValue(0);
+}
