@@ -17,3 +17,11 @@ bool Fnc_ReadSlipPrintSettings(int32_t type, Typ_SlipPrintSettings& settings) {
   settings = read;
   return true;
 }
+
+bool Fnc_WriteSlipPrintSettings(int32_t type, const Typ_Text256& printer, const Typ_PrintOption& option,
+                                const Typ_KanriRaw& paper) {
+  if (type < 0 || type >= kTurnaroundTypeCount) return false;
+  return Fnc_WriteText256(Kanri2RecPrinterName[type], printer, true) &&
+         Fnc_WritePrintOption(Kanri2RecPrintOption[type], option, true) &&
+         Fnc_WriteKanriRaw(Kanri2RecPaper[type], paper, true);
+}

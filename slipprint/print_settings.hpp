@@ -23,3 +23,10 @@ struct Typ_SlipPrintSettings {
 // type, a record locked for the whole retry budget); `settings` is then
 // unchanged.
 bool Fnc_ReadSlipPrintSettings(int32_t type, Typ_SlipPrintSettings& settings);
+
+// Writes the printer, print-option and paper records of turnaround type
+// `type` (the coordinates are the layout dialog's), each whole under its
+// record lock, in that order. False at the first write that fails (or for
+// another type); the records before it are written.
+bool Fnc_WriteSlipPrintSettings(int32_t type, const Typ_Text256& printer, const Typ_PrintOption& option,
+                                const Typ_KanriRaw& paper);

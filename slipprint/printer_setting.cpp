@@ -58,6 +58,10 @@ double RoundHalfEven(double v) {
 
 }  // namespace
 
+bool Fnc_SamePrinterName(const std::string& a, const std::string& b) {
+  return Upper(CutAtNull(a)) == Upper(CutAtNull(b));
+}
+
 bool Fnc_GetPrinterList(int32_t& count, std::vector<std::string>& names) {
   count = 0;
   names.clear();

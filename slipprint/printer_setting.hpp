@@ -42,6 +42,10 @@ extern std::string PaperFormName;
 
 // ---- Printers
 
+// Whether two printer names are the same once trimmed, without regard to
+// letter case (ASCII and full-width Latin letters).
+bool Fnc_SamePrinterName(const std::string& a, const std::string& b);
+
 // The printers in the print system's order; false when none can be listed.
 bool Fnc_GetPrinterList(int32_t& count, std::vector<std::string>& names);
 
