@@ -5,7 +5,9 @@
 
 bool Fnc_ActivatePrevInstance(const std::string& executablePath) {
   try {
-    return os::ClaimSingleInstance(executablePath) == os::InstanceClaim::AnotherRunning;
+    // A copy that holds the claim but does not answer still runs: this one ends.
+    const os::InstanceClaim claim = os::ClaimSingleInstance(executablePath);
+    return claim == os::InstanceClaim::AnotherRunning || claim == os::InstanceClaim::NotAnswering;
   } catch (...) {
     return false;
   }

@@ -26,6 +26,20 @@ const char* ToString(MsgKind kind);
 const char* ToString(MsgButtons buttons);
 const char* ToString(MsgResult result);
 
+// The screen the forms are shown on, in pixels: its whole size, its work
+// area (the screen less task bars and docks) and the twips of one pixel.
+struct ScreenInfo {
+  int width = 1920;
+  int height = 1080;
+  int workLeft = 0;
+  int workTop = 0;
+  int workWidth = 1920;
+  int workHeight = 1040;
+  int twipsPerPixelX = kTwipsPerPixel;
+  int twipsPerPixelY = kTwipsPerPixel;
+  bool operator==(const ScreenInfo&) const = default;
+};
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -63,6 +77,9 @@ class Services {
   // fixed widths: a half-width character is half a point size wide (a
   // full-width one of 12 points is 240 twips), the line one point size high.
   virtual void MeasureText(const Font& font, std::string_view text, int& width, int& height);
+  // The screen of the program's windows. The base gives a fixed screen of
+  // 1920 x 1080 pixels with a task bar of 40 at the bottom, at 96 dpi.
+  virtual ScreenInfo Screen() const { return {}; }
 
   // Hosting. ShowForm: the form has just become visible (create its window);
   // RunModal: return once the form is unloaded or hidden.

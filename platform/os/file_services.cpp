@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "platform/files/file_handle.hpp"
 
@@ -90,6 +91,18 @@ bool Matches(const char* pattern, const char* name) {
   }
   if (*name == '\0') return false;
   return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
+}
+
+FolderEntry EntryOf(std::string name, const struct stat& st) {
+  FolderEntry e;
+  e.name = std::move(name);
+  e.kind = S_ISREG(st.st_mode)   ? FolderEntry::Kind::File
+           : S_ISDIR(st.st_mode) ? FolderEntry::Kind::Folder
+           : S_ISLNK(st.st_mode) ? FolderEntry::Kind::Link
+                                 : FolderEntry::Kind::Other;
+  e.owner = static_cast<uint32_t>(st.st_uid);
+  e.mode = static_cast<uint32_t>(st.st_mode & 07777);
+  return e;
 }
 
 uint32_t AttributesOf(const struct stat& st) {
@@ -244,6 +257,38 @@ bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attr
   }
   ::closedir(dir);
   return found;
+}
+
+bool GetEntry(const std::string& path, FolderEntry& entry) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+  entry = EntryOf(slash == std::string::npos ? path : path.substr(slash + 1), st);
+  return true;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  std::vector<FolderEntry> found;
+  bool ok = true;
+  for (;;) {
+    errno = 0;
+    const struct dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      ok = errno == 0;
+      break;
+    }
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    found.push_back(EntryOf(name, st));
+  }
+  ::closedir(dir);
+  if (ok) entries = std::move(found);
+  return ok;
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -78,6 +79,23 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
 // The first entry matching `pattern`, whose last component may hold the
 // wildcards * and ? ("*.*" matches every name). False when nothing matches.
 bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attributes);
+
+// One entry of a folder as the folder holds it: a link is a link, whatever
+// it points to.
+struct FolderEntry {
+  enum class Kind { File, Folder, Link, Other };
+  std::string name;
+  Kind kind = Kind::Other;
+  uint32_t owner = 0;  // user id
+  uint32_t mode = 0;   // permission bits (07777)
+};
+
+// What `path` is, following links (the entry's name is the path's last
+// component). False when nothing of that name exists or it cannot be read.
+bool GetEntry(const std::string& path, FolderEntry& entry);
+// Every entry of a folder except "." and "..", in the order the folder gives
+// them. False (and nothing listed) when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 // Creates one folder (the permissions the umask leaves).
 bool CreateFolder(const std::string& path);

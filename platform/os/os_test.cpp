@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include "platform/files/file_handle.hpp"
 #include "platform/os/file_services.hpp"
 #include "platform/os/process.hpp"
+#include "platform/os/single_instance.hpp"
 
 namespace {
 
@@ -236,6 +240,116 @@ TEST_F(OsTest, ProgramsStartInTheirWorkingFolderAndOnlyOwnChildrenAreEnded) {
   EXPECT_FALSE(os::EndProcess(static_cast<int32_t>(::getpid())));
   EXPECT_FALSE(os::EndProcess(1));
   EXPECT_FALSE(os::EndProcess(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OsTest, DetachedProgramsGetTheirEnvironmentAndLeaveNoZombie) {
+  int32_t pid = 0;
+  const std::string out = dir_ + "/env.txt";
+  ::setenv("MENU_TEST_KEPT", "kept", 1);
+  ::setenv("MENU_TEST_REPLACED", "old", 1);
+  ASSERT_TRUE(os::StartDetachedProcess(
+      "/bin/sh", {"-c", "echo \"$MENU_TEST_KEPT $MENU_TEST_REPLACED $MENU_WINDOW_STYLE\" > \"$0\"", out},
+      {{"MENU_TEST_REPLACED", "new"}, {os::kWindowStyleVariable, "3"}}, pid));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Reaped by its waiter: not even a zombie is left (kill(pid, 0) finds a zombie).
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_EQ(Get(out), "kept new 3\n");
+  EXPECT_EQ(std::string(std::getenv("MENU_TEST_REPLACED")), "old");  // ours is unchanged
+
+  ASSERT_TRUE(os::StartDetachedProcess("/bin/true", {}, {}, pid));
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(::kill(pid, 0), 0);
+  EXPECT_FALSE(os::StartDetachedProcess(dir_ + "/missing", {}, {}, pid));
+  EXPECT_FALSE(os::StartDetachedProcess("/bin/true", {}, {{"A=B", "x"}}, pid));
+}
+
+TEST_F(OsTest, FolderListingTellsFilesLinksAndFoldersApart) {
+  Put("file", "x");
+  ::chmod((dir_ + "/file").c_str(), 0640);
+  fs::create_directory(dir_ + "/sub");
+  fs::create_symlink(dir_ + "/file", dir_ + "/link");
+  std::vector<os::FolderEntry> entries;
+  ASSERT_TRUE(os::ListFolder(dir_, entries));
+  std::map<std::string, os::FolderEntry> byName;
+  for (const auto& e : entries) byName[e.name] = e;
+  ASSERT_EQ(byName.size(), 3u);
+  EXPECT_EQ(byName["file"].kind, os::FolderEntry::Kind::File);
+  EXPECT_EQ(byName["file"].mode, 0640u);
+  EXPECT_EQ(byName["file"].owner, static_cast<uint32_t>(::geteuid()));
+  EXPECT_EQ(byName["sub"].kind, os::FolderEntry::Kind::Folder);
+  EXPECT_EQ(byName["link"].kind, os::FolderEntry::Kind::Link);
+  EXPECT_FALSE(os::ListFolder(dir_ + "/missing", entries));
+  EXPECT_TRUE(entries.empty());
+
+  os::FolderEntry entry;
+  ASSERT_TRUE(os::GetEntry(dir_ + "/link", entry));  // follows the link
+  EXPECT_EQ(entry.kind, os::FolderEntry::Kind::File);
+  EXPECT_EQ(entry.name, "link");
+  ASSERT_TRUE(os::GetEntry(dir_ + "/sub", entry));
+  EXPECT_EQ(entry.kind, os::FolderEntry::Kind::Folder);
+  EXPECT_FALSE(os::GetEntry(dir_ + "/missing", entry));
+}
+
+// A probe holding a claim, in a runtime folder of the test's own.
+class InstanceTest : public OsTest {
+ protected:
+  void SetUp() override {
+    OsTest::SetUp();
+    fs::create_directory(dir_ + "/run");
+    fs::permissions(dir_ + "/run", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
+  }
+  void TearDown() override {
+    if (probe_ > 0) {
+      ::kill(probe_, SIGKILL);
+      os::WaitProcess(probe_, os::kInfinite);
+    }
+    OsTest::TearDown();
+  }
+  // Starts the probe; true once it reports its claim.
+  bool Hold(const std::string& kind, const std::string& name, const std::string& mode) {
+    const std::string ready = dir_ + "/ready";
+    fs::remove(ready);
+    if (!os::StartProcess(OS_INSTANCE_PROBE, {kind, name, mode, ready}, probe_)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Get(ready).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Get(ready) == "0\n";
+  }
+  int32_t probe_ = 0;
+};
+
+TEST_F(InstanceTest, AHolderThatDoesNotAnswerIsToldApart) {
+  ASSERT_TRUE(Hold("key", "Menu launcher", "silent"));
+  EXPECT_EQ(os::ClaimSingleInstanceKey("Menu launcher"), os::InstanceClaim::NotAnswering);
+}
+
+TEST_F(InstanceTest, AnAnsweringHolderIsAskedForward) {
+  ASSERT_TRUE(Hold("key", "Menu launcher", "answer"));
+  EXPECT_EQ(os::ClaimSingleInstanceKey("Menu launcher"), os::InstanceClaim::AnotherRunning);
+}
+
+TEST_F(InstanceTest, ARunningProgramIsSeenByItsPath) {
+  const std::string program = Put("Dakrit", "");
+  EXPECT_FALSE(os::IsInstanceRunning(program));
+  ASSERT_TRUE(Hold("program", program, "silent"));
+  EXPECT_TRUE(os::IsInstanceRunning(program));
+  EXPECT_TRUE(os::IsInstanceRunning(dir_ + "/../" + fs::path(dir_).filename().string() + "/Dakrit"));
+  EXPECT_FALSE(os::IsInstanceRunning(Put("Other", "")));
+  ::kill(probe_, SIGKILL);
+  os::WaitProcess(probe_, os::kInfinite);
+  probe_ = 0;
+  EXPECT_FALSE(os::IsInstanceRunning(program));
 }
 
 }  // namespace

@@ -74,6 +74,48 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
   return true;
 }
 
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment,
+                          int32_t& processId) {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& added : environment) replaced = replaced || added.first == name;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& added : environment) {
+    if (added.first.empty() || added.first.find('=') != std::string::npos) return false;
+    env.push_back(added.first + "=" + added.second);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  if (::posix_spawnattr_init(&attr) != 0) return false;
+  // Its own session: it keeps running when this process's terminal or
+  // process group goes.
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int r = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
+  ::posix_spawnattr_destroy(&attr);
+  if (r != 0) return false;
+  // A waiter reaps the child when it ends, so no zombie stays behind.
+  std::thread([pid] {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  processId = static_cast<int32_t>(pid);
+  return true;
+}
+
 bool WaitProcess(int32_t processId, uint32_t limitMs) {
   if (processId <= 0) return true;
   const pid_t pid = static_cast<pid_t>(processId);

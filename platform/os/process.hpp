@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -14,6 +15,21 @@ namespace os {
 // folder cannot be entered.
 bool StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                   int32_t& processId, const std::string& workingFolder = {});
+
+// Starts `program` as StartProcess does, in a session of its own and with
+// `environment` (NAME, value pairs) added to this process's environment,
+// replacing a variable of the same name. Nobody waits for it: it is reaped
+// when it ends, and it goes on running when this process ends. False when it
+// cannot be started.
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment,
+                          int32_t& processId);
+
+// The environment variable through which a starter (the menu launcher) asks
+// a program of the suite for the style of its first window: 0 hidden; 1
+// normal, 2 minimised, 3 maximised, each activated; 4 normal and 6 minimised,
+// both without activation. The Qt view applies and removes it.
+inline constexpr char kWindowStyleVariable[] = "MENU_WINDOW_STYLE";
 
 inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
@@ -15,12 +16,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace os {
 namespace {
 
 const char kActivate[] = "activate\n";
+const char kAnswer[] = "ok\n";
+// How long a later copy waits for the running copy's answer.
+constexpr int kAnswerWaitMs = 3000;
 
 std::function<void()>& ActivateHandler() {
   static std::function<void()> handler;
@@ -70,14 +75,10 @@ std::string BaseName(const std::string& identity) {
   return name + "-" + hex;
 }
 
-int& LockFd() {
-  static int fd = -1;  // held open for the life of the process
-  return fd;
-}
-
-QLocalServer*& Server() {
-  static QLocalServer* server = nullptr;
-  return server;
+// Lock descriptors held for the life of the process, by lock path.
+std::map<std::string, int>& HeldLocks() {
+  static std::map<std::string, int> held;
+  return held;
 }
 
 void Listen(const QString& socketPath) {
@@ -94,43 +95,63 @@ void Listen(const QString& socketPath) {
       QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
         while (peer->canReadLine()) {
           const QByteArray line = peer->readLine();
-          if (line == kActivate && ActivateHandler()) ActivateHandler()();
+          if (line != kActivate) continue;
+          peer->write(kAnswer, sizeof kAnswer - 1);
+          peer->flush();
+          if (ActivateHandler()) ActivateHandler()();
         }
         if (peer->bytesAvailable() > 64) peer->abort();  // not one of ours
       });
     }
   });
-  Server() = server;
 }
 
-// Asks the running copy to come forward. It listens from the moment it holds
-// the lock, give or take the time it needs to get there.
-void AskToActivate(const QString& socketPath) {
+// Asks the running copy to come forward; true when it answered. It listens
+// from the moment it holds the lock, give or take the time it needs to get
+// there.
+bool AskToActivate(const QString& socketPath) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (socket.waitForConnected(500)) {
       socket.write(kActivate, sizeof kActivate - 1);
       socket.waitForBytesWritten(1000);
+      QByteArray answer;
+      QElapsedTimer timer;
+      timer.start();
+      while (!answer.contains('\n') && timer.elapsed() < kAnswerWaitMs &&
+             socket.state() == QLocalSocket::ConnectedState) {
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(100)) answer += socket.readAll();
+      }
+      answer += socket.readAll();
       socket.disconnectFromServer();
       if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
-      return;
+      return answer.startsWith(kAnswer);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  return false;
+}
+
+// Lock and socket paths of an identity, without the extension.
+bool InstanceBase(const std::string& identity, std::string& base) {
+  std::string folder;
+  if (identity.empty() || !RuntimeFolder(folder)) return false;
+  base = folder + "/" + BaseName(identity);
+  return true;
 }
 
 }  // namespace
 
-InstanceClaim ClaimSingleInstance(const std::string& executablePath) {
+InstanceClaim ClaimSingleInstanceKey(const std::string& key) {
   try {
-    if (LockFd() >= 0) return InstanceClaim::First;  // claimed before
-    std::string folder;
-    if (executablePath.empty() || !RuntimeFolder(folder)) return InstanceClaim::Failed;
-    const std::string base = folder + "/" + BaseName(ProgramIdentity(executablePath));
+    std::string base;
+    if (!InstanceBase(key, base)) return InstanceClaim::Failed;
+    const std::string lockPath = base + ".lock";
+    if (HeldLocks().count(lockPath) != 0) return InstanceClaim::First;  // claimed before
     const QString socketPath = QString::fromStdString(base + ".sock");
 
-    const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return InstanceClaim::Failed;
     int r;
     while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -139,14 +160,37 @@ InstanceClaim ClaimSingleInstance(const std::string& executablePath) {
       const bool held = errno == EWOULDBLOCK;
       ::close(fd);
       if (!held) return InstanceClaim::Failed;
-      AskToActivate(socketPath);
-      return InstanceClaim::AnotherRunning;
+      return AskToActivate(socketPath) ? InstanceClaim::AnotherRunning : InstanceClaim::NotAnswering;
     }
-    LockFd() = fd;
+    HeldLocks()[lockPath] = fd;
     Listen(socketPath);
     return InstanceClaim::First;
   } catch (...) {
     return InstanceClaim::Failed;
+  }
+}
+
+InstanceClaim ClaimSingleInstance(const std::string& executablePath) {
+  if (executablePath.empty()) return InstanceClaim::Failed;
+  return ClaimSingleInstanceKey(ProgramIdentity(executablePath));
+}
+
+bool IsInstanceRunning(const std::string& executablePath) {
+  try {
+    std::string base;
+    if (executablePath.empty() || !InstanceBase(ProgramIdentity(executablePath), base)) return false;
+    const std::string lockPath = base + ".lock";
+    if (HeldLocks().count(lockPath) != 0) return true;
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // never claimed
+    int r;
+    while ((r = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool held = r != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // drops the shared lock at once
+    return held;
+  } catch (...) {
+    return false;
   }
 }
 

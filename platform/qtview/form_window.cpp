@@ -791,7 +791,7 @@ void FormWindow::FormChanged(forms::FormProp prop) {
   }
 }
 
-void FormWindow::Present() {
+void FormWindow::Present(int style) {
   adjustSize();
   switch (form_->StartUpPosition()) {
     case forms::StartUpPosition::Manual:
@@ -810,9 +810,30 @@ void FormWindow::Present() {
     case forms::StartUpPosition::WindowsDefault:
       break;
   }
-  show();
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
-  activateWindow();
+  const bool activate = style != 0 && style != 4 && style != 6;
+  switch (style) {
+    case 0:  // hidden: the form runs without a window on screen
+      break;
+    case 2:
+    case 6:
+      if (!activate) setAttribute(Qt::WA_ShowWithoutActivating);
+      showMinimized();
+      break;
+    case 3:
+      showMaximized();
+      break;
+    case 4:
+      setAttribute(Qt::WA_ShowWithoutActivating);
+      show();
+      break;
+    default:
+      show();
+      break;
+  }
+  if (activate) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    activateWindow();
+  }
   SyncFocus();
 }
 

@@ -33,8 +33,9 @@ class FormWindow : public QDialog, public forms::FormView {
   QMenuBar* MenuBar() const { return menubar_; }
   QWidget* WidgetOf(const forms::Control& control) const;
   QAction* ActionOf(const forms::Menu& menu) const;
-  // Places the window as the form asks and shows it.
-  void Present();
+  // Places the window as the form asks and shows it, in a window style of
+  // kWindowStyleVariable (-1: normal and activated).
+  void Present(int style = -1);
   // The loop that a modal run waits in; quit when the form closes.
   void SetLoop(QEventLoop* loop) { loop_ = loop; }
 

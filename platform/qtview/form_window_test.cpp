@@ -11,8 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 
+#include "platform/os/process.hpp"
 #include "platform/qtview/qt_actor.hpp"
 #include "testing/ui/event_cases.hpp"
 #include "testing/ui/event_log_form.hpp"
@@ -305,6 +308,65 @@ TEST(QtWindow, RunMainFormReturnsWhenTheMainFormUnloads) {
   QTimer::singleShot(50, [&form] { User(form).Close(); });
   EXPECT_EQ(ui.RunMainForm(form), 0);
   EXPECT_EQ(log, (EventLog{"Form_Load", "Form_Activate", "Text1_GotFocus", "Form_QueryUnload 0", "Form_Unload"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtWindow, TheFirstWindowTakesTheStyleItsStarterAskedFor) {
+  struct Case {
+    int style;
+    bool visible;
+    bool minimized;
+    bool maximized;
+    bool activates;
+  } cases[] = {{-1, true, false, false, true}, {0, false, false, false, true}, {1, true, false, false, true},
+               {2, true, true, false, true},   {3, true, false, true, true},   {4, true, false, false, false},
+               {6, true, true, false, false}};
+  for (const Case& c : cases) {
+    qtview::QtServices ui;
+    ui.SetFirstWindowStyle(c.style);
+    EventLog log;
+    EventLogForm form(ui, log);
+    form.Show();
+    FormWindow* window = qtview::WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->isVisible(), c.visible) << c.style;
+    EXPECT_EQ(window->isMinimized(), c.minimized) << c.style;
+    EXPECT_EQ(window->isMaximized(), c.maximized) << c.style;
+    EXPECT_EQ(!window->testAttribute(Qt::WA_ShowWithoutActivating), c.activates) << c.style;
+    // Only the first window: a second form appears normally.
+    EventLogForm second(ui, log);
+    second.Show();
+    ASSERT_NE(qtview::WindowOf(second), nullptr);
+    EXPECT_TRUE(qtview::WindowOf(second)->isVisible());
+    EXPECT_FALSE(qtview::WindowOf(second)->isMinimized());
+    second.Discard();
+    form.Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST(QtWindow, TheWindowStyleVariableIsTakenOnce) {
+  for (const auto& [value, style] : std::vector<std::pair<const char*, int>>{
+           {"2", 2}, {"6", 6}, {"0", 0}, {"5", -1}, {"7", -1}, {"12", -1}, {"", -1}, {"x", -1}}) {
+    ::setenv(os::kWindowStyleVariable, value, 1);
+    EXPECT_EQ(qtview::TakeWindowStyle(), style) << value;
+    EXPECT_EQ(std::getenv(os::kWindowStyleVariable), nullptr);
+  }
+  EXPECT_EQ(qtview::TakeWindowStyle(), -1);
+}
+
+TEST(QtWindow, TheScreenComesFromThePrimaryScreen) {
+  qtview::QtServices ui;
+  const forms::ScreenInfo screen = ui.Screen();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  ASSERT_NE(primary, nullptr);
+  EXPECT_EQ(screen.width, primary->geometry().width());
+  EXPECT_EQ(screen.workHeight, primary->availableGeometry().height());
+  EXPECT_EQ(screen.twipsPerPixelX, qRound(1440.0 / primary->logicalDotsPerInchX()));
+  EXPECT_GT(screen.twipsPerPixelY, 0);
 }
 
 }  // namespace

@@ -45,9 +45,16 @@ class QtServices : public forms::Services {
   std::string ClipboardText() override;
   void SetClipboardText(std::string_view text) override;
   void MeasureText(const forms::Font& font, std::string_view text, int& width, int& height) override;
+  // The primary screen: its geometry, available geometry and 1440 / its
+  // logical dots per inch.
+  forms::ScreenInfo Screen() const override;
   void ShowForm(forms::Form& form) override;
   void RunModal(forms::Form& form) override;
   void HandlerFailed(const forms::Form& form, std::string_view what) override;
+
+  // How the first modeless window shown is to appear, as a program starter asks for
+  // it (os::kWindowStyleVariable); -1 (the default) shows it normally.
+  void SetFirstWindowStyle(int style) { first_style_ = style; }
 
   // Shows `form` and runs the event loop until it unloads; the loop's exit
   // code (0 when the form unloaded while it was being shown).
@@ -58,7 +65,13 @@ class QtServices : public forms::Services {
  private:
   QWidget* ActiveWindow() const;
   forms::Form* main_ = nullptr;
+  int first_style_ = -1;
 };
+
+// The window style a starter asked for (os::kWindowStyleVariable), removed
+// from the environment so that programs started from this one do not inherit
+// it; -1 when it is unset or names no style.
+int TakeWindowStyle();
 
 // The window that shows a form, nullptr when it has none.
 FormWindow* WindowOf(const forms::Form& form);
@@ -71,7 +84,8 @@ QWidget* WidgetOf(const forms::Control& control);
 void InitApplication();
 
 // Creates the QApplication, calls InitApplication, makes the main form and
-// runs it; the process's exit code.
+// runs it, its window in the style that os::kWindowStyleVariable asks for; the
+// process's exit code.
 int RunApplication(int argc, char** argv,
                    const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm);
 

@@ -10,8 +10,13 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
+#include "platform/os/process.hpp"
 #include "platform/os/single_instance.hpp"
 #include "platform/qtview/convert.hpp"
 #include "platform/qtview/form_window.hpp"
@@ -115,6 +120,24 @@ void QtServices::MeasureText(const forms::Font& font, std::string_view text, int
   height = Twips(metrics.height());
 }
 
+forms::ScreenInfo QtServices::Screen() const {
+  forms::ScreenInfo info;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return info;
+  const QRect all = screen->geometry();
+  const QRect work = screen->availableGeometry();
+  info.width = all.width();
+  info.height = all.height();
+  info.workLeft = work.left();
+  info.workTop = work.top();
+  info.workWidth = work.width();
+  info.workHeight = work.height();
+  const auto perPixel = [](qreal dpi) { return dpi > 0 ? std::max(1, qRound(1440.0 / dpi)) : forms::kTwipsPerPixel; };
+  info.twipsPerPixelX = perPixel(screen->logicalDotsPerInchX());
+  info.twipsPerPixelY = perPixel(screen->logicalDotsPerInchY());
+  return info;
+}
+
 void QtServices::ShowForm(forms::Form& form) {
   QWidget* parent = nullptr;
   if (form.IsModal()) {
@@ -124,7 +147,14 @@ void QtServices::ShowForm(forms::Form& form) {
   auto* window = new FormWindow(form, *this, parent);
   form.AttachView(window);
   if (form.IsModal()) window->setWindowModality(Qt::ApplicationModal);
-  window->Present();
+  // The first main window takes the style its starter asked for; message
+  // boxes and dialogs before it, and windows after it, appear normally.
+  int style = -1;
+  if (!form.IsModal()) {
+    style = first_style_;
+    first_style_ = -1;
+  }
+  window->Present(style);
 }
 
 void QtServices::RunModal(forms::Form& form) {
@@ -171,11 +201,24 @@ void InitApplication() {
   QApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
+int TakeWindowStyle() {
+  const char* value = std::getenv(os::kWindowStyleVariable);
+  int style = -1;
+  if (value != nullptr) {
+    const std::string text = value;
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '6' && text[0] != '5') style = text[0] - '0';
+  }
+  ::unsetenv(os::kWindowStyleVariable);
+  return style;
+}
+
 int RunApplication(int argc, char** argv,
                    const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm) {
+  const int style = TakeWindowStyle();
   QApplication app(argc, argv);
   InitApplication();
   QtServices services;
+  services.SetFirstWindowStyle(style);
   std::unique_ptr<forms::Form> form = makeMainForm(services);
   if (!form) return 1;
   const int code = services.RunMainForm(*form);
