@@ -49,9 +49,10 @@ PrinterDevice* InstallDevice(PrinterDevice* device) {
 double PrinterDevice::Unit() const { return scale_mode_ == kScaleInches ? kTwipsPerInch : 1.0; }
 
 bool PrinterDevice::EnsureSelected() {
-  if (selected_) return true;
+  if (selected_ && (chosen_ || !track_default_ || document_open_)) return true;
   try {
     const std::string name = DefaultPrinter();
+    if (selected_ && (name.empty() || name == printer_)) return true;
     if (name.empty()) return false;
     PageSetup setup;
     PageGeometry geometry;
@@ -92,6 +93,7 @@ bool PrinterDevice::SelectPrinter(std::string_view deviceName) {
     setup_ = setup;
     geometry_ = geometry;
     selected_ = true;
+    chosen_ = true;
     return true;
   } catch (const std::exception&) {
     return false;
@@ -211,6 +213,12 @@ bool PrinterDevice::SetDrawStyle(int16_t style) {
   return true;
 }
 
+bool PrinterDevice::SetDrawWidth(int16_t pixels) {
+  if (pixels < 1) return false;
+  draw_width_ = pixels;
+  return true;
+}
+
 bool PrinterDevice::EnsureSheet() {
   if (!EnsureSelected()) return false;
   if (!document_open_) {
@@ -241,6 +249,11 @@ bool PrinterDevice::Print(std::string_view text) {
     item.text = std::string(text);
     item.fontName = font_name_;
     item.fontSize = font_size_;
+    item.bold = bold_;
+    item.italic = italic_;
+    item.underline = underline_;
+    item.strikethru = strikethru_;
+    item.colour = fore_colour_;
     return DrawText(item);
   } catch (const std::exception&) {
     return false;
@@ -248,6 +261,14 @@ bool PrinterDevice::Print(std::string_view text) {
 }
 
 bool PrinterDevice::Line(float x1, float y1, float x2, float y2, Colour colour) {
+  return Draw(x1, y1, x2, y2, colour, LineItem::Straight);
+}
+
+bool PrinterDevice::Box(float x1, float y1, float x2, float y2, Colour colour, bool filled) {
+  return Draw(x1, y1, x2, y2, colour, filled ? LineItem::FilledBox : LineItem::Box);
+}
+
+bool PrinterDevice::Draw(float x1, float y1, float x2, float y2, Colour colour, LineItem::Shape shape) {
   try {
     if (!EnsureSheet()) return false;
     LineItem item;
@@ -261,7 +282,11 @@ bool PrinterDevice::Line(float x1, float y1, float x2, float y2, Colour colour) 
     item.twipsY1 = y1 * Unit();
     item.twipsX2 = x2 * Unit();
     item.twipsY2 = y2 * Unit();
-    item.drawStyle = draw_style_;
+    // The dashed styles exist for one-pixel pens only; a wider pen draws solid.
+    const bool dashed = draw_style_ >= 1 && draw_style_ <= 4;
+    item.drawStyle = dashed && draw_width_ > 1 ? kDrawSolid : draw_style_;
+    item.drawWidth = draw_width_;
+    item.shape = shape;
     item.colour = colour;
     return DrawLine(item);
   } catch (const std::exception&) {

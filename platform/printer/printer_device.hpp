@@ -82,13 +82,21 @@ struct TextItem {
   std::string text;  // UTF-8
   std::string fontName;
   float fontSize = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikethru = false;
+  Colour colour = 0;  // the foreground colour
 };
 struct LineItem {
   int sheet = 0;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int16_t scaleMode = kScaleTwips;
   double twipsX1 = 0, twipsY1 = 0, twipsX2 = 0, twipsY2 = 0;
-  int16_t drawStyle = kDrawSolid;
+  int16_t drawStyle = kDrawSolid;  // solid for a dash style with a pen wider than one pixel
+  int16_t drawWidth = 1;  // printer pixels
+  enum Shape { Straight, Box, FilledBox };
+  Shape shape = Straight;  // Box, FilledBox: the rectangle with the two points as corners
   Colour colour = 0;
 };
 
@@ -100,6 +108,11 @@ class PrinterDevice {
   std::vector<std::string> Printers();
   // The current printer: at first the print system's default.
   std::string DeviceName();
+  // Whether the device follows a change of the system default printer
+  // (on by default). Once a printer was chosen by SelectPrinter, a change of
+  // the default never replaces it; while a document is open nothing changes.
+  void SetTrackDefault(bool track) { track_default_ = track; }
+  bool TrackDefault() const { return track_default_; }
   // Makes the installed printer whose name equals `deviceName` exactly (case
   // and blanks included) the current printer, with its default paper and bin.
   // False, and the current printer stays, when none has that name or a
@@ -111,6 +124,18 @@ class PrinterDevice {
   std::string FontName() const { return font_name_; }
   bool SetFontSize(float points);
   float FontSize() const { return font_size_; }
+  // Font styles, kept until changed.
+  bool SetFontBold(bool on) { bold_ = on; return true; }
+  bool FontBold() const { return bold_; }
+  bool SetFontItalic(bool on) { italic_ = on; return true; }
+  bool FontItalic() const { return italic_; }
+  bool SetFontUnderline(bool on) { underline_ = on; return true; }
+  bool FontUnderline() const { return underline_; }
+  bool SetFontStrikethru(bool on) { strikethru_ = on; return true; }
+  bool FontStrikethru() const { return strikethru_; }
+  // The colour of texts, and of lines drawn without one.
+  void SetForeColor(Colour colour) { fore_colour_ = colour; }
+  Colour ForeColor() const { return fore_colour_; }
 
   // kScaleTwips or kScaleInches; other modes are refused. The current
   // position is carried over into the new unit.
@@ -139,12 +164,18 @@ class PrinterDevice {
   // 0-6; other values are refused.
   bool SetDrawStyle(int16_t style);
   int16_t DrawStyle() const { return draw_style_; }
+  // Pen width in printer pixels; below 1 is refused and keeps the width.
+  bool SetDrawWidth(int16_t pixels);
+  int16_t DrawWidth() const { return draw_width_; }
 
   // Prints `text` (UTF-8) with the top of its cell at the current position;
   // the position stays. An empty text prints nothing and opens no document.
   bool Print(std::string_view text);
   // A straight line between two points in the scale unit, in the draw style.
   bool Line(float x1, float y1, float x2, float y2, Colour colour = 0);
+  // The rectangle with the two points as corners: its outline in the draw
+  // style and width, or filled with the colour.
+  bool Box(float x1, float y1, float x2, float y2, Colour colour, bool filled);
   // Width and height of a one-line text in the current font, in the scale unit.
   float TextWidth(std::string_view text);
   float TextHeight(std::string_view text);
@@ -185,6 +216,7 @@ class PrinterDevice {
   bool Change(const PageSetup& setup, std::string_view change);
   bool EnsureSheet();
   double Unit() const;  // twips per scale unit
+  bool Draw(float x1, float y1, float x2, float y2, Colour colour, LineItem::Shape shape);
 
   bool selected_ = false;
   std::string printer_;
@@ -196,6 +228,14 @@ class PrinterDevice {
   float current_x_ = 0;
   float current_y_ = 0;
   int16_t draw_style_ = kDrawSolid;
+  int16_t draw_width_ = 1;
+  bool bold_ = false;
+  bool italic_ = false;
+  bool underline_ = false;
+  bool strikethru_ = false;
+  Colour fore_colour_ = 0;
+  bool track_default_ = true;
+  bool chosen_ = false;  // SelectPrinter chose the printer
   bool document_open_ = false;
   bool sheet_has_output_ = false;
   bool sheet_pending_ = false;  // a NewPage came after output: the next output starts a sheet

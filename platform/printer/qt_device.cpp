@@ -234,9 +234,14 @@ bool QtPrinterDevice::BeginSheet(const PageSetup& setup, const PageGeometry&) {
 
 bool QtPrinterDevice::DrawText(const TextItem& item) {
   if (painter_ == nullptr) return false;
-  const QFont font = TwipsFont(item.fontName, item.fontSize);
+  QFont font = TwipsFont(item.fontName, item.fontSize);
+  font.setBold(item.bold);
+  font.setItalic(item.italic);
+  font.setUnderline(item.underline);
+  font.setStrikeOut(item.strikethru);
   painter_->setFont(font);
-  painter_->setPen(QPen(Qt::black));
+  painter_->setPen(QPen(ToColor(item.colour)));
+  painter_->setBackgroundMode(Qt::TransparentMode);
   const QFontMetricsF metrics(font, device_);
   painter_->drawText(QPointF(item.twipsX, item.twipsY + metrics.ascent()), Q(item.text));
   return true;
@@ -244,13 +249,28 @@ bool QtPrinterDevice::DrawText(const TextItem& item) {
 
 bool QtPrinterDevice::DrawLine(const LineItem& item) {
   if (painter_ == nullptr) return false;
-  if (item.drawStyle == kDrawInvisible) return true;
-  if (item.twipsX1 == item.twipsX2 && item.twipsY1 == item.twipsY2) return true;  // no length: nothing
   const double dpi = pdf_ != nullptr ? pdf_->resolution() : qprinter_->resolution();
+  const double pixel = kTwipsPerInch / dpi;
+  QRectF rect(QPointF(item.twipsX1, item.twipsY1), QPointF(item.twipsX2, item.twipsY2));
+  rect = rect.normalized();
+  if (item.shape == LineItem::FilledBox) {
+    painter_->fillRect(rect, ToColor(item.colour));
+    return true;
+  }
+  if (item.drawStyle == kDrawInvisible) return true;
+  const double width = pixel * std::max<int16_t>(1, item.drawWidth);
   QPen pen(ToColor(item.colour));
-  pen.setWidthF(kTwipsPerInch / dpi);  // one printer pixel
+  pen.setWidthF(width);
   pen.setStyle(PenStyle(item.drawStyle));
   painter_->setPen(pen);
+  if (item.shape == LineItem::Box) {
+    // Style 6 keeps the whole pen inside the rectangle.
+    if (item.drawStyle == 6) rect.adjust(width / 2, width / 2, -width / 2, -width / 2);
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(rect);
+    return true;
+  }
+  if (item.twipsX1 == item.twipsX2 && item.twipsY1 == item.twipsY2) return true;  // no length: nothing
   painter_->drawLine(QLineF(item.twipsX1, item.twipsY1, item.twipsX2, item.twipsY2));
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/codepage/codepage.hpp"
@@ -180,6 +181,17 @@ bool RecordingPrinter::DrawText(const TextItem& item) {
   e.x = item.x;
   e.y = item.y;
   e.scaleMode = item.scaleMode;
+  e.job = static_cast<int>(documents_.size()) + 1;
+  e.page = sheets_in_document_;
+  e.twipsX = item.twipsX;
+  e.twipsY = item.twipsY;
+  e.fontName = item.fontName;
+  e.fontSize = item.fontSize;
+  e.bold = item.bold;
+  e.italic = item.italic;
+  e.underline = item.underline;
+  e.strikethru = item.strikethru;
+  e.colour = item.colour;
   events_.push_back(e);
   return true;
 }
@@ -196,6 +208,14 @@ bool RecordingPrinter::DrawLine(const LineItem& item) {
   e.scaleMode = item.scaleMode;
   e.style = item.drawStyle;
   e.colour = item.colour;
+  e.job = static_cast<int>(documents_.size()) + 1;
+  e.page = sheets_in_document_;
+  e.twipsX = item.twipsX1;
+  e.twipsY = item.twipsY1;
+  e.twipsX2 = item.twipsX2;
+  e.twipsY2 = item.twipsY2;
+  e.drawWidth = item.drawWidth;
+  e.shape = item.shape;
   events_.push_back(e);
   return true;
 }
@@ -255,8 +275,9 @@ std::string RecordingPrinter::Log() const {
         out << "text S" << e.sheet << ' ' << FloatText(e.x) << ' ' << FloatText(e.y) << " '" << e.name << "'";
         break;
       case PrintEvent::Line:
-        out << "line S" << e.sheet << ' ' << FloatText(e.x) << ' ' << FloatText(e.y) << ' ' << FloatText(e.x2)
+        out << (e.shape == LineItem::Box ? "box S" : e.shape == LineItem::FilledBox ? "fill S" : "line S") << e.sheet << ' ' << FloatText(e.x) << ' ' << FloatText(e.y) << ' ' << FloatText(e.x2)
             << ' ' << FloatText(e.y2) << " style " << e.style;
+        if (e.drawWidth != 1) out << " width " << e.drawWidth;
         break;
       case PrintEvent::NewPage: out << "newpage"; break;
       case PrintEvent::End: out << "end"; break;
@@ -323,6 +344,28 @@ std::string RecordingPrinter::Grid(double offsetXmm, double offsetYmm, float cpi
     }
   }
   flush();
+  return out.str();
+}
+
+std::string RecordingPrinter::ItemDump() const {
+  std::ostringstream out;
+  char buf[160];
+  for (const PrintEvent& e : events_) {
+    if (e.kind == PrintEvent::Text) {
+      std::snprintf(buf, sizeof buf, "J%d P%d text %.3f %.3f '", e.job, e.page, e.twipsX, e.twipsY);
+      out << buf << e.name << "' " << e.fontName << ' ' << FloatText(e.fontSize) << ' ' << (e.bold ? 'b' : '-')
+          << (e.italic ? 'i' : '-') << (e.underline ? 'u' : '-') << (e.strikethru ? 's' : '-');
+    } else if (e.kind == PrintEvent::Line) {
+      const char* shape = e.shape == LineItem::Box ? "box" : e.shape == LineItem::FilledBox ? "fill" : "line";
+      std::snprintf(buf, sizeof buf, "J%d P%d %s %.3f %.3f %.3f %.3f style %d width %d", e.job, e.page, shape,
+                    e.twipsX, e.twipsY, e.twipsX2, e.twipsY2, e.style, e.drawWidth);
+      out << buf;
+    } else {
+      continue;
+    }
+    std::snprintf(buf, sizeof buf, " #%06X\n", static_cast<unsigned>(e.colour));
+    out << buf;
+  }
   return out.str();
 }
 

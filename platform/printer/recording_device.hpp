@@ -72,7 +72,17 @@ struct PrintEvent {
   float x2 = 0, y2 = 0;
   int16_t scaleMode = kScaleTwips;
   int16_t style = 0;  // Line
-  Colour colour = 0;
+  Colour colour = 0;  // Line; Text: the foreground colour
+  // Text and Line: the document (ended documents before it, from 1) and the
+  // position in twips from the printable area's top left corner.
+  int job = 0;
+  int page = 0;  // sheet within the document, from 1
+  double twipsX = 0, twipsY = 0, twipsX2 = 0, twipsY2 = 0;
+  std::string fontName;  // Text
+  float fontSize = 0;
+  bool bold = false, italic = false, underline = false, strikethru = false;
+  int16_t drawWidth = 1;  // Line
+  LineItem::Shape shape = LineItem::Straight;
 };
 
 class RecordingPrinter : public PrinterDevice {
@@ -102,6 +112,13 @@ class RecordingPrinter : public PrinterDevice {
   // The same with the characters of one grid line that follow each other
   // cell by cell joined into one entry ("S1 L6 C57 '123'").
   std::string GridText(double offsetXmm, double offsetYmm, float cpi = 10, float lpi = 6) const;
+  // The texts and lines with their document and sheet, twips positions with
+  // three decimals, font or pen and colour, one per line:
+  //   "J1 P1 text 0.000 960.000 'A' ＭＳ 明朝 10 b-u-- #000000"
+  //   "J1 P1 box 880.000 4435.000 7425.000 5275.000 style 0 width 5 #000000"
+  // (styles b bold, i italic, u underline, s strikethrough; shapes line,
+  // box, fill; colours as 0xBBGGRR).
+  std::string ItemDump() const;
   // Documents ended (handed to the print system) and sheets in each.
   std::vector<int> Documents() const;
 
