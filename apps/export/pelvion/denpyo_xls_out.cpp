@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "apps/export/xls/cell_values.hpp"
 #include "apps/export/xls/item_lists.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
@@ -51,18 +52,10 @@ int LineCode(int unit, int code) {
   return code >= 1 && code <= Kanri2RecXlsMeisai.itemCount ? code : 0;
 }
 
-// The bytes of a fixed field up to its first NUL (a never-written field is
-// all NUL), as text.
-template <std::size_t N>
-std::string Raw(const FixedText<N>& field) {
-  std::string_view bytes = field.Bytes();
-  return DecodeCp932Lenient(bytes.substr(0, bytes.find('\0')));
-}
-
 // Rule F: the field at its full width, trailing blanks included.
 template <std::size_t N>
 Value Fixed(const FixedText<N>& field) {
-  return Value::Text(Raw(field));
+  return Fnc_XlsFieldAsStored(field);
 }
 
 // Rule T: the parts of a column field, each cut at NUL and trimmed, joined.
@@ -106,7 +99,7 @@ Value WithCorrection(Value uncorrected, const FixedText<N>& field, bool quantity
   return uncorrected;
 }
 
-Value Tenths(int32_t stored) { return Value::Number(stored / 10.0); }
+Value Tenths(int32_t stored) { return Fnc_XlsTenths(stored); }
 
 // Rule K.
 Value SlipType(const Typ_DHead& h) {
@@ -161,7 +154,7 @@ Value LineValue(int code, const Typ_DHead& h, const Typ_DMeisai& m, int mode, in
     case 29: return WithCorrection(Tenths(m.Suuryou), m.TeiseiSuuryou, true, mode);
     case 30: return Fixed(m.Hikiai);
     case 31: return Fixed(m.Kubun);
-    case 32: return Value::Number(static_cast<double>(m.GenTanka.raw) / (100.0 * Currency::kScale));
+    case 32: return Fnc_XlsHundredths(m.GenTanka);
     case 33: return CorrectedOnly(m.TeiseiGenkaKingaku, false);
     case 34: return WithCorrection(Value::Currency(m.GenkaKingaku.raw), m.TeiseiGenkaKingaku, false, mode);
     case 35: return Value::Currency(m.BaiTanka.raw);
