@@ -22,8 +22,8 @@ class SFrm_Main : public XlsLedgerForm {
   XlsStartResult StartSheet(const std::string& sheetName) override {
     return writer_.Fnc_SyohinXlsStart(sheetName, PatternIndex());
   }
-  bool AddRecord(int32_t recNo, const XlsFound& found, int32_t index) override {
-    return writer_.Fnc_SyohinAddRow(recNo, index == found.count - 1);
+  XlsRecordResult AddRecord(int32_t recNo, const XlsFound& found, int32_t index) override {
+    return writer_.Fnc_SyohinAddRow(recNo, index == found.count - 1) ? XlsRecordResult::Added : XlsRecordResult::Skipped;
   }
   void EndRows() override { writer_.End(); }
 

@@ -68,8 +68,9 @@ XlsStartResult SFrm_Main::StartSheet(const std::string& sheetName) {
   return writer_.Fnc_DenpyoXlsStart(sheetName, PatternIndex(), unit_);
 }
 
-bool SFrm_Main::AddRecord(int32_t recNo, const XlsFound& found, int32_t /*index*/) {
-  return writer_.Fnc_DenpyoAddDenpyou(recNo, found.lineTotal, unit_);
+XlsRecordResult SFrm_Main::AddRecord(int32_t recNo, const XlsFound& found, int32_t /*index*/) {
+  return writer_.Fnc_DenpyoAddDenpyou(recNo, found.lineTotal, unit_) ? XlsRecordResult::Added
+                                                                      : XlsRecordResult::Skipped;
 }
 
 void SFrm_Main::Mnu_Tool_Sub1_Click(int index) {

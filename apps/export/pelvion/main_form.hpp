@@ -36,14 +36,17 @@ class SFrm_Main : public XlsExportForm {
   std::vector<FileSet> FileSets() const override;
   std::vector<XlsSearchItem> SearchItemTable() const override;
   int DefaultSearchItem() const override { return 2; }
-  void SelectDefaultOptions() override { Opt_OutTani[0].SetValue(true); }
+  void SelectDefaultOptions() override {
+    Opt_OutTani[0].SetValue(true);
+    XlsExportForm::SelectDefaultOptions();
+  }
   std::string Noun() const override { return "伝票"; }
   std::string SheetPrefix() const override { return "Pelvion"; }
-  const Kanri2XlsList& ItemList() const override { return Fnc_DenpyoItemList(Unit()); }
+  const Kanri2XlsList* ItemList() const override { return &Fnc_DenpyoItemList(Unit()); }
   bool Search(XlsFound& found) override;
   std::string LimitMessage(const XlsFound& found) const override;
   XlsStartResult StartSheet(const std::string& sheetName) override;
-  bool AddRecord(int32_t recNo, const XlsFound& found, int32_t index) override;
+  XlsRecordResult AddRecord(int32_t recNo, const XlsFound& found, int32_t index) override;
   void EndRows() override { writer_.Fnc_DenpyoXlsFlush(); }
 
   void Mnu_Tool_Sub1_Click(int index);

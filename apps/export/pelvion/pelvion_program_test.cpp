@@ -2,13 +2,11 @@
 // program itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
-#include <QComboBox>
 
 #include <filesystem>
 #include <fstream>
@@ -17,36 +15,18 @@
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/qt_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-// The real services with the program folder of the test.
-class TestServices : public qtview::QtServices {
- public:
-  explicit TestServices(std::string folder) : folder_(std::move(folder)) {}
-  std::string ProgramFolder() const override { return folder_; }
-  std::string ExeName() const override { return "Pelvion"; }
-
- private:
-  std::string folder_;
-};
+using qtprogram::WaitFor;
 
 TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
   fixture::Ledgers ledgers;
   std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
-  TestServices ui(ledgers.Folder().Root().string());
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Pelvion");
   sheet::RecordingBackend backend;
   PelvionEnv env;
   env.backend = &backend;
@@ -74,28 +54,6 @@ TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QProcess first;
-  first.setProcessEnvironment(env);
-  first.start(QStringLiteral(PELVION_PROGRAM), {});
-  ASSERT_TRUE(first.waitForStarted(10000));
-  // Still running after a while: its window (or its start-up message) waits for the user.
-  EXPECT_FALSE(first.waitForFinished(3000));
-  EXPECT_EQ(first.state(), QProcess::Running);
-
-  QProcess second;
-  second.setProcessEnvironment(env);
-  second.start(QStringLiteral(PELVION_PROGRAM), {});
-  ASSERT_TRUE(second.waitForStarted(10000));
-  EXPECT_TRUE(second.waitForFinished(20000));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_EQ(first.state(), QProcess::Running);
-
-  first.kill();
-  first.waitForFinished(10000);
-}
+TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(PELVION_PROGRAM); }
 
 }  // namespace

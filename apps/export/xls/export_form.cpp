@@ -165,17 +165,29 @@ void XlsExportForm::Form_Load() {
     }
   }
   Fnc_WriteKanri2Default();
+  SetUpInputs();
+  Fnc_ReadFKeyTable(FKeyTable);
+  Fnc_SetFKeyDisp();
+  Fnc_SetControlsEnabled(true);
+  SelectDefaultOptions();
+}
+
+void XlsExportForm::SetUpInputs() {
   items_ = SearchItemTable();
   Cmb_SearchItem.Clear();
   for (const auto& item : items_) Cmb_SearchItem.AddItem(item.name);
   current_ = -1;
   Cmb_SearchItem.SetListIndex(DefaultSearchItem());
-  Fnc_ReadFKeyTable(FKeyTable);
-  Fnc_SetFKeyDisp();
-  Fnc_SetControlsEnabled(true);
-  SelectDefaultOptions();
+}
+
+void XlsExportForm::SelectDefaultOptions() {
   Opt_Pattern[0].SetValue(true);
   Opt_OutLevel[0].SetValue(true);
+}
+
+const XlsSearchItem* XlsExportForm::RangeItem(int /*index*/) const {
+  return current_ >= 0 && current_ < static_cast<int>(items_.size()) ? &items_[static_cast<std::size_t>(current_)]
+                                                                      : nullptr;
 }
 
 void XlsExportForm::EndProgram() {
@@ -233,6 +245,9 @@ void XlsExportForm::Fnc_MoveNextControl() { ::Fnc_MoveNextControl(*this); }
 
 void XlsExportForm::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   switch (Fnc_FKeySlotOf(keyCode, kFormSlots)) {
+    case fkey::kList:
+      if (!running_) ListKey();
+      return;
     case fkey::kPrint:
       if (!running_) Cmd_Print_Click();
       return;
@@ -273,8 +288,9 @@ void XlsExportForm::RelayoutSearchItem() {
 }
 
 void XlsExportForm::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
-  if (current_ < 0) return;
-  const XlsSearchItem& item = items_[static_cast<std::size_t>(current_)];
+  const XlsSearchItem* rule = RangeItem(index);
+  if (!rule) return;
+  const XlsSearchItem& item = *rule;
   const bool digit = keyAscii >= '0' && keyAscii <= '9';
   switch (item.kind) {
     case 'N':
@@ -295,10 +311,11 @@ void XlsExportForm::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
 }
 
 void XlsExportForm::Txt_Range_Change(int index) {
-  if (current_ < 0) return;
+  const XlsSearchItem* rule = RangeItem(index);
+  if (!rule) return;
   forms::TextBox& box = Txt_Range[index];
   std::string cut;
-  if (!Fnc_CutAnsiLeft(box.Text(), items_[static_cast<std::size_t>(current_)].length, cut) || cut == box.Text()) return;
+  if (!Fnc_CutAnsiLeft(box.Text(), rule->length, cut) || cut == box.Text()) return;
   const int caret = box.SelStart();
   box.SetText(cut);
   box.SetSelStart(std::min(caret, forms::CharCount(cut)));
@@ -313,12 +330,9 @@ void XlsExportForm::Txt_Range_GotFocus(int index) {
 
 void XlsExportForm::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];
-  if (current_ >= 0) {
-    const XlsSearchItem& item = items_[static_cast<std::size_t>(current_)];
-    if (!item.format.empty() && item.kind == 'D') {
-      std::string date;
-      box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
-    }
+  if (const XlsSearchItem* item = RangeItem(index); item && !item->format.empty() && item->kind == 'D') {
+    std::string date;
+    box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
   }
   Fnc_ClearFocusColor(box, SBar_Bottom);
 }
@@ -330,54 +344,61 @@ void XlsExportForm::Cmd_Print_Click() {
   Run();
 }
 
-void XlsExportForm::Run() {
+bool XlsExportForm::PrepareRun(XlsFound& found) {
   using forms::MsgButtons;
   using forms::MsgKind;
   using forms::MsgResult;
-  abort_ = false;
-
   // A list without columns gives an empty sheet: say so before searching.
-  Typ_Kanri list;
-  std::vector<uint8_t> codes;
-  const Kanri2XlsList& items = ItemList();
-  Fnc_ReadKanri(items.record[PatternIndex()], list, true);
-  Fnc_ReadXlsItemCodes(list, items.itemCount, codes);
-  if (codes.empty()) {
-    Ui().MsgBox(kMsgNoItems, MsgKind::Warning);
-    return;
+  if (const Kanri2XlsList* items = ItemList()) {
+    Typ_Kanri list;
+    std::vector<uint8_t> codes;
+    Fnc_ReadKanri(items->record[PatternIndex()], list, true);
+    Fnc_ReadXlsItemCodes(list, items->itemCount, codes);
+    if (codes.empty()) {
+      Ui().MsgBox(kMsgNoItems, MsgKind::Warning);
+      return false;
+    }
   }
-
-  XlsFound found;
   if (!Search(found)) {
     Ui().MsgBox(Noun() + "の検索に失敗しました。", MsgKind::Critical);
-    return;
+    return false;
   }
   if (found.count == 0) {
     Ui().MsgBox("指定された範囲の" + Noun() + "が存在しません。\r\n検索の内容を変更し、再度出力してください。",
                 MsgKind::Warning);
-    return;
+    return false;
   }
   if (const std::string limit = LimitMessage(found); !limit.empty()) {
     Ui().MsgBox(limit, MsgKind::Warning);
-    return;
+    return false;
   }
   const std::string question =
       "該当する" + Noun() + "が " + std::to_string(found.count) + " 件検索されました。\r\n出力を実行しますか？";
-  if (Ui().MsgBox(question, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) != MsgResult::Yes) return;
+  return Ui().MsgBox(question, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
+}
+
+void XlsExportForm::Run() {
+  using forms::MsgKind;
+  abort_ = false;
+  XlsFound found;
+  if (!PrepareRun(found)) return;
 
   Fnc_SetControlsEnabled(false);
+  bool failed = false;
   try {
     SBar_Bottom.SetSimpleText("Excelを起動しています...");
     const XlsStartResult start = StartSheet(xls_.Fnc_XlsSheetName(SheetPrefix()));
     if (start == XlsStartResult::NoItems) {
+      failed = true;
       Ui().MsgBox(kMsgNoItems, MsgKind::Warning);
     } else if (start == XlsStartResult::NoWorkbook) {
+      failed = true;
       Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
     } else {
       PBar_Print.SetMax(found.count);
       PBar_Print.SetValue(0);
       int32_t missing = 0;
-      for (int32_t k = 0; k < found.count; ++k) {
+      for (int32_t k = 0; k < found.count && !failed; ++k) {
         Ui().DoEvents();
         if (ending_) return;  // the window was closed during the run: the program ends
         if (abort_) {
@@ -386,15 +407,19 @@ void XlsExportForm::Run() {
         }
         PBar_Print.SetValue(PBar_Print.Value() + 1);
         SBar_Bottom.SetSimpleText("出力中(" + std::to_string(k + 1) + "/" + std::to_string(found.count) + ")...");
-        if (!AddRecord(found.recNos[static_cast<std::size_t>(k)], found, k)) ++missing;
+        switch (AddRecord(found.recNos[static_cast<std::size_t>(k)], found, k)) {
+          case XlsRecordResult::Added: break;
+          case XlsRecordResult::Skipped: ++missing; break;
+          case XlsRecordResult::Failed: failed = true; break;
+        }
       }
-      if (!abort_) {
+      if (!abort_ && !failed) {
         EndRows();
         if (Opt_OutLevel[1].Value()) {
           SBar_Bottom.SetSimpleText("印刷体裁の装飾を行っています...");
-          xls_.Fnc_XlsDecorate();
+          DecorateSheet();
         }
-        if (!xls_.Fnc_XlsShow()) {
+        if (!ShowSheet()) {
           Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
         } else if (missing > 0) {
           Ui().MsgBox(std::string(kMsgFinished) + "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) +
@@ -406,9 +431,10 @@ void XlsExportForm::Run() {
       }
     }
   } catch (...) {
-    // An unexpected error ends the run like any other end: closed below.
+    failed = true;  // an unexpected error ends the run like any failure: closed below
   }
-  xls_.Fnc_XlsClose(!abort_);
+  // An aborted or failed run leaves nothing: its partial workbook is discarded.
+  xls_.Fnc_XlsClose(!abort_ && !failed);
   Fnc_SetControlsEnabled(true);
   PBar_Print.SetValue(0);
 }

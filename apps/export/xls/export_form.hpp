@@ -43,6 +43,10 @@ struct XlsFound {
 // How a sheet start ended.
 enum class XlsStartResult { Started, NoItems, NoWorkbook };
 
+// What became of one record of a run: its rows are on the sheet (or
+// buffered), it could not be read and gives none, or the run cannot go on.
+enum class XlsRecordResult { Added, Skipped, Failed };
+
 // What the program's environment gives its main form: where the sheet goes
 // and the clock that names it.
 struct XlsExportEnv {
@@ -77,7 +81,7 @@ class XlsExportForm : public forms::Form {
 
   // Captions with the keys of functions 2 and 9: 出力[F4], 閉じる[ESC] and
   // while running 中断[ESC].
-  bool Fnc_SetFKeyDisp();
+  virtual bool Fnc_SetFKeyDisp();
   // Idle (true) or running (false): the status text cleared; 中断 and the
   // progress bar while running; every other control and top menu enabled
   // with the flag, the menu items left as they are.
@@ -124,26 +128,40 @@ class XlsExportForm : public forms::Form {
     const char* failure;
   };
   virtual std::vector<FileSet> FileSets() const = 0;
-  virtual std::vector<XlsSearchItem> SearchItemTable() const = 0;
-  virtual int DefaultSearchItem() const = 0;
-  // The options chosen at start-up (after the pattern and level).
-  virtual void SelectDefaultOptions() {}
-  // Shows or hides the range boxes for an item (after the common layout).
-  virtual void LayoutRangeBoxes(int /*index*/) {}
   // "伝票", "得意先", "商品" in the messages.
   virtual std::string Noun() const = 0;
   // The sheet's name before its date and time: the program's name.
   virtual std::string SheetPrefix() const = 0;
-  // The list of columns the run will use (for the check before the search).
-  virtual const Kanri2XlsList& ItemList() const = 0;
-  virtual bool Search(XlsFound& found) = 0;
-  // The message of a search result above the limit; "" within it.
-  virtual std::string LimitMessage(const XlsFound& found) const = 0;
   virtual XlsStartResult StartSheet(const std::string& sheetName) = 0;
-  // One record; false when it could not be read (it gives no row).
-  virtual bool AddRecord(int32_t recNo, const XlsFound& found, int32_t index) = 0;
+  virtual XlsRecordResult AddRecord(int32_t recNo, const XlsFound& found, int32_t index) = 0;
   // After the last record: the rows still buffered go to the sheet.
   virtual void EndRows() = 0;
+
+  // The search-key box: its entries, the one chosen at start-up.
+  virtual std::vector<XlsSearchItem> SearchItemTable() const { return {}; }
+  virtual int DefaultSearchItem() const { return 0; }
+  // The inputs at start-up (after the files): the search-key box filled and
+  // its default chosen.
+  virtual void SetUpInputs();
+  // The options chosen at start-up: pattern 1 and no decoration.
+  virtual void SelectDefaultOptions();
+  // Shows or hides the range boxes for an item (after the common layout).
+  virtual void LayoutRangeBoxes(int /*index*/) {}
+  // The entry that rules range box `index`: the current search item.
+  virtual const XlsSearchItem* RangeItem(int index) const;
+  // The key of function 1.
+  virtual void ListKey() {}
+  // Before the sheet: the column list checked, the search, its messages and
+  // limits, and the question. False ends the run there.
+  virtual bool PrepareRun(XlsFound& found);
+  // The list of columns the run will use; nullptr: none to check.
+  virtual const Kanri2XlsList* ItemList() const { return nullptr; }
+  virtual bool Search(XlsFound& /*found*/) { return false; }
+  // The message of a search result above the limit; "" within it.
+  virtual std::string LimitMessage(const XlsFound& /*found*/) const { return {}; }
+  // The print style, and handing the sheet to the desktop.
+  virtual void DecorateSheet() { xls_.Fnc_XlsDecorate(); }
+  virtual bool ShowSheet() { return xls_.Fnc_XlsShow(); }
 
   int PatternIndex() const;
   std::string RangeText(int index) const { return Txt_Range[index].Text(); }
@@ -160,7 +178,10 @@ class XlsExportForm : public forms::Form {
   void Run();
   void EndProgram();
 
+ protected:
   XlsExport xls_;
+
+ private:
   std::vector<XlsSearchItem> items_;
   int current_ = -1;
   bool running_ = false;

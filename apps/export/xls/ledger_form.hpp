@@ -32,7 +32,7 @@ class XlsLedgerForm : public XlsExportForm {
   virtual bool SearchLedger(int item, const std::string& from, const std::string& to, XlsFound& found) = 0;
 
   int DefaultSearchItem() const override { return 0; }
-  const Kanri2XlsList& ItemList() const override { return Fnc_XlsItemList(kind_).records; }
+  const Kanri2XlsList* ItemList() const override { return &Fnc_XlsItemList(kind_).records; }
   void LayoutRangeBoxes(int index) override;
   bool Search(XlsFound& found) override;
   std::string LimitMessage(const XlsFound& found) const override;

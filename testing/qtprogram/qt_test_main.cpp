@@ -1,5 +1,5 @@
-// Test program of Pelvion as the user sees it: one QApplication for all
-// tests, on the offscreen platform unless another one is set.
+// The main of a test program with windows: one QApplication for all tests,
+// on the offscreen platform unless another one is set.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,0 +1,44 @@
+// Brennick in a real window of the Qt view, grabbed offscreen, and the program
+// itself started as its own process.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+
+#include <fstream>
+
+#include "apps/export/brennick/main_form.hpp"
+#include "platform/qtview/form_window.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/qt_program.hpp"
+
+namespace {
+
+TEST(BrennickWindow, TheMainFormShowsInARealWindow) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Brennick");
+  sheet::RecordingBackend backend;
+  XlsLedgerEnv env;
+  env.backend = &backend;
+  SFrm_Main form(ui, env);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(qtprogram::WaitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brennick4"));
+  EXPECT_EQ(qobject_cast<QPushButton*>(qtview::WidgetOf(form.Cmd_Print))->text(), QStringLiteral("出力[F4]"));
+  EXPECT_FALSE(qtview::WidgetOf(form.Txt_Range[0])->isVisible()) << "the first item has no range";
+  const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("Brennick.png"));
+  ASSERT_TRUE(window->ClientArea()->grab().save(path, "PNG"));
+  const QImage image(path);
+  EXPECT_EQ(image.size(), QSize(form.ClientWidth() / 15, form.ClientHeight() / 15));
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(BrennickProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(BRENNICK_PROGRAM); }
+
+}  // namespace

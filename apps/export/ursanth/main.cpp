@@ -1,0 +1,17 @@
+// Ursanth, the sales summary: its main form through the Qt view;
+// the sheet is written into the export folder and opened on the desktop.
+#include <memory>
+
+#include "apps/export/ursanth/main_form.hpp"
+#include "platform/qtview/qtview.hpp"
+#include "platform/sheet/backend.hpp"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<sheet::XlsxBackend> backend;
+  return qtview::RunApplication(argc, argv, [&backend](forms::Services& ui) {
+    backend = std::make_unique<sheet::XlsxBackend>(ui, sheet::DefaultExportFolder());
+    UrsanthEnv env;
+    env.backend = backend.get();
+    return std::make_unique<SFrm_Main>(ui, env);
+  });
+}

@@ -1,0 +1,32 @@
+// For tests of a program as the user sees it: the real Qt services with the
+// test's program folder, waiting on the event loop, and the program started
+// as its own process (a second copy must end at once).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/qtview/qtview.hpp"
+
+namespace qtprogram {
+
+// Runs the event loop until `done` or `ms` have passed; false on time-out.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+
+// The real services with the program folder and executable name of a test.
+class TestServices : public qtview::QtServices {
+ public:
+  TestServices(std::string folder, std::string exeName) : folder_(std::move(folder)), exe_(std::move(exeName)) {}
+  std::string ProgramFolder() const override { return folder_; }
+  std::string ExeName() const override { return exe_; }
+
+ private:
+  std::string folder_;
+  std::string exe_;
+};
+
+// Starts `program` (offscreen) and leaves it running, then starts it again:
+// the second copy must end by itself with exit code 0 while the first runs.
+void ExpectSecondStartEndsAtOnce(const std::string& program);
+
+}  // namespace qtprogram
