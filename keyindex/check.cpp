@@ -1,5 +1,6 @@
 // The invariant checker: reads a whole index and lists every place where it
 // breaks the rules the readers and writers rely on.
+#include <algorithm>
 #include <vector>
 
 #include "common/data/slot_access.hpp"
@@ -11,6 +12,9 @@ std::string IndexProblem::Describe() const {
   const char* what = "";
   switch (kind) {
     case Kind::HeaderCounts: what = "header counts out of range"; break;
+    case Kind::BlocksBeyondFile: what = "BlockCount beyond the block file"; break;
+    case Kind::RegionsBeyondTable: what = "RegionCount beyond the table"; break;
+    case Kind::CounterBeyondLedger: what = "ledger counter below 0 or beyond the main file"; break;
     case Kind::BlockSlots: what = "block slots out of its region or size"; break;
     case Kind::BlankEntry: what = "slot inside a block without an entry"; break;
     case Kind::BadKey: what = "entry key that does not read as a number"; break;
@@ -37,28 +41,38 @@ bool Check(const Index& ix, IndexReport& report, bool second) {
   };
   dataio::Retry retry;
 
+  // Every walk below is bounded by what the files hold, never by a header
+  // number or a counter alone: a damaged one could name billions of records.
   Typ_Kanri header, counter;
+  int32_t tableSlots = 0, blockRecords = 0, mainRecords = 0;
   if (!ReadHeader(ix, second, header, retry) ||
-      !dataio::ReadRecord(Index::KanriSlot(second), ix.ledger.counterRecord, counter, retry)) {
+      !dataio::ReadRecord(Index::KanriSlot(second), ix.ledger.counterRecord, counter, retry) ||
+      !FileRecords(ix.TableSlot(second), tableSlots) || !FileRecords(ix.BlockSlot(second), blockRecords) ||
+      !FileRecords(ix.MainSlot(second), mainRecords)) {
     return false;
   }
   report.blockCount = BlockCountOf(header);
   report.regionCount = RegionCountOf(header);
-  report.records = counter.KanriLong[0] > 0 ? int32_t{counter.KanriLong[0]} : 0;
   if (report.blockCount < 0 || report.regionCount < 0 || report.blockCount > report.regionCount) {
     problem(Kind::HeaderCounts, 0, 0, 0);
   }
+  if (report.blockCount > blockRecords) problem(Kind::BlocksBeyondFile, report.blockCount, 0, 0);
+  const int64_t tableRegions = TableRegions(tableSlots);
+  if (report.regionCount > tableRegions) problem(Kind::RegionsBeyondTable, 0, 0, 0);
+  const int32_t counted = counter.KanriLong[0];
+  if (!dataio::CounterFitsFile(counted, mainRecords)) problem(Kind::CounterBeyondLedger, 0, 0, counted);
+  report.records = dataio::CounterFitsFile(counted, mainRecords) ? counted : std::clamp(counted, 0, mainRecords);
   const int32_t records = report.records;
+  const int32_t blocks = std::clamp(report.blockCount, 0, blockRecords);
+  const int32_t regions = static_cast<int32_t>(std::clamp<int64_t>(report.regionCount, 0, tableRegions));
 
   std::vector<int32_t> mirror(static_cast<std::size_t>(records) + 1, 0);
   for (int32_t r = 1; r <= records; ++r) {
     if (!ReadMirror(ix, second, r, mirror[static_cast<std::size_t>(r)], retry)) return false;
   }
-  int32_t tableSlots = 0;
-  if (!dataio::RecordCount(ix.TableSlot(second), tableSlots)) return false;
 
   std::vector<int32_t> entrySlot(static_cast<std::size_t>(records) + 1, 0);
-  std::vector<bool> regionUsed(static_cast<std::size_t>(report.regionCount > 0 ? report.regionCount : 0) + 1);
+  std::vector<bool> regionUsed(static_cast<std::size_t>(regions) + 1);
   std::vector<bool> inBlock(static_cast<std::size_t>(tableSlots) + 1);
   const bool numeric = ix.Mode() == KeyCompareMode::Numeric;
   auto sortsAfter = [&](const std::string& a, const std::string& b) {  // a > b
@@ -69,14 +83,14 @@ bool Check(const Index& ix, IndexReport& report, bool second) {
 
   std::string previousLast;
   bool havePrevious = false;
-  for (int32_t b = 1; b <= report.blockCount; ++b) {
+  for (int32_t b = 1; b <= blocks; ++b) {
     Typ_SearchBlock block;
     if (!ReadBlock(ix, second, b, block, retry)) return false;
     const int32_t first = block.FirstSlot;
-    const int32_t n = EntryCount(block);
-    const int32_t region = (first + 99) / 200;
-    if (first < kFirstUsableSlot || (first - kFirstUsableSlot) % 200 != 0 || region > report.regionCount ||
-        n < 1 || n > kBlockCapacity || regionUsed[static_cast<std::size_t>(region)]) {
+    const int64_t n = EntryCount(block);
+    const int64_t region = (int64_t{first} + 99) / 200;
+    if (first < kFirstUsableSlot || (first - kFirstUsableSlot) % 200 != 0 || region > regions || n < 1 ||
+        n > kBlockCapacity || block.LastSlot > tableSlots || regionUsed[static_cast<std::size_t>(region)]) {
       problem(Kind::BlockSlots, b, first, 0);
       havePrevious = false;
       continue;
@@ -85,7 +99,7 @@ bool Check(const Index& ix, IndexReport& report, bool second) {
 
     std::string firstKey, key, previousKey;
     for (int32_t s = first; s <= block.LastSlot; ++s) {
-      if (s < static_cast<int32_t>(inBlock.size())) inBlock[static_cast<std::size_t>(s)] = true;
+      inBlock[static_cast<std::size_t>(s)] = true;
       RawEntry entry;
       if (!ReadEntry(ix, second, s, entry, retry)) return false;
       const int32_t recNo = ix.RecNo(entry);

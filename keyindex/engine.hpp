@@ -30,6 +30,7 @@ struct Ledger {
   int blockSlot;
   int32_t headerRecord;       // KANRI record of key kind 0
   int32_t counterRecord;      // KANRI record whose KanriLong(0) counts the main records
+  int mainSlot;               // first-set slot of the main file (DHEAD, TOKUI, GOODS)
   int keyWidth;               // EntryKey width
   std::size_t recNoOffset;    // offset of RecNo in the entry
   bool slip;                  // slip entries: key parts 2 and 3, DHEADS5 composite, DHEADS1 numeric
@@ -63,6 +64,7 @@ struct Index {
   int TableSlot(bool second) const { return ledger.tableSlot + kind + (second ? 100 : 0); }
   int MirrorSlot(bool second) const { return ledger.mirrorSlot + kind + (second ? 100 : 0); }
   int BlockSlot(bool second) const { return ledger.blockSlot + kind + (second ? 100 : 0); }
+  int MainSlot(bool second) const { return ledger.mainSlot + (second ? 100 : 0); }
   static int KanriSlot(bool second) { return second ? 100 : 0; }
   int32_t HeaderRecord() const { return ledger.headerRecord + kind; }
 
@@ -109,8 +111,18 @@ void Observe(const ChunkMove& move);
 
 // Record access shared by the engine's files (pads before writes beyond the end).
 bool ReadHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry);
+// The header, refused (false) unless its numbers fit the files: 0 <= BlockCount
+// <= RegionCount, BlockCount not beyond the records of the block file, and
+// RegionCount not beyond the regions the table reaches. Every walk over the
+// blocks is bounded by a header read this way.
+bool ReadSoundHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry);
 bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry);
+// The ledger's record count, KanriLong(0) of its counter record, through the
+// second handles; refused (false) when it does not fit the main file
+// (dataio::CounterFitsFile).
 bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry);
+// Records present in the file of a slot.
+bool FileRecords(int slot, int32_t& records);
 bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry);
 bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, dataio::Retry& retry);
 bool ReadEntry(const Index& ix, bool second, int32_t slot, RawEntry& entry, dataio::Retry& retry);
@@ -120,11 +132,15 @@ bool WriteMirror(const Index& ix, int32_t recNo, int32_t slot, dataio::Retry& re
 
 inline int32_t BlockCountOf(const Typ_Kanri& header) { return header.KanriLong[0]; }
 inline int32_t RegionCountOf(const Typ_Kanri& header) { return header.KanriLong[1]; }
-inline int32_t EntryCount(const Typ_SearchBlock& block) {
-  return block.FirstSlot == 0 ? 0 : block.LastSlot - block.FirstSlot + 1;
+// Entries of a block record (0 for a blank one); in 64 bits, as a damaged
+// record may hold any slot numbers.
+inline int64_t EntryCount(const Typ_SearchBlock& block) {
+  return block.FirstSlot == 0 ? 0 : int64_t{block.LastSlot} - block.FirstSlot + 1;
 }
 // First slot of region r: 101, 301, 501, ...
-inline int32_t RegionFirstSlot(int32_t region) { return 200 * region - 99; }
+inline int64_t RegionFirstSlot(int64_t region) { return 200 * region - 99; }
+// Regions that a table of `records` slots reaches (the last one perhaps in part).
+inline int64_t TableRegions(int32_t records) { return records < 101 ? 0 : (int64_t{records} - 101) / 200 + 1; }
 
 inline constexpr int32_t kFirstUsableSlot = 101;
 inline constexpr int32_t kBlockCapacity = 200;

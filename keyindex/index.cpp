@@ -36,11 +36,11 @@ void Observe(const ChunkMove& move) {
 }
 
 const Ledger kSlips{5,  dataslot::kDHeadS1, dataslot::kDHeadS1M, dataslot::kDHeadS1S, KanriRecDenpyouIndex,
-                    KanriRecDenpyou, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true};
+                    KanriRecDenpyou, dataslot::kDHead, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true};
 const Ledger kCustomers{3,  dataslot::kTokuiS1, dataslot::kTokuiS1M, dataslot::kTokuiS1S, KanriRecTokuiIndex,
-                        KanriRecTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false};
+                        KanriRecTokui, dataslot::kTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false};
 const Ledger kProducts{4,  dataslot::kGoodsS1, dataslot::kGoodsS1M, dataslot::kGoodsS1S, KanriRecGoodsIndex,
-                       KanriRecGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false};
+                       KanriRecGoods, dataslot::kGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false};
 
 namespace {
 
@@ -128,16 +128,32 @@ bool ReadHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& 
   return dataio::ReadRecord(Index::KanriSlot(second), ix.HeaderRecord(), header, retry);
 }
 
+bool ReadSoundHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry) {
+  int32_t blockRecords = 0, tableRecords = 0;
+  if (!ReadHeader(ix, second, header, retry) || !FileRecords(ix.BlockSlot(second), blockRecords) ||
+      !FileRecords(ix.TableSlot(second), tableRecords)) {
+    return false;
+  }
+  const int32_t blocks = BlockCountOf(header), regions = RegionCountOf(header);
+  return blocks >= 0 && blocks <= regions && blocks <= blockRecords && regions <= TableRegions(tableRecords);
+}
+
 bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry) {
   return dataio::WriteRecord(Index::KanriSlot(true), ix.HeaderRecord(), header, retry);
 }
 
 bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
   Typ_Kanri counter;
-  if (!dataio::ReadRecord(Index::KanriSlot(true), ix.ledger.counterRecord, counter, retry)) return false;
+  int32_t mainRecords = 0;
+  if (!dataio::ReadRecord(Index::KanriSlot(true), ix.ledger.counterRecord, counter, retry) ||
+      !FileRecords(ix.MainSlot(true), mainRecords) || !dataio::CounterFitsFile(counter.KanriLong[0], mainRecords)) {
+    return false;
+  }
   records = counter.KanriLong[0];
   return true;
 }
+
+bool FileRecords(int slot, int32_t& records) { return dataio::RecordCount(slot, records); }
 
 bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry) {
   return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);

@@ -59,7 +59,12 @@ void SetMoveObserver(MoveObserver observer);  // an empty function removes it
 // What the invariant checker found wrong with an index.
 struct IndexProblem {
   enum class Kind {
-    HeaderCounts,       // BlockCount below 0 or above RegionCount, RegionCount below 0
+    // The header and the counter, against each other and the files:
+    HeaderCounts,         // BlockCount below 0 or above RegionCount, RegionCount below 0
+    BlocksBeyondFile,     // BlockCount beyond the records of the block file
+    RegionsBeyondTable,   // RegionCount beyond the regions the table reaches
+    CounterBeyondLedger,  // the ledger's counter below 0 or too far beyond its main file
+    // The blocks, entries and mirror:
     BlockSlots,         // a block outside its region, overlapping another, or of 0 or over 200 entries
     BlankEntry,         // a slot inside a block holds no entry (RecNo 0 or out of the ledger)
     BadKey,             // an entry key that does not read as a number under numeric comparison
@@ -81,11 +86,14 @@ struct IndexProblem {
 struct IndexReport {
   int32_t blockCount = 0;
   int32_t regionCount = 0;
-  int32_t records = 0;     // main records covered by the mirror (counter record KanriLong(0))
+  // Main records the index must hold: the counter record's KanriLong(0), or,
+  // when that does not fit the main file, as many of them as the file holds.
+  int32_t records = 0;
   int32_t entries = 0;     // entries inside blocks
-  int32_t unindexed = 0;   // main records whose mirror value is 0
+  int32_t unindexed = 0;   // main records without an entry
   std::vector<IndexProblem> problems;
-  bool Ok() const { return problems.empty(); }
+  // Sound: no problem, and every record indexed exactly once.
+  bool Ok() const { return problems.empty() && unindexed == 0 && entries == records; }
 };
 
 }  // namespace keyindex
@@ -101,11 +109,17 @@ using GoodsEntrySource = std::function<bool(int32_t recNo, Typ_GoodsSearchEntry&
 // Update of one index for one main record (the writers' routine).
 // `oldEntry` is the entry built from the record as stored before this write,
 // or nullptr for a new record; `newEntry` is built from the record being
-// stored (its RecNo is set to recNo). Same key (all three parts for DHEADS5):
-// the entry is rewritten in place at the slot the mirror gives. Different key:
-// the old entry is removed, then the new one inserted. New record: inserted.
+// stored (its RecNo is set to recNo). For a stored record the entry the
+// mirror points at decides: same key as `newEntry` (all three parts for
+// DHEADS5), the entry is rewritten in place; a different key, the stored
+// entry is removed and the new one inserted. New record: inserted.
 // Before a rewrite or a removal the mirror slot is checked (at least 101,
 // inside the block found, holding recNo's entry); a mismatch is a failure.
+// Refused with nothing written: a counter that does not fit the main file
+// (dataio::CounterFitsFile), recNo above the counter, or a header whose
+// numbers the block file and table do not hold. An entry that the insertion
+// would move to another block must belong to a counted record whose mirror
+// names its slot; otherwise the update stops with false before it moves it.
 bool Fnc_UpdateSearchIndexDenpyou(int16_t keyKind, int32_t recNo, const Typ_DHeadSearchEntry* oldEntry,
                                   const Typ_DHeadSearchEntry& newEntry);
 bool Fnc_UpdateSearchIndexTokuisaki(int16_t keyKind, int32_t recNo, const Typ_TokuiSearchEntry* oldEntry,
@@ -121,7 +135,8 @@ bool Fnc_ChangeOwnSlipNumberDenpyou(int32_t recNo, const Typ_DHeadSearchEntry& o
 // ---------------------------------------------------------------------------
 // Maintenance: empty an index (its three files deleted and created again
 // empty, all ten numbers of its header set to 0), and rebuild it by inserting
-// main records 1..KanriLong(0) of the counter record in record order. The
+// main records 1..KanriLong(0) of the counter record in record order. A
+// counter that does not fit the main file is refused before anything changes. The
 // files are refused (false, nothing changed) while another program holds one
 // of them open; this program's own handles of them are closed and reopened.
 bool Fnc_ResetSearchIndexDenpyou(int16_t keyKind);
@@ -132,7 +147,8 @@ bool Fnc_RebuildSearchIndexTokuisaki(int16_t keyKind, const TokuiEntrySource& en
 bool Fnc_RebuildSearchIndexSyouhin(int16_t keyKind, const GoodsEntrySource& entryOf);
 
 // The invariant checker: reads the whole index (header, blocks, table, mirror)
-// and lists what breaks its rules. False only when a read failed.
+// and lists what breaks its rules, walking only what the files hold. False
+// only when a read failed.
 bool Fnc_CheckSearchIndexDenpyou(int16_t keyKind, keyindex::IndexReport& report, int16_t secondSet);
 bool Fnc_CheckSearchIndexTokuisaki(int16_t keyKind, keyindex::IndexReport& report, int16_t secondSet);
 bool Fnc_CheckSearchIndexSyouhin(int16_t keyKind, keyindex::IndexReport& report, int16_t secondSet);

@@ -33,6 +33,7 @@ struct IndexUnderTest {
   int16_t kind;
 
   int32_t CounterRecord() const { return ledger == 0 ? KanriRecDenpyou : ledger == 1 ? KanriRecTokui : KanriRecGoods; }
+  int MainSlot() const { return 100 + (ledger == 0 ? dataslot::kDHead : ledger == 1 ? dataslot::kTokui : dataslot::kGoods); }
   int32_t HeaderRecord() const {
     return (ledger == 0 ? KanriRecDenpyouIndex : ledger == 1 ? KanriRecTokuiIndex : KanriRecGoodsIndex) + kind;
   }
@@ -151,6 +152,8 @@ class KeyIndexTest : public ::testing::Test {
     if (recNo > counter.KanriLong[0]) {
       counter.KanriLong[0] = recNo;
       PutKanri(ix.CounterRecord(), counter);
+      // The main file holds the record before its entries go in.
+      if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.MainSlot()), recNo + 1)) return false;
     }
     const bool ok = ix.Update(recNo, oldKey, newKey);
     Fnc_UnlockRecord(kanriNo, ix.CounterRecord(), err);
@@ -195,6 +198,7 @@ class KeyIndexTest : public ::testing::Test {
     Typ_Kanri counter;
     counter.KanriLong[0] = records;
     PutKanri(KanriRecTokui, counter);
+    ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(kTokuiS1.MainSlot()), records + 1));
   }
 
   // Writes block records only (for the block searches), with a header.
@@ -211,6 +215,8 @@ class KeyIndexTest : public ::testing::Test {
       block.LowKey.Set(blocks[i].low);
       block.HighKey.Set(blocks[i].high);
       ASSERT_TRUE(dataio::WriteRecord(ix.BlockSlot(), static_cast<int32_t>(i + 1), block, retry));
+      // The table reaches every region a block holds.
+      ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(ix.TableSlot()), block.FirstSlot + 1));
     }
     Typ_Kanri header;
     header.KanriLong[0] = static_cast<int32_t>(blocks.size());
@@ -391,10 +397,12 @@ TEST_F(KeyIndexTest, RemovalBlanksTheFreedSlotAndZeroesTheRemovedMirror) {
   const Typ_SearchBlock block = Block(kTokuiS1, 1);
   EXPECT_EQ(block.LastSlot, 249);
   EXPECT_EQ(block.HighKey.Text(), "0250");  // bounds stay as they were
+  // Sound but for the removed record, which its writer inserts again next.
   IndexReport report;
   ASSERT_TRUE(kTokuiS1.Check(report));
-  EXPECT_TRUE(report.Ok());
+  EXPECT_TRUE(report.problems.empty());
   EXPECT_EQ(report.unindexed, 1);
+  EXPECT_FALSE(report.Ok());
 }
 
 TEST_F(KeyIndexTest, ShiftsRefuseSlotsOutsideTheirBlock) {

@@ -178,7 +178,7 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
   Typ_SearchBlock block;
   Place place;
   while (low <= high) {
-    mid = (low + high) / 2;
+    mid = low + (high - low) / 2;
     if (!ReadBlock(ix, second, mid, block, retry) || !Classify(ix, key, block, lowEqualInside, place)) return false;
     if (place == Place::Inside) {
       found = true;
@@ -213,7 +213,7 @@ bool LowNotAbove(const Index& ix, const std::string& key, const Typ_SearchBlock&
 
 bool SearchBlockNoWith(const Index& ix, const std::string& key, int32_t& blockPos, bool second, Retry& retry) {
   Typ_Kanri header;
-  if (!ReadHeader(ix, second, header, retry)) return false;
+  if (!ReadSoundHeader(ix, second, header, retry)) return false;
   const int32_t n = BlockCountOf(header);
   if (n <= 0) {
     blockPos = 1;
@@ -278,7 +278,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
   if (!ix.Valid()) return false;
   Retry retry;
   Typ_Kanri header;
-  if (!ReadHeader(ix, second, header, retry)) return false;
+  if (!ReadSoundHeader(ix, second, header, retry)) return false;
   const int32_t n = BlockCountOf(header);
   if (n <= 0) {
     blockNo = 0;
@@ -351,7 +351,7 @@ bool SearchBlockOfPos(const Index& ix, int32_t slot, int32_t& blockNo, bool seco
   if (!ix.Valid()) return false;
   Retry retry;
   Typ_Kanri header;
-  if (!ReadHeader(ix, second, header, retry)) return false;
+  if (!ReadSoundHeader(ix, second, header, retry)) return false;
   const int32_t n = BlockCountOf(header);
   RawEntry entry;
   if (!ReadEntry(ix, second, slot, entry, retry)) return false;  // slot 0 fails here
@@ -395,8 +395,8 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
     slot = 0;
     return true;
   }
+  if (EntryCount(block) < 1 || EntryCount(block) > kBlockCapacity) return false;
   const int32_t count = last - first + 1;
-  if (count < 1 || count > kBlockCapacity) return false;
 
   // key against the entry at block position `pos` (1-based): < 0 key first.
   auto compareAt = [&](int32_t pos, int& cmp) {
@@ -492,8 +492,13 @@ bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
   if (!ix.Valid()) return false;
   Retry retry;
   Typ_Kanri header;
-  if (!ReadHeader(ix, true, header, retry)) return false;
+  int32_t tableRecords = 0;
+  if (!ReadHeader(ix, true, header, retry) || !FileRecords(ix.TableSlot(true), tableRecords)) return false;
+  // The records up to RegionCount move; a count beyond the regions the table
+  // reaches is damage and would move (and pad) that many records. (BlockCount
+  // is not checked: the caller has raised it for the record about to go in.)
   const int32_t top = RegionCountOf(header);
+  if (top < 0 || top > TableRegions(tableRecords)) return false;
   const int32_t n = top - blockPos + 1;
   if (n <= 0) return true;
   if (blockPos < 1) return false;
@@ -507,7 +512,7 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
   if (!ix.Valid()) return false;
   Retry retry;
   Typ_Kanri header;
-  if (!ReadHeader(ix, true, header, retry)) return false;
+  if (!ReadSoundHeader(ix, true, header, retry)) return false;
   if (blockNo < 1 || blockNo > BlockCountOf(header)) return false;
   Typ_SearchBlock block;
   if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
@@ -521,31 +526,29 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
     if (!table.Open(ix.ledger.tableSlot + ix.kind, retry)) return false;
     if (!MoveDown(table, kSearchEntrySlotLength, slot + 1, n, MoveTarget::Table, retry)) return false;
   }
-  if (!WriteEntry(ix, last, RawEntry{}, retry)) return false;
-  if (!WalkMirror(ix,
-                  [slot, last](int32_t v) {
-                    if (v == slot) return 0;
-                    return v > slot && v <= last ? v - 1 : v;
-                  },
-                  retry)) {
-    return false;
-  }
-
-  if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
-  if (block.FirstSlot != block.LastSlot) {
+  // The block gives up its last slot before that slot is blanked, so that a
+  // reader listing the block's slots never meets the blank.
+  if (first != last) {
     --block.LastSlot;
-    return WriteBlock(ix, blockNo, block, retry);
+    if (!WriteBlock(ix, blockNo, block, retry)) return false;
+  } else {
+    // The block held only the removed entry: its record leaves the block file.
+    const int32_t count = BlockCountOf(header);
+    for (int32_t j = blockNo + 1; j <= count; ++j) {
+      Typ_SearchBlock moved;
+      if (!ReadBlock(ix, true, j, moved, retry) || !WriteBlock(ix, j - 1, moved, retry)) return false;
+    }
+    if (!WriteBlock(ix, count, Typ_SearchBlock{}, retry)) return false;
+    header.KanriLong[0] = count - 1;
+    if (!WriteHeader(ix, header, retry)) return false;
   }
-  // The block held only the removed entry: its record leaves the block file.
-  if (!ReadHeader(ix, true, header, retry)) return false;
-  const int32_t count = BlockCountOf(header);
-  for (int32_t j = blockNo + 1; j <= count; ++j) {
-    Typ_SearchBlock moved;
-    if (!ReadBlock(ix, true, j, moved, retry) || !WriteBlock(ix, j - 1, moved, retry)) return false;
-  }
-  if (!WriteBlock(ix, count, Typ_SearchBlock{}, retry)) return false;
-  header.KanriLong[0] = count - 1;
-  return WriteHeader(ix, header, retry);
+  if (!WriteEntry(ix, last, RawEntry{}, retry)) return false;
+  return WalkMirror(ix,
+                    [slot, last](int32_t v) {
+                      if (v == slot) return 0;
+                      return v > slot && v <= last ? v - 1 : v;
+                    },
+                    retry);
 }
 
 }  // namespace keyindex::engine

@@ -11,7 +11,9 @@
 //   when that block is full too, into a new block placed right after b.
 // Wherever an entry changes blocks it is first written at its new place and
 // registered there, then dropped from the old one, so that a failure part way
-// leaves it in two places rather than in none.
+// leaves it in two places rather than in none. An entry that changes blocks
+// is checked first (its record counted by the ledger, its mirror naming its
+// slot): its record number decides which mirror record is written.
 #include <filesystem>
 
 #include "common/data/data_files.hpp"
@@ -41,12 +43,13 @@ class UpdateGuard {
 
 class Inserter {
  public:
-  Inserter(const Index& ix, Retry& retry) : ix_(ix), retry_(retry) {}
+  // `records`: the ledger's record count, which bounds every record number.
+  Inserter(const Index& ix, int32_t records, Retry& retry) : ix_(ix), records_(records), retry_(retry) {}
 
   bool Insert(const RawEntry& e) {
     const std::string key = ix_.KeyText(e);
     Typ_Kanri header;
-    if (!ReadHeader(ix_, true, header, retry_)) return false;
+    if (!ReadSoundHeader(ix_, true, header, retry_)) return false;
     int32_t b = 0;
     Typ_SearchBlock block;
     if (!SearchInsertBlock(ix_, key, b, block, true)) return false;
@@ -92,8 +95,31 @@ class Inserter {
 
  private:
   static bool RealBlock(const Typ_SearchBlock& block) {
-    const int32_t n = EntryCount(block);
+    const int64_t n = EntryCount(block);
     return block.FirstSlot >= kFirstUsableSlot && n >= 1 && n <= kBlockCapacity;
+  }
+
+  // Whether the entry at `slot` may move to another block: its record is one
+  // the ledger counts and that record's mirror holds the slot. A damaged
+  // record number would otherwise have its mirror written, the mirror file
+  // padded up to it.
+  bool Movable(const RawEntry& entry, int32_t slot) {
+    const int32_t recNo = ix_.RecNo(entry);
+    int32_t mirror = 0;
+    return recNo >= 1 && recNo <= records_ && ReadMirror(ix_, true, recNo, mirror, retry_) && mirror == slot;
+  }
+
+  // Hands out the region after the last one (RegionCount + 1) in `header`
+  // and gives its first slot. Refused when that region would lie more than
+  // one region past the end of the table.
+  bool NewRegion(Typ_Kanri& header, int32_t& firstSlot) {
+    int32_t tableRecords = 0;
+    if (!FileRecords(ix_.TableSlot(true), tableRecords)) return false;
+    const int64_t region = int64_t{RegionCountOf(header)} + 1;
+    if (region < 1 || region > TableRegions(tableRecords) + 1) return false;
+    header.KanriLong[1] = static_cast<int32_t>(region);
+    firstSlot = static_cast<int32_t>(RegionFirstSlot(region));
+    return true;
   }
 
   // Compares the keys of two entries in the index's mode (< 0: a first).
@@ -145,10 +171,11 @@ class Inserter {
     RawEntry last;
     int cmp;
     if (!ReadEntry(ix_, true, block.LastSlot, last, retry_) || !CompareEntries(e, last, cmp)) return false;
+    if (cmp < 0 && !Movable(last, block.LastSlot)) return false;
     const int32_t position = BlockCountOf(header) + 1;
     header.KanriLong[0] = position;
-    header.KanriLong[1] = RegionCountOf(header) + 1;
-    const int32_t s = RegionFirstSlot(RegionCountOf(header));
+    int32_t s = 0;
+    if (!NewRegion(header, s)) return false;
     const RawEntry& moving = cmp >= 0 ? e : last;
     Typ_SearchBlock added;
     added.FirstSlot = added.LastSlot = s;
@@ -159,15 +186,15 @@ class Inserter {
       return false;
     }
     if (cmp >= 0) return true;
-    // b's last entry now lives in the new block: drop it from b, then put e in.
+    // b's last entry now lives in the new block: drop it from b (the block
+    // record first, so that a reader never finds the blanked slot inside
+    // the block), then put e in.
     RawEntry before;
-    if (!WriteEntry(ix_, block.LastSlot, RawEntry{}, retry_) ||
-        !ReadEntry(ix_, true, block.LastSlot - 1, before, retry_)) {
-      return false;
-    }
+    const int32_t dropped = block.LastSlot;
+    if (!ReadEntry(ix_, true, dropped - 1, before, retry_)) return false;
     --block.LastSlot;
     ix_.SetHigh(block, before);
-    return WriteBlock(ix_, b, block, retry_) && PlainInsert(b, e);
+    return WriteBlock(ix_, b, block, retry_) && WriteEntry(ix_, dropped, RawEntry{}, retry_) && PlainInsert(b, e);
   }
 
   // Split of the full inner block b for entry e.
@@ -181,6 +208,8 @@ class Inserter {
     }
     // A blank record inside BlockCount: the index disagrees with its header.
     if (!RealBlock(next)) return false;
+    // b's last entry moves to the next block or is written back in b.
+    if (!Movable(last, block.LastSlot)) return false;
 
     if (EntryCount(next) < kBlockCapacity) {
       // The greater of b's last entry and e goes to the front of block b + 1.
@@ -204,8 +233,8 @@ class Inserter {
     const RawEntry& leaving = cmp < 0 ? e : last;
     const RawEntry& staying = cmp < 0 ? last : e;
     header.KanriLong[0] = BlockCountOf(header) + 1;
-    header.KanriLong[1] = RegionCountOf(header) + 1;
-    const int32_t s = RegionFirstSlot(RegionCountOf(header));
+    int32_t s = 0;
+    if (!NewRegion(header, s)) return false;
     Typ_SearchBlock added;
     added.FirstSlot = added.LastSlot = s;
     ix_.SetLow(added, leaving);
@@ -219,12 +248,13 @@ class Inserter {
   }
 
   const Index& ix_;
+  const int32_t records_;
   Retry& retry_;
 };
 
-// The mirror slot of record `recNo`, checked to hold that record's entry.
-bool OwnSlot(const Index& ix, int32_t recNo, int32_t& slot, Retry& retry) {
-  RawEntry stored;
+// The mirror slot of record `recNo` and the entry stored there, checked to
+// be that record's entry.
+bool OwnSlot(const Index& ix, int32_t recNo, int32_t& slot, RawEntry& stored, Retry& retry) {
   return ReadMirror(ix, true, recNo, slot, retry) && slot >= kFirstUsableSlot &&
          ReadEntry(ix, true, slot, stored, retry) && ix.RecNo(stored) == recNo;
 }
@@ -251,9 +281,13 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
   }
 
   if (oldEntry != nullptr) {
+    // The stored entry decides whether the key changed, not the caller's
+    // picture of it: an entry rewritten in place under another key would
+    // stand out of order.
     int32_t slot = 0;
-    if (!OwnSlot(ix, recNo, slot, retry)) return false;
-    if (ix.SameKey(*oldEntry, e)) return WriteEntry(ix, slot, e, retry);
+    RawEntry stored;
+    if (!OwnSlot(ix, recNo, slot, stored, retry)) return false;
+    if (ix.SameKey(stored, e)) return WriteEntry(ix, slot, e, retry);
     int32_t b = 0;
     Typ_SearchBlock block;
     if (!SearchBlockOfPos(ix, slot, b, true) || b < 1 || !ReadBlock(ix, true, b, block, retry) ||
@@ -262,7 +296,7 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
     }
     if (!DeleteSearchEntry(ix, slot, b)) return false;
   }
-  return Inserter(ix, retry).Insert(e);
+  return Inserter(ix, records, retry).Insert(e);
 }
 
 bool Reset(const Index& ix) {
@@ -310,10 +344,11 @@ bool Reset(const Index& ix) {
 }
 
 bool Rebuild(const Index& ix, const std::function<bool(int32_t recNo, RawEntry& entry)>& entryOf) {
-  if (!Reset(ix)) return false;
+  // A counter that does not fit the main file is refused before anything
+  // is reset: the records it counts were never written.
   Retry retry;
   int32_t records = 0;
-  if (!ReadCounter(ix, records, retry)) return false;
+  if (!ix.Valid() || !ReadCounter(ix, records, retry) || !Reset(ix)) return false;
   for (int32_t r = 1; r <= records; ++r) {
     RawEntry e;
     if (!entryOf(r, e) || !Update(ix, r, nullptr, e)) return false;

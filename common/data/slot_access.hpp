@@ -34,6 +34,17 @@ bool WriteRecord(int slot, int32_t recordNo, const T& record, Retry& retry) {
 // its used part still counts when it holds at least a tenth of the slot.
 bool RecordCount(int slot, int32_t& count);
 
+// How far a ledger's counter (KanriLong(0) of its counter record) may run
+// ahead of its main file. A writer counts a record before it writes it, so a
+// write that fails leaves the counter a record ahead, and the next record
+// pads the file with blank records up to its own number. A counter further
+// ahead, or below 0, is damage: acting on it would pad the file, or walk and
+// index, that many records that were never written.
+inline constexpr int32_t kCounterAheadOfFile = 100;
+inline bool CounterFitsFile(int32_t counter, int32_t fileRecords) {
+  return counter >= 0 && int64_t{counter} <= int64_t{fileRecords} + kCounterAheadOfFile;
+}
+
 }  // namespace dataio
 
 // Fills the slot's file from its end up to the record before `recordNo` with

@@ -14,6 +14,7 @@ bool SlipIndex(int16_t keyNo, IndexFiles& files) {
   files.headerRecord = KanriRecDenpyouIndex + keyNo;
   files.tableSlot = dataslot::kDHeadS1 + keyNo;
   files.blockSlot = dataslot::kDHeadS1S + keyNo;
+  files.mainSlot = dataslot::kDHead;
   files.mode = SlipKeyCompareMode(keyNo, DenpyouNoKind);
   return true;
 }
@@ -23,6 +24,7 @@ bool CustomerIndex(int16_t keyNo, IndexFiles& files) {
   files.headerRecord = KanriRecTokuiIndex + keyNo;
   files.tableSlot = dataslot::kTokuiS1 + keyNo;
   files.blockSlot = dataslot::kTokuiS1S + keyNo;
+  files.mainSlot = dataslot::kTokui;
   files.mode = KeyCompareMode::Text;
   return true;
 }
@@ -32,14 +34,20 @@ bool GoodsIndex(int16_t keyNo, IndexFiles& files) {
   files.headerRecord = KanriRecGoodsIndex + keyNo;
   files.tableSlot = dataslot::kGoodsS1 + keyNo;
   files.blockSlot = dataslot::kGoodsS1S + keyNo;
+  files.mainSlot = dataslot::kGoods;
   files.mode = KeyCompareMode::Text;
   return true;
 }
 
-bool ReadBlockCount(const IndexFiles& files, dataio::Retry& retry, int32_t& count) {
+bool ReadExtent(const IndexFiles& files, dataio::Retry& retry, Extent& extent) {
   Typ_Kanri header;
-  if (!dataio::ReadRecord(dataslot::kKanri, files.headerRecord, header, retry)) return false;
-  count = std::max<int32_t>(header.KanriLong[kanri_index::kBlockCount], 0);
+  int32_t blockRecords = 0;
+  if (!dataio::ReadRecord(dataslot::kKanri, files.headerRecord, header, retry) ||
+      !dataio::RecordCount(files.blockSlot, blockRecords) || !dataio::RecordCount(files.tableSlot, extent.tableSlots) ||
+      !dataio::RecordCount(files.mainSlot, extent.mainRecords)) {
+    return false;
+  }
+  extent.blocks = std::clamp<int32_t>(header.KanriLong[kanri_index::kBlockCount], 0, blockRecords);
   return true;
 }
 
@@ -49,8 +57,9 @@ bool ReadBlock(const IndexFiles& files, int32_t blockNo, Typ_SearchBlock& block,
 
 bool FindBlock(const IndexFiles& files, std::string_view key, int32_t& blockNo) {
   dataio::Retry retry;
-  int32_t n = 0;
-  if (!ReadBlockCount(files, retry, n)) return false;
+  Extent extent;
+  if (!ReadExtent(files, retry, extent)) return false;
+  const int32_t n = extent.blocks;
   if (n == 0) {
     blockNo = 0;
     return true;

@@ -3,9 +3,12 @@
 // of a key inside the table and the walk over the entries from there.
 //
 // Readers use the first handle set, take no lock and never write. An index may
-// be changed by another workstation while it is read, so nothing here trusts a
-// block record further than its slot range: a block whose slots are 0 or out
-// of order holds nothing, and every walk is bounded by BlockCount.
+// be changed by another workstation while it is read, and may be damaged, so
+// nothing here trusts a number further than the files bear it out: a block
+// whose slots are out of order or beyond the table holds nothing, an entry
+// whose record number the main file does not hold (a blank slot in the middle
+// of a move) is passed over, and every walk over the blocks is bounded by
+// BlockCount and by the records of the block file.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,7 @@ struct IndexFiles {
   int32_t headerRecord = 0;  // KANRI record with BlockCount
   int tableSlot = 0;
   int blockSlot = 0;
+  int mainSlot = 0;          // the ledger's main file: DHEAD, TOKUI or GOODS
   KeyCompareMode mode = KeyCompareMode::Text;
 };
 
@@ -51,19 +55,28 @@ inline int Compare(KeyCompareMode mode, std::string_view key, std::string_view s
   return result;
 }
 
-// Entries a block holds at most.
+// Entries a block holds at most; the first slot a block may use.
 inline constexpr int32_t kBlockEntries = 200;
+inline constexpr int32_t kFirstEntrySlot = 101;
 
-// A block record that holds entries: both slots set, in order and no further
-// apart than one block. Anything else is a record in the middle of another
-// workstation's move, or blank, and holds nothing.
-inline bool HoldsEntries(const Typ_SearchBlock& block) {
+// A block record that holds entries: both slots inside the table's
+// `tableSlots`, in order and no further apart than one block. Anything else
+// is a record in the middle of another workstation's move, blank or damaged,
+// and holds nothing.
+inline bool HoldsEntries(const Typ_SearchBlock& block, int32_t tableSlots) {
   const int32_t first = block.FirstSlot, last = block.LastSlot;
-  return first > 0 && last >= first && last - first < kBlockEntries;
+  return first >= kFirstEntrySlot && last >= first && last - first < kBlockEntries && last <= tableSlots;
 }
 
-// Reads BlockCount of the index header (a negative count reads as 0).
-bool ReadBlockCount(const IndexFiles& files, dataio::Retry& retry, int32_t& count);
+// What the files of an index bear out at the moment they are looked at: the
+// blocks to walk (BlockCount, 0 when negative, and no more than the block
+// file holds), the slots of the table and the records of the main file.
+struct Extent {
+  int32_t blocks = 0;
+  int32_t tableSlots = 0;
+  int32_t mainRecords = 0;
+};
+bool ReadExtent(const IndexFiles& files, dataio::Retry& retry, Extent& extent);
 bool ReadBlock(const IndexFiles& files, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry);
 
 // The block at which a scan for `key` starts; 0 when the index has no block.
@@ -96,13 +109,32 @@ class IndexReader {
 
   const IndexFiles& Files() const { return files_; }
   KeyCompareMode Mode() const { return files_.mode; }
-  int32_t BlockCount() const { return blockCount_; }
+  // The blocks to walk, as ReadHeader found them.
+  int32_t BlockCount() const { return extent_.blocks; }
 
-  bool ReadHeader() { return ReadBlockCount(files_, retry_, blockCount_); }
+  bool ReadHeader() { return ReadExtent(files_, retry_, extent_); }
   bool ReadBlock(int32_t blockNo, Typ_SearchBlock& block) {
     return search_detail::ReadBlock(files_, blockNo, block, retry_);
   }
   bool ReadEntry(int32_t slot, Entry& entry) { return dataio::ReadRecord(files_.tableSlot, slot, entry, retry_); }
+
+  // Whether a block record holds entries (search_detail::HoldsEntries). A
+  // block reaching past the table as it was at ReadHeader looks at the table
+  // once more: another workstation may have added to it since.
+  bool HoldsEntries(const Typ_SearchBlock& block) {
+    if (search_detail::HoldsEntries(block, extent_.tableSlots)) return true;
+    return block.LastSlot > extent_.tableSlots && Refresh(files_.tableSlot, extent_.tableSlots) &&
+           search_detail::HoldsEntries(block, extent_.tableSlots);
+  }
+  // Whether an entry belongs to a record the main file holds. A blank slot
+  // (record 0), met in the middle of another workstation's move, does not,
+  // and neither does a damaged record number.
+  bool Sound(const Entry& entry) {
+    const int32_t recNo = entry.RecNo;
+    if (recNo < 1) return false;
+    return recNo <= extent_.mainRecords ||
+           (Refresh(files_.mainSlot, extent_.mainRecords) && recNo <= extent_.mainRecords);
+  }
 
   int CompareEntry(std::string_view key, const Entry& entry) const {
     return Compare(files_.mode, key, KeyValue(entry, files_.mode));
@@ -116,7 +148,7 @@ class IndexReader {
   // them in the block.
   bool Locate(int32_t firstBlock, std::string_view key, Start& start) {
     start = Start{};
-    for (int32_t b = firstBlock; b >= 1 && b <= blockCount_; ++b) {
+    for (int32_t b = firstBlock; b >= 1 && b <= extent_.blocks; ++b) {
       Typ_SearchBlock block;
       if (!ReadBlock(b, block)) return false;
       if (!HoldsEntries(block)) continue;
@@ -155,8 +187,8 @@ class IndexReader {
     return true;
   }
 
-  // Visits the entries from the start slot to the end of its block, then the
-  // entries of every following block that holds entries, until `visit`
+  // Visits the sound entries from the start slot to the end of its block,
+  // then those of every following block that holds entries, until `visit`
   // (const Entry&, int32_t slot) -> Step says Stop.
   template <typename Visit>
   bool Scan(const Start& start, Visit&& visit) {
@@ -167,20 +199,21 @@ class IndexReader {
       for (; slot <= block.LastSlot; ++slot) {
         Entry entry;
         if (!ReadEntry(slot, entry)) return false;
+        if (!Sound(entry)) continue;
         if (visit(static_cast<const Entry&>(entry), slot) == Step::Stop) return true;
       }
       do {
-        if (++b > blockCount_) return true;
+        if (++b > extent_.blocks) return true;
         if (!ReadBlock(b, block)) return false;
       } while (!HoldsEntries(block));
       slot = block.FirstSlot;
     }
   }
 
-  // Visits every entry of the table in order (blocks 1 to BlockCount).
+  // Visits every sound entry of the table in order (blocks 1 to BlockCount).
   template <typename Visit>
   bool ScanAll(Visit&& visit) {
-    for (int32_t b = 1; b <= blockCount_; ++b) {
+    for (int32_t b = 1; b <= extent_.blocks; ++b) {
       Typ_SearchBlock block;
       if (!ReadBlock(b, block)) return false;
       if (!HoldsEntries(block)) continue;
@@ -194,9 +227,17 @@ class IndexReader {
   }
 
  private:
+  // Reads the record count of a slot's file again; true when it grew.
+  static bool Refresh(int slot, int32_t& records) {
+    int32_t now = 0;
+    if (!dataio::RecordCount(slot, now) || now <= records) return false;
+    records = now;
+    return true;
+  }
+
   IndexFiles files_;
   dataio::Retry& retry_;
-  int32_t blockCount_ = 0;
+  Extent extent_;
 };
 
 // Runs a routine body, turning anything thrown (memory for the result arrays)

@@ -64,6 +64,9 @@ bool Search(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, int32_t maxCoun
       if (!start.found) return true;
       pos = start.slot;
       return reader.Scan(start, [&](const Entry& e, int32_t) {
+        // The scan passes over unsound slots, so the first entry it visits
+        // is the equal one only when that one was sound.
+        if (reader.CompareEntry(key, e) != 0) return Step::Stop;
         if (maxCount == 0) {
           keys.clear();
           names.clear();

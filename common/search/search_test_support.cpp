@@ -29,9 +29,10 @@ std::string DatePart(const std::string& date) {
 }
 
 // One writer's update: the counter record raised to cover the record and
-// held locked through the second management-ledger handle meanwhile.
+// held locked through the second management-ledger handle meanwhile, the
+// main file (`mainSlot`) holding the record (blank here).
 template <typename Update>
-void Store(int32_t counterRecord, int32_t recNo, Update update) {
+void Store(int32_t counterRecord, int mainSlot, int32_t recNo, Update update) {
   const int16_t kanriNo = FileNoTable[dataslot::kSecond + dataslot::kKanri];
   int16_t err = 0;
   ASSERT_TRUE(Fnc_LockRecord(kanriNo, counterRecord, err));
@@ -40,7 +41,8 @@ void Store(int32_t counterRecord, int32_t recNo, Update update) {
   bool ok = dataio::ReadRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry);
   if (ok && counter.KanriLong[0] < recNo) {
     counter.KanriLong[0] = recNo;
-    ok = dataio::WriteRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry);
+    ok = dataio::WriteRecord(dataslot::kSecond + dataslot::kKanri, counterRecord, counter, retry) &&
+         Fnc_PadRandomFile(static_cast<int16_t>(dataslot::Second(mainSlot)), recNo + 1);
   }
   ok = ok && update();
   Fnc_UnlockRecord(kanriNo, counterRecord, err);
@@ -101,7 +103,7 @@ SearchTest::SearchTest() {
 
 void SearchTest::AddSlip(const Slip& slip, std::initializer_list<int16_t> kinds) {
   for (int16_t kind : kinds) {
-    Store(KanriRecDenpyou, slip.recNo, [&] {
+    Store(KanriRecDenpyou, dataslot::kDHead, slip.recNo, [&] {
       return Fnc_UpdateSearchIndexDenpyou(kind, slip.recNo, nullptr, EntryOf(kind, slip));
     });
   }
@@ -109,7 +111,7 @@ void SearchTest::AddSlip(const Slip& slip, std::initializer_list<int16_t> kinds)
 
 void SearchTest::ChangeSlip(const Slip& before, const Slip& after, std::initializer_list<int16_t> kinds) {
   for (int16_t kind : kinds) {
-    Store(KanriRecDenpyou, after.recNo, [&] {
+    Store(KanriRecDenpyou, dataslot::kDHead, after.recNo, [&] {
       const Typ_DHeadSearchEntry old = EntryOf(kind, before);
       return Fnc_UpdateSearchIndexDenpyou(kind, after.recNo, &old, EntryOf(kind, after));
     });
@@ -118,7 +120,7 @@ void SearchTest::ChangeSlip(const Slip& before, const Slip& after, std::initiali
 
 void SearchTest::AddCustomer(const Customer& customer, std::initializer_list<int16_t> kinds) {
   for (int16_t kind : kinds) {
-    Store(KanriRecTokui, customer.recNo, [&] {
+    Store(KanriRecTokui, dataslot::kTokui, customer.recNo, [&] {
       return Fnc_UpdateSearchIndexTokuisaki(kind, customer.recNo, nullptr, EntryOf(kind, customer));
     });
   }
@@ -126,7 +128,7 @@ void SearchTest::AddCustomer(const Customer& customer, std::initializer_list<int
 
 void SearchTest::AddProduct(const Product& product, std::initializer_list<int16_t> kinds) {
   for (int16_t kind : kinds) {
-    Store(KanriRecGoods, product.recNo, [&] {
+    Store(KanriRecGoods, dataslot::kGoods, product.recNo, [&] {
       return Fnc_UpdateSearchIndexSyouhin(kind, product.recNo, nullptr, EntryOf(kind, product));
     });
   }

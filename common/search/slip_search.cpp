@@ -205,24 +205,26 @@ bool Fnc_GetMaxDenpyouNo(const std::string& StrPara_Prefix, std::string& StrPara
       return false;
     }
 
-    // The entry just before that position.
-    int32_t slot = 0;
-    if (start.block != 0 && start.slot > start.record.FirstSlot) {
-      slot = start.slot - 1;
-    } else {
-      for (int32_t b = start.block != 0 ? start.block - 1 : reader.BlockCount(); b >= 1; --b) {
-        Typ_SearchBlock block;
-        if (!reader.ReadBlock(b, block)) return false;
-        if (search_detail::HoldsEntries(block)) {
-          slot = block.LastSlot;
-          break;
-        }
+    // The entry just before that position (entries of records the ledger
+    // does not hold, met in the middle of another workstation's move, are
+    // passed over).
+    Typ_DHeadSearchEntry entry;
+    bool found = false;
+    auto lookBack = [&](int32_t from, int32_t to) {
+      for (int32_t slot = from; slot >= to && !found; --slot) {
+        if (!reader.ReadEntry(slot, entry)) return false;
+        found = reader.Sound(entry);
       }
+      return true;
+    };
+    if (start.block != 0 && !lookBack(start.slot - 1, start.record.FirstSlot)) return false;
+    for (int32_t b = start.block != 0 ? start.block - 1 : reader.BlockCount(); b >= 1 && !found; --b) {
+      Typ_SearchBlock block;
+      if (!reader.ReadBlock(b, block)) return false;
+      if (reader.HoldsEntries(block) && !lookBack(block.LastSlot, block.FirstSlot)) return false;
     }
     std::string result;
-    if (slot != 0) {
-      Typ_DHeadSearchEntry entry;
-      if (!reader.ReadEntry(slot, entry)) return false;
+    if (found) {
       const std::string key = entry.EntryKey.Text();
       if (key.compare(0, 4, StrPara_Prefix) == 0) result = key;
     }
