@@ -1,9 +1,10 @@
 // Cost of the key-index engine against SQLite with one secondary index.
 //
 // Insert: N customer numbers ("%08d") written one at a time into TOKUIS1 as a
-// writer does it (counter record locked and raised, the index updated, the
-// lock released), in ascending or in random order; the same keys into an
-// SQLite table with an index on the key, each row in its own transaction.
+// writer does it (counter record locked and raised, the record's place in
+// the main file written, the index updated, the lock released), in ascending
+// or in random order; the same keys into an SQLite table with an index on the
+// key, each row in its own transaction.
 // Neither side syncs to disk (the engine never does; SQLite runs with
 // synchronous=OFF in WAL mode). Lookup: an existing key found by its block
 // and its slot in the block, against a SELECT through the SQLite index.
@@ -65,7 +66,8 @@ class CustomerIndex {
     Typ_Kanri counter;
     bool done = dataio::ReadRecord(100, KanriRecTokui, counter, retry);
     counter.KanriLong[0] = recNo;
-    done = done && dataio::WriteRecord(100, KanriRecTokui, counter, retry);
+    done = done && dataio::WriteRecord(100, KanriRecTokui, counter, retry) &&
+           Fnc_PadRandomFile(static_cast<int16_t>(dataslot::Second(dataslot::kTokui)), recNo + 1);
     Typ_TokuiSearchEntry entry{};
     entry.EntryKey.Set(key);
     entry.SyaName.Set("株式会社テスト");
