@@ -123,6 +123,9 @@ bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry)
 bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry);
 // Records present in the file of a slot.
 bool FileRecords(int slot, int32_t& records);
+// Whether a block record's last slot lies inside the table (false also when
+// the table's length cannot be read): a damaged record may name any slot.
+bool InTable(const Index& ix, bool second, const Typ_SearchBlock& block);
 bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry);
 bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, dataio::Retry& retry);
 bool ReadEntry(const Index& ix, bool second, int32_t slot, RawEntry& entry, dataio::Retry& retry);

@@ -155,6 +155,11 @@ bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
 
 bool FileRecords(int slot, int32_t& records) { return dataio::RecordCount(slot, records); }
 
+bool InTable(const Index& ix, bool second, const Typ_SearchBlock& block) {
+  int32_t records = 0;
+  return FileRecords(ix.TableSlot(second), records) && block.LastSlot <= records;
+}
+
 bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry) {
   return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);
 }

@@ -395,7 +395,7 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
     slot = 0;
     return true;
   }
-  if (EntryCount(block) < 1 || EntryCount(block) > kBlockCapacity) return false;
+  if (EntryCount(block) < 1 || EntryCount(block) > kBlockCapacity || !InTable(ix, second, block)) return false;
   const int32_t count = last - first + 1;
 
   // key against the entry at block position `pos` (1-based): < 0 key first.
@@ -473,7 +473,9 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
   }
   // A slot outside a real block, or a past-last shift on a full block, would
   // move entries of another block or write into the next region.
-  if (first < kFirstUsableSlot || slot < first || EntryCount(block) > kBlockCapacity) return false;
+  if (first < kFirstUsableSlot || slot < first || EntryCount(block) > kBlockCapacity || !InTable(ix, true, block)) {
+    return false;
+  }
   if (pastLast && EntryCount(block) >= kBlockCapacity) return false;
 
   const int32_t n = pastLast ? last - slot + 1 : last - slot;
@@ -518,7 +520,10 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
   if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
   const int32_t first = block.FirstSlot;
   const int32_t last = block.LastSlot;
-  if (first < kFirstUsableSlot || slot < first || slot > last || EntryCount(block) > kBlockCapacity) return false;
+  if (first < kFirstUsableSlot || slot < first || slot > last || EntryCount(block) > kBlockCapacity ||
+      !InTable(ix, true, block)) {
+    return false;
+  }
 
   const int32_t n = last - slot;
   if (n > 0) {

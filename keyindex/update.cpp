@@ -94,9 +94,9 @@ class Inserter {
   }
 
  private:
-  static bool RealBlock(const Typ_SearchBlock& block) {
+  bool RealBlock(const Typ_SearchBlock& block) const {
     const int64_t n = EntryCount(block);
-    return block.FirstSlot >= kFirstUsableSlot && n >= 1 && n <= kBlockCapacity;
+    return block.FirstSlot >= kFirstUsableSlot && n >= 1 && n <= kBlockCapacity && InTable(ix_, true, block);
   }
 
   // Whether the entry at `slot` may move to another block: its record is one
