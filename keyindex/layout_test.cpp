@@ -20,8 +20,8 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
-#include "common/fileio/slots.hpp"
 #include "keyindex/keyindex.hpp"
 #include "testing/datafolder/data_folder.hpp"
 

@@ -9,7 +9,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
-#include "common/fileio/slots.hpp"
+#include "common/data/slot_table.hpp"
 #include "keyindex/keyindex.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
