@@ -18,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,18 +283,16 @@ std::string Bytes(int slot) {
 
 class DamagedIndexTest : public ::testing::TestWithParam<Case> {
  protected:
-  // The healthy ledger of each family is built once and copied into each
-  // case's fresh data folder.
-  static void SetUpTestSuite() {
-    for (const Family& f : {Customers(), Products(), Slips()}) {
-      const fs::path dir = fs::temp_directory_path() / ("keyindex_damage_" + std::to_string(::getpid()) + "_" + f.name);
-      fixture::Ledgers healthy;
-      for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(f.add(healthy, i), i);
-      Fnc_CloseAllFiles();
-      fs::remove_all(dir);
-      fs::copy(healthy.Folder().DataDir(), dir, fs::copy_options::recursive);
-      Templates()[f.name] = dir;
-    }
+  // The healthy ledger of a family is built once, at its first case, and
+  // copied into each case's fresh data folder.
+  static void BuildTemplate(const Family& f) {
+    const fs::path dir = fs::temp_directory_path() / ("keyindex_damage_" + std::to_string(::getpid()) + "_" + f.name);
+    fixture::Ledgers healthy;
+    for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(f.add(healthy, i), i);
+    Fnc_CloseAllFiles();
+    fs::remove_all(dir);
+    fs::copy(healthy.Folder().DataDir(), dir, fs::copy_options::recursive);
+    Templates()[f.name] = dir;
   }
   static void TearDownTestSuite() {
     for (const auto& [name, dir] : Templates()) fs::remove_all(dir);
@@ -306,15 +305,17 @@ class DamagedIndexTest : public ::testing::TestWithParam<Case> {
 
   void SetUp() override {
     const Family& f = GetParam().family;
-    const fs::path dir = Templates()[f.name];
-    ASSERT_FALSE(dir.empty());
+    if (Templates().count(f.name) == 0) {
+      ASSERT_NO_FATAL_FAILURE(BuildTemplate(f));
+    }
+    ledgers_.emplace();
     Fnc_CloseAllFiles();
-    for (const auto& file : fs::directory_iterator(dir)) {
-      fs::copy_file(file.path(), fs::path(ledgers_.Folder().DataDir()) / file.path().filename(),
+    for (const auto& file : fs::directory_iterator(Templates()[f.name])) {
+      fs::copy_file(file.path(), fs::path(ledgers_->Folder().DataDir()) / file.path().filename(),
                     fs::copy_options::overwrite_existing);
     }
-    ledgers_.Folder().OpenAll();
-    ledgers_.Folder().OpenAllSecond();
+    ledgers_->Folder().OpenAll();
+    ledgers_->Folder().OpenAllSecond();
     IndexReport report;
     ASSERT_TRUE(f.check(report));
     ASSERT_TRUE(report.Ok()) << "the healthy ledger";
@@ -343,7 +344,7 @@ class DamagedIndexTest : public ::testing::TestWithParam<Case> {
     return ok;
   }
 
-  fixture::Ledgers ledgers_;
+  std::optional<fixture::Ledgers> ledgers_;  // made after the template, whose folder it would share the paths with
 };
 
 TEST_P(DamagedIndexTest, IsReportedReadSafelyRefusedOrBoundedAndRebuiltOrRefused) {
