@@ -137,7 +137,7 @@ inline constexpr int kDataVersionByte = 97;
 inline constexpr uint8_t kDataVersion = 2;
 
 // KanriByte positions of records 8 and 9: the fields of the product form, in
-// its order (number, name, specification, code 1, code 2, colour, pieces,
+// its order (number, name, 規格 (grade), code 1, code 2, colour, pieces,
 // size, unit, cost price, selling price).
 namespace kanri_goods_field {
 inline constexpr int kNumber = 0;
