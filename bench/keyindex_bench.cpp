@@ -1,10 +1,11 @@
 // Cost of the key-index engine against SQLite with one secondary index.
 //
 // Insert: N customer numbers ("%08d") written one at a time into TOKUIS1 as a
-// writer does it (counter record locked and raised, the record's place in
-// the main file written, the index updated, the lock released), in ascending
-// or in random order; the same keys into an SQLite table with an index on the
-// key, each row in its own transaction.
+// writer does it, through the customer transaction (counter record locked and
+// raised, the customer record written, the index updated with its built
+// entry, the lock released), in ascending or in random order; the same keys
+// into an SQLite table with an index on the key, each row in its own
+// transaction.
 // Neither side syncs to disk (the engine never does; SQLite runs with
 // synchronous=OFF in WAL mode). Lookup: an existing key found by its block
 // and its slot in the block, against a SELECT through the SQLite index.
@@ -26,8 +27,10 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/entries/entries.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -57,23 +60,17 @@ class CustomerIndex {
   }
   bool Ok() const { return ok_; }
 
-  // The writer's update of a new customer record.
+  // The writer's update of a new customer record, in the customer
+  // transaction, with TOKUIS1 as the only index updated.
   bool Insert(int32_t recNo, const std::string& key) {
-    int16_t err = 0;
-    const int16_t kanri = FileNoTable[100];
-    if (!Fnc_LockRecord(kanri, KanriRecTokui, err)) return false;
-    dataio::Retry retry;
-    Typ_Kanri counter;
-    bool done = dataio::ReadRecord(100, KanriRecTokui, counter, retry);
-    counter.KanriLong[0] = recNo;
-    done = done && dataio::WriteRecord(100, KanriRecTokui, counter, retry) &&
-           Fnc_PadRandomFile(static_cast<int16_t>(dataslot::Second(dataslot::kTokui)), recNo + 1);
-    Typ_TokuiSearchEntry entry{};
-    entry.EntryKey.Set(key);
-    entry.SyaName.Set("株式会社テスト");
-    done = done && Fnc_UpdateSearchIndexTokuisaki(0, recNo, nullptr, entry);
-    Fnc_UnlockRecord(kanri, KanriRecTokui, err);
-    return done;
+    keyindex::CustomerTransaction tx;
+    int32_t counted = 0;
+    if (!tx.NewRecord(counted) || counted != recNo) return false;
+    Typ_Tokui customer = Fnc_GetBlankTokui();
+    customer.TokuisakiNo.Set(key);
+    customer.SyaName.Set("株式会社テスト");
+    return tx.WriteRecords(recNo, customer, Fnc_GetBlankTokui2()) &&
+           tx.UpdateKey(0, recNo, nullptr, entries::CustomerEntry(0, customer, recNo));
   }
 
   // A reader's lookup through the first handle set: the block that would

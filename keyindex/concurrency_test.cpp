@@ -17,6 +17,7 @@
 #include "common/fileio/file_numbers.hpp"
 #include "common/search/ledger_search.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -24,42 +25,25 @@ namespace {
 constexpr int kWriters = 3;
 constexpr int kPerWriter = 120;
 
-// One customer stored as a writer stores it: the second handle set opened for
-// the update, counter record 2 locked (trying again while another
-// workstation holds it), the record and its three index entries written.
+// One customer stored as a writer stores it, through the customer
+// transaction: the second handle set opened for the update, counter record 2
+// locked (trying again while another workstation holds it), the record and
+// its three index entries written.
 bool AddCustomer(const std::string& number, const std::string& name) {
-  if (!Fnc_OpenKanriFile2() || !Fnc_OpenCustomerFiles2()) return false;
-  const int16_t kanriNo = FileNoTable[dataslot::Second(dataslot::kKanri)];
-  int16_t err = 0;
-  while (!Fnc_LockRecord(kanriNo, KanriRecTokui, err)) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  bool ok = false;
-  {
-    dataio::Retry retry;
-    Typ_Kanri counter;
-    const int kanri2 = dataslot::Second(dataslot::kKanri);
-    if (dataio::ReadRecord(kanri2, KanriRecTokui, counter, retry)) {
-      const int32_t recNo = counter.KanriLong[0] + 1;
-      counter.KanriLong[0] = recNo;
-      Typ_Tokui customer{};
-      customer.TokuisakiNo.Set(number);
-      customer.SyaName.Set(name);
-      customer.TenName.Set(name);
-      const int tokui = dataslot::Second(dataslot::kTokui);
-      ok = dataio::WriteRecord(kanri2, KanriRecTokui, counter, retry) &&
-           Fnc_PadRandomFile(static_cast<int16_t>(tokui), recNo) && dataio::WriteRecord(tokui, recNo, customer, retry);
-      for (int16_t kind = 0; ok && kind < 3; ++kind) {
-        Typ_TokuiSearchEntry e{};
-        e.EntryKey.SetBytes(kind == 0 ? customer.TokuisakiNo.Bytes() : customer.SyaName.Bytes());
-        e.SyaName = customer.SyaName;
-        e.TenName = customer.TenName;
-        ok = Fnc_UpdateSearchIndexTokuisaki(kind, recNo, nullptr, e);
-      }
+  Typ_Tokui customer = Fnc_GetBlankTokui();
+  customer.TokuisakiNo.Set(number);
+  customer.SyaName.Set(name);
+  customer.TenName.Set(name);
+  const Typ_Tokui2 customer2 = Fnc_GetBlankTokui2();
+  while (true) {
+    keyindex::CustomerTransaction tx;
+    if (tx.Locked()) {
+      int32_t recNo = 0;
+      return tx.Write(recNo, customer, customer2);
     }
+    if (tx.Failure() != keyindex::TxFailure::Lock) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  Fnc_UnlockRecord(kanriNo, KanriRecTokui, err);
-  Fnc_CloseCustomerFiles2();
-  Fnc_CloseKanriFile2();
-  return ok;
 }
 
 // A child process of this test: opens its own handles, runs `body` and ends
@@ -102,7 +86,7 @@ TEST(ConcurrentWriters, EveryCustomerEndsUpInEveryIndexOnce) {
       std::vector<std::string> keys, names;
       std::vector<int32_t> recNos;
       int32_t count = 0, pos = 0;
-      if (!Fnc_SearchCustomer(0, 0, 2, "", keys, names, recNos, count, pos)) return 3;
+      if (!Fnc_SearchCustomer(0, 0, kMatchFrom, "", keys, names, recNos, count, pos)) return 3;
       for (int32_t r : recNos) {
         if (r < 1 || r > kWriters * kPerWriter) return 4;
       }

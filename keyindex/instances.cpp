@@ -1,4 +1,5 @@
 // The named routines of each ledger over the one engine.
+#include "common/entries/entries.hpp"
 #include "keyindex/engine.hpp"
 #include "keyindex/keyindex.hpp"
 
@@ -77,6 +78,16 @@ KEYINDEX_INSTANCE(Tokuisaki, keyindex::engine::kCustomers, Typ_TokuiSearchEntry)
 KEYINDEX_INSTANCE(Syouhin, keyindex::engine::kProducts, Typ_GoodsSearchEntry)
 
 #undef KEYINDEX_INSTANCE
+
+bool Fnc_RebuildSearchIndexDenpyou(int16_t keyKind) {
+  return Fnc_RebuildSearchIndexDenpyou(keyKind, entries::StoredSlipEntries(keyKind, entries::CurrentSlipKeyRules()));
+}
+bool Fnc_RebuildSearchIndexTokuisaki(int16_t keyKind) {
+  return Fnc_RebuildSearchIndexTokuisaki(keyKind, entries::StoredCustomerEntries(keyKind));
+}
+bool Fnc_RebuildSearchIndexSyouhin(int16_t keyKind) {
+  return Fnc_RebuildSearchIndexSyouhin(keyKind, entries::StoredProductEntries(keyKind));
+}
 
 bool Fnc_ChangeOwnSlipNumberDenpyou(int32_t recNo, const Typ_DHeadSearchEntry& oldEntry,
                                     const Typ_DHeadSearchEntry& newEntry) {

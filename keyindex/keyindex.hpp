@@ -145,6 +145,12 @@ bool Fnc_ResetSearchIndexSyouhin(int16_t keyKind);
 bool Fnc_RebuildSearchIndexDenpyou(int16_t keyKind, const DHeadEntrySource& entryOf);
 bool Fnc_RebuildSearchIndexTokuisaki(int16_t keyKind, const TokuiEntrySource& entryOf);
 bool Fnc_RebuildSearchIndexSyouhin(int16_t keyKind, const GoodsEntrySource& entryOf);
+// The rebuild from the stored main records: record r read through the second
+// handle set and its entry built as the writers build it (common/entries;
+// slips under the program's DenpyouNoKind and the date basis of record 37).
+bool Fnc_RebuildSearchIndexDenpyou(int16_t keyKind);
+bool Fnc_RebuildSearchIndexTokuisaki(int16_t keyKind);
+bool Fnc_RebuildSearchIndexSyouhin(int16_t keyKind);
 
 // The invariant checker: reads the whole index (header, blocks, table, mirror)
 // and lists what breaks its rules, walking only what the files hold. False

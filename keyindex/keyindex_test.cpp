@@ -14,7 +14,10 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/entries/entries.hpp"
 #include "common/fileio/file_numbers.hpp"
+#include "common/records/currency.hpp"
+#include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -25,8 +28,9 @@ using keyindex::MoveTarget;
 
 constexpr int kKanri2 = 100;
 
-// One index of one ledger, driven through its named routines with entries
-// built from plain keys ("p1 p2 p3" for DHEADS5).
+// One index of one ledger, driven with plain keys ("p1 p2 p3" for DHEADS5):
+// each key becomes a record that holds it in the index's key field, and the
+// record's entry is the one the writers build (common/entries).
 struct IndexUnderTest {
   std::string name;
   int ledger;  // 0 slips, 1 customers, 2 products
@@ -45,47 +49,100 @@ struct IndexUnderTest {
     return 100 + kind + (ledger == 0 ? dataslot::kDHeadS1S : ledger == 1 ? dataslot::kTokuiS1S : dataslot::kGoodsS1S);
   }
 
-  static Typ_DHeadSearchEntry SlipEntry(int16_t kind, const std::string& key) {
-    Typ_DHeadSearchEntry e{};
-    if (kind == 4) {
-      std::istringstream parts(key);
-      std::string p1, p2, p3;
-      parts >> p1 >> p2 >> p3;
-      e.EntryKey.Set(p1);
-      e.EntryKeyPart2.Set(p2);
-      e.EntryKeyPart3.Set(p3);
-    } else {
-      e.EntryKey.Set(key);
-      e.EntryKeyPart2.Set("");
-      e.EntryKeyPart3.Set("");
+  // A slip header whose key in table `kind` is `key`: own slip number
+  // (kind 0), partner slip number, order date, delivery date, or "customer
+  // record, 00 + billing date, 00 + order date" for DHEADS5.
+  static Typ_DHead SlipWithKey(int16_t kind, const std::string& key) {
+    Typ_DHead head = Fnc_GetBlankDHead();
+    head.SyaName.Set("株式会社テスト");
+    switch (kind) {
+      case 0: {
+        Currency number;
+        if (ReadsAsNumber(key, number)) head.JisyaDenpyouNo = number;
+        head.JisyaDenpyouNoText.Set(key);
+        break;
+      }
+      case 1: head.AiteDenpyouNo.Set(key); break;
+      case 2: head.HacchuDate.Set(key); break;
+      case 3: head.NouhinDate.Set(key); break;
+      default: {
+        std::istringstream parts(key);
+        std::string p1, p2, p3;
+        parts >> p1 >> p2 >> p3;
+        // The date parts are "00" and eight digits, or ten zeros for no date.
+        auto date = [](const std::string& part) { return part == "0000000000" ? std::string() : part.substr(2); };
+        head.TokuiRecNo = std::stoi(p1);
+        head.SeikyuDate.Set(date(p2));
+        head.HacchuDate.Set(date(p3));
+        break;
+      }
     }
-    e.SyaName.Set("株式会社テスト");
-    return e;
+    return head;
+  }
+  static Typ_DHeadSearchEntry SlipEntry(int16_t kind, const std::string& key, int32_t recNo = 0) {
+    return entries::SlipEntry(kind, SlipWithKey(kind, key), recNo, entries::SlipKeyRules{DenpyouNoKind, 0});
+  }
+  Typ_TokuiSearchEntry CustomerEntry(const std::string& key, int32_t recNo) const {
+    Typ_Tokui customer = Fnc_GetBlankTokui();
+    customer.TenName.Set("本店");
+    switch (kind) {
+      case 0: customer.TokuisakiNo.Set(key); break;
+      case 1: customer.SyaName.Set(key); break;
+      default: customer.TenName.Set(key); break;
+    }
+    return entries::CustomerEntry(kind, customer, recNo);
+  }
+  Typ_GoodsSearchEntry ProductEntry(const std::string& key, int32_t recNo) const {
+    Typ_Goods product = Fnc_GetBlankGoods();
+    product.Hinmei.Set("品名");
+    switch (kind) {
+      case 0: product.SyouhinNo.Set(key); break;
+      case 1: product.SyouhinCode1.Set(key); break;
+      case 2: product.SyouhinCode2.Set(key); break;
+      default: product.Hinmei.Set(key); break;
+    }
+    return entries::ProductEntry(kind, product, recNo);
   }
 
+  // The engine's update alone, without the writer's transaction around it.
   bool Update(int32_t recNo, const std::string* oldKey, const std::string& newKey) const {
     switch (ledger) {
       case 0: {
-        const auto fresh = SlipEntry(kind, newKey);
+        const auto fresh = SlipEntry(kind, newKey, recNo);
         if (!oldKey) return Fnc_UpdateSearchIndexDenpyou(kind, recNo, nullptr, fresh);
-        const auto old = SlipEntry(kind, *oldKey);
+        const auto old = SlipEntry(kind, *oldKey, recNo);
         return Fnc_UpdateSearchIndexDenpyou(kind, recNo, &old, fresh);
       }
       case 1: {
-        Typ_TokuiSearchEntry fresh{}, old{};
-        fresh.EntryKey.Set(newKey);
-        fresh.TenName.Set("本店");
+        const auto fresh = CustomerEntry(newKey, recNo);
         if (!oldKey) return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, nullptr, fresh);
-        old.EntryKey.Set(*oldKey);
+        const auto old = CustomerEntry(*oldKey, recNo);
         return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, &old, fresh);
       }
       default: {
-        Typ_GoodsSearchEntry fresh{}, old{};
-        fresh.EntryKey.Set(newKey);
-        fresh.Hinmei.Set("品名");
+        const auto fresh = ProductEntry(newKey, recNo);
         if (!oldKey) return Fnc_UpdateSearchIndexSyouhin(kind, recNo, nullptr, fresh);
-        old.EntryKey.Set(*oldKey);
+        const auto old = ProductEntry(*oldKey, recNo);
         return Fnc_UpdateSearchIndexSyouhin(kind, recNo, &old, fresh);
+      }
+    }
+  }
+
+  // A writer's update of this index for one record, in the ledger's
+  // transaction: counter lock, the record counted, the update, unlock.
+  bool Store(int32_t recNo, const std::string* oldKey, const std::string& newKey) const {
+    switch (ledger) {
+      case 0: {
+        keyindex::SlipTransaction tx;
+        return Cover(tx, recNo) && UpdateIn(tx, recNo, oldKey, newKey);
+      }
+      case 1: {
+        keyindex::CustomerTransaction tx;
+        return Cover(tx, recNo) && UpdateIn(tx, recNo, oldKey, newKey);
+      }
+      default: {
+        keyindex::ProductTransaction tx;
+        return Cover(tx, recNo) && UpdateIn(tx, recNo, oldKey, newKey);
       }
     }
   }
@@ -96,6 +153,37 @@ struct IndexUnderTest {
       case 1: return Fnc_CheckSearchIndexTokuisaki(kind, report, 1);
       default: return Fnc_CheckSearchIndexSyouhin(kind, report, 1);
     }
+  }
+
+ private:
+  // The counter raised to cover the record, as the tests number records, and
+  // the main file holding the record (blank) before its entries go in.
+  bool Cover(keyindex::WriterTransaction& tx, int32_t recNo) const {
+    if (!tx.Locked()) return false;
+    if (tx.Counter().KanriLong[0] >= recNo) return true;
+    tx.Counter().KanriLong[0] = recNo;
+    return tx.WriteCounter() && Fnc_PadRandomFile(static_cast<int16_t>(MainSlot()), recNo + 1);
+  }
+  bool UpdateIn(keyindex::SlipTransaction& tx, int32_t recNo, const std::string* oldKey,
+                const std::string& newKey) const {
+    const auto fresh = SlipEntry(kind, newKey, recNo);
+    if (!oldKey) return tx.UpdateKey(kind, recNo, nullptr, fresh);
+    const auto old = SlipEntry(kind, *oldKey, recNo);
+    return tx.UpdateKey(kind, recNo, &old, fresh);
+  }
+  bool UpdateIn(keyindex::CustomerTransaction& tx, int32_t recNo, const std::string* oldKey,
+                const std::string& newKey) const {
+    const auto fresh = CustomerEntry(newKey, recNo);
+    if (!oldKey) return tx.UpdateKey(kind, recNo, nullptr, fresh);
+    const auto old = CustomerEntry(*oldKey, recNo);
+    return tx.UpdateKey(kind, recNo, &old, fresh);
+  }
+  bool UpdateIn(keyindex::ProductTransaction& tx, int32_t recNo, const std::string* oldKey,
+                const std::string& newKey) const {
+    const auto fresh = ProductEntry(newKey, recNo);
+    if (!oldKey) return tx.UpdateKey(kind, recNo, nullptr, fresh);
+    const auto old = ProductEntry(*oldKey, recNo);
+    return tx.UpdateKey(kind, recNo, &old, fresh);
   }
 };
 
@@ -142,22 +230,9 @@ class KeyIndexTest : public ::testing::Test {
     return e;
   }
 
-  // A writer's update of one record: lock the counter record on the second
-  // management-ledger handle, count the record, update, unlock on every path.
+  // A writer's update of one record in its ledger's transaction.
   bool Store(const IndexUnderTest& ix, int32_t recNo, const std::string* oldKey, const std::string& newKey) {
-    int16_t err = 0;
-    const int16_t kanriNo = FileNoTable[kKanri2];
-    if (!Fnc_LockRecord(kanriNo, ix.CounterRecord(), err)) return false;
-    Typ_Kanri counter = Kanri(ix.CounterRecord());
-    if (recNo > counter.KanriLong[0]) {
-      counter.KanriLong[0] = recNo;
-      PutKanri(ix.CounterRecord(), counter);
-      // The main file holds the record before its entries go in.
-      if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.MainSlot()), recNo + 1)) return false;
-    }
-    const bool ok = ix.Update(recNo, oldKey, newKey);
-    Fnc_UnlockRecord(kanriNo, ix.CounterRecord(), err);
-    return ok;
+    return ix.Store(recNo, oldKey, newKey);
   }
 
   static void ExpectHealthy(const IndexUnderTest& ix, int32_t records) {
@@ -279,7 +354,7 @@ TEST_F(KeyIndexTest, AscendingKeysFillBlocksOfOneHundredInFreshRegions) {
   ExpectHealthy(kTokuiS1, 250);
 
   // The last block is capped at 100 entries; an inner block is not.
-  ASSERT_TRUE(Store(kTokuiS1, 251, nullptr, Number8(50) + "5"));
+  ASSERT_TRUE(Store(kTokuiS1, 251, nullptr, Number8(50)));  // after the equal key in slot 150
   EXPECT_EQ(Block(kTokuiS1, 1).LastSlot, 201);
   EXPECT_EQ(Mirror(kTokuiS1, 251), 151);
   ExpectHealthy(kTokuiS1, 251);
@@ -648,7 +723,8 @@ TEST_F(KeyIndexTest, FailureInTheMiddleOfAnInsertStopsTheUpdateAndTheWriterUnloc
   ASSERT_TRUE(kTokuiS1.Check(report));
   EXPECT_FALSE(report.Ok());
   ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(0, [](int32_t recNo, Typ_TokuiSearchEntry& e) {
-    return e.EntryKey.Set(recNo == 51 ? Number8(0) : Number8(recNo));
+    e = kTokuiS1.CustomerEntry(recNo == 51 ? Number8(0) : Number8(recNo), recNo);
+    return true;
   }));
   ExpectHealthy(kTokuiS1, 51);
   EXPECT_EQ(Mirror(kTokuiS1, 51), 101);
@@ -723,7 +799,8 @@ TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {
 
   // Rebuilt in record order: the layout that insertion in record order gives.
   ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(2, [&](int32_t recNo, Typ_TokuiSearchEntry& e) {
-    return e.EntryKey.Set(names[recNo % 5]);
+    e = tokuis3.CustomerEntry(names[recNo % 5], recNo);
+    return true;
   }));
   ExpectHealthy(tokuis3, 150);
   EXPECT_EQ(Kanri(tokuis3.HeaderRecord()).KanriLong[0], before.KanriLong[0]);

@@ -2,6 +2,7 @@
 // (256-byte slots) and the billing-day counter SCHECK.QRV (4-byte slots).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,11 @@
 inline constexpr int kDHeadSlotLength = 768;
 inline constexpr int kDMeisaiSlotLength = 256;
 inline constexpr int kSCheckSlotLength = 4;
+// SCHECK.QRV counts the slips of each billing day: record r stands for the
+// day 2000-01-01 + (r - 1). The file is created with 37,000 records, the days
+// up to 2101-04-20.
+inline constexpr int32_t kSCheckRecordCount = 37000;
+inline constexpr std::chrono::sys_days kSCheckFirstDay{std::chrono::year{2000} / 1 / 1};
 
 #pragma pack(push, 1)
 

@@ -23,10 +23,6 @@ namespace {
 
 namespace chr = std::chrono;
 
-// Records of SCHECK.QRV: one counter per day from 2000-01-01.
-constexpr int32_t kSCheckDays = 37000;
-constexpr chr::sys_days kSCheckFirstDay = chr::sys_days{chr::year{2000} / 1 / 1};
-
 // A date text as the day it names; false when the normaliser refuses it.
 bool ToDay(const std::string& text, chr::sys_days& day) {
   std::string normal;
@@ -149,8 +145,8 @@ bool Fnc_SelectSeikyuDenpyou(const std::string& StrPara_NameFrom, const std::str
 
     // The counters of the days of the range that the file holds.
     std::vector<chr::sys_days> days;
-    if (d0 < kSCheckDays) {
-      const int32_t count = std::min(d1, kSCheckDays - 1) - d0 + 1;
+    if (d0 < kSCheckRecordCount) {
+      const int32_t count = std::min(d1, kSCheckRecordCount - 1) - d0 + 1;
       std::vector<Typ_SCheck> counters;
       SCheckFile scheck;
       if (!scheck.Open() || !scheck.Read(d0, count, counters) || !scheck.Close()) return false;

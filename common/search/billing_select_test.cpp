@@ -12,8 +12,8 @@
 #include "common/search/block_location.hpp"
 #include "common/search/first_last.hpp"
 #include "common/search/ledger_search.hpp"
-#include "common/search/search_test_support.hpp"
 #include "common/search/slip_search.hpp"
+#include "testing/search/search_test_support.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
-#include "common/search/search_test_support.hpp"
+#include "testing/search/search_test_support.hpp"
 
 namespace {
 

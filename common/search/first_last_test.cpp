@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/records/kanri_map.hpp"
-#include "common/search/search_test_support.hpp"
+#include "testing/search/search_test_support.hpp"
 
 namespace {
 

@@ -59,7 +59,7 @@ bool Search(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, int32_t maxCoun
   };
 
   switch (match) {
-    case 0:
+    case kMatchEqual:
       // The first equal entry in table order: the start when it was found.
       if (!start.found) return true;
       pos = start.slot;
@@ -77,12 +77,12 @@ bool Search(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, int32_t maxCoun
         count = 1;
         return Step::Stop;
       });
-    case 1:
+    case kMatchPrefix:
       if (start.block != 0) pos = start.slot;
       return reader.Scan(start, [&](const Entry& e, int32_t) {
         return search_detail::BeginsWith(e.EntryKey.Text(), key) ? result(e) : Step::Stop;
       });
-    case 2:
+    case kMatchFrom:
       if (start.block != 0) pos = start.slot;
       return reader.Scan(start, [&](const Entry& e, int32_t) { return result(e); });
     default:

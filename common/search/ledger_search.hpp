@@ -10,19 +10,21 @@
 #include <string>
 #include <vector>
 
-// Entries whose key equals (mode 0), begins with (1) or follows (2)
-// `StrPara_Key`, in key order: key text, display text (customers: company
-// name, a blank, store name; products: product name) and ledger record
-// number; result i is element i of the three arrays. `LngPara_MaxCount` > 0:
-// at most that many, and the arrays are made anew with exactly that many
-// elements (the unused ones empty) as soon as the table has a block. 0: no
-// limit, every result extends the arrays by one element (mode 0 makes them
-// anew with its one result); with no result they stay as passed. A negative
-// maximum is refused (false). `LngPara_Pos` = the table slot where the
-// results begin (mode 0: only when the key was found). Other match modes find
-// nothing. True when the search ran to its end, also with no result; false
-// when a read failed (what was gathered stays) or the key number is outside
-// the family.
+#include "common/search/match_modes.hpp"
+
+// Entries whose key equals (kMatchEqual), begins with (kMatchPrefix) or
+// follows (kMatchFrom) `StrPara_Key`, in key order: key text, display text
+// (customers: company name, a blank, store name; products: product name) and
+// ledger record number; result i is element i of the three arrays.
+// `LngPara_MaxCount` > 0: at most that many, and the arrays are made anew with
+// exactly that many elements (the unused ones empty) as soon as the table has
+// a block. 0: no limit, every result extends the arrays by one element
+// (kMatchEqual makes them anew with its one result); with no result they stay
+// as passed. A negative maximum is refused (false). `LngPara_Pos` = the table
+// slot where the results begin (kMatchEqual: only when the key was found).
+// Other match modes find nothing. True when the search ran to its end, also
+// with no result; false when a read failed (what was gathered stays) or the
+// key number is outside the family.
 bool Fnc_SearchCustomer(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t LngPara_Match,
                         const std::string& StrPara_Key, std::vector<std::string>& StrPara_Keys,
                         std::vector<std::string>& StrPara_Names, std::vector<int32_t>& LngPara_RecNos,

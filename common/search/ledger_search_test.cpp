@@ -9,7 +9,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
-#include "common/search/search_test_support.hpp"
+#include "testing/search/search_test_support.hpp"
 
 namespace {
 

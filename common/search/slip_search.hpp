@@ -13,11 +13,7 @@
 #include <vector>
 
 #include "common/records/currency.hpp"
-
-// Match modes of the searches.
-inline constexpr int32_t kMatchEqual = 0;   // key equal
-inline constexpr int32_t kMatchPrefix = 1;  // key begins with the search key
-inline constexpr int32_t kMatchFrom = 2;    // every entry from the search key onward
+#include "common/search/match_modes.hpp"
 
 // Slips whose key equals, begins with or follows `StrPara_Key`, in key order,
 // with the display copies of their entries; result i is element i of all nine

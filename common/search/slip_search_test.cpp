@@ -12,7 +12,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/search/billing_select.hpp"
 #include "common/search/block_location.hpp"
-#include "common/search/search_test_support.hpp"
+#include "testing/search/search_test_support.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // A data folder filled with customers, products and slips the way the
-// suite's writers store them: each record written through the second handle
-// set at the record number one above its counter in the management ledger
-// (record 2 customers, 3 products, 4 slips), under that counter's lock, with
-// its entries put into every search index through the key-index engine. The
-// programs' lookups, selections and lists can then be tested against real
-// index files.
+// suite's writers store them: through the writer's transaction of each ledger
+// (keyindex/transaction.hpp), so each record lands at the record number one
+// above its counter in the management ledger (record 2 customers, 3
+// products, 4 slips), under that counter's lock, with the entries of
+// common/entries in every search index. The programs' lookups, selections and
+// lists can then be tested against real index files.
 //
 //   fixture::Ledgers ledgers;
 //   const int32_t shop = ledgers.AddCustomer("0012", "丸山商事", "本店");

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kSCheckRecordCount = 37000;
+#include "common/records/slip.hpp"
 
 // Replaces SCHECK.QRV (its path in DataFilePath) by exactly 37,000 zero
 // records; a longer file is cut to that length. Refused, leaving the file as

@@ -1,6 +1,7 @@
-// Test support: a data folder whose search indexes are built through the
-// key-index engine's update routine, as the writers build them, so that the
-// readers are tested on the layout the writers produce.
+// Test support for the readers of the search indexes: a data folder whose
+// indexes are built by the writers' transaction with the entries of
+// common/entries, so that the readers are tested on the layout the writers
+// produce. Only the index entries are stored, at the record numbers given.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/records/customer.hpp"
+#include "common/records/product.hpp"
 #include "common/records/search_entry.hpp"
+#include "common/records/slip.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace search_test {
@@ -44,9 +48,10 @@ struct Product {
   std::string name = {};    // GOODSS4
 };
 
-Typ_DHeadSearchEntry EntryOf(int16_t kind, const Slip& slip);
-Typ_TokuiSearchEntry EntryOf(int16_t kind, const Customer& customer);
-Typ_GoodsSearchEntry EntryOf(int16_t kind, const Product& product);
+// The records whose entries the tests describe.
+Typ_DHead HeadOf(const Slip& slip);
+Typ_Tokui CustomerOf(const Customer& customer);
+Typ_Goods ProductOf(const Product& product);
 
 inline constexpr std::initializer_list<int16_t> kAllSlipKinds = {0, 1, 2, 3, 4};
 

@@ -1,0 +1,171 @@
+#include "common/entries/entries.hpp"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+
+namespace entries {
+namespace {
+
+// Copies a field's stored bytes up to its first NUL; the target pads with spaces.
+template <std::size_t N, std::size_t M>
+void CopyField(FixedText<N>& to, const FixedText<M>& from) {
+  std::string_view bytes = from.Bytes();
+  to.SetBytes(bytes.substr(0, bytes.find('\0')));
+}
+
+// A date as part of the DHEADS5 key: the trimmed date after ten zeros, its
+// last ten characters (a date gives "00" and its eight digits, no date ten
+// zeros).
+void SetDatePart(FixedText<10>& part, const FixedText<8>& date) {
+  const std::string padded = "0000000000" + date.Text(1);
+  // Back from the end over ten characters, not bytes.
+  std::size_t start = padded.size();
+  for (int chars = 0; chars < 10 && start > 0; ++chars) {
+    do {
+      --start;
+    } while (start > 0 && (static_cast<unsigned char>(padded[start]) & 0xC0) == 0x80);
+  }
+  part.Set(std::string_view(padded).substr(start));
+}
+
+uint8_t LineCount(const Typ_DHead& head) {
+  uint8_t n = 0;
+  for (int i = 0; i < 9; ++i) n += head.MeisaiRecNo[i] != 0 ? 1 : 0;
+  return n;
+}
+
+template <typename Record, typename Build>
+auto Stored(int firstSetSlot, Build build) {
+  return [firstSetSlot, build](int32_t recNo, auto& entry) {
+    Record record;
+    dataio::Retry retry;
+    if (!dataio::ReadRecord(dataslot::Second(firstSetSlot), recNo, record, retry)) return false;
+    entry = build(record, recNo);
+    return true;
+  };
+}
+
+}  // namespace
+
+SlipKeyRules CurrentSlipKeyRules() {
+  Typ_Kanri seikyu;
+  if (!Fnc_ReadKanri(KanriRecSeikyu, seikyu, false)) seikyu = Fnc_GetBlankKanri();
+  return SlipKeyRules{DenpyouNoKind, seikyu.KanriLong[kanri37::kInvoiceDateBasis]};
+}
+
+Typ_DHeadSearchEntry SlipEntry(int16_t kind, const Typ_DHead& head, int32_t recNo, const SlipKeyRules& rules) {
+  Typ_DHeadSearchEntry e = Fnc_GetBlankDHeadSearchEntry();
+  switch (kind) {
+    case 0:
+      if (rules.numberingKind == 0) {
+        e.EntryKey.Set(head.JisyaDenpyouNo.ToText());
+      } else {
+        CopyField(e.EntryKey, head.JisyaDenpyouNoText);
+      }
+      break;
+    case 1: CopyField(e.EntryKey, head.AiteDenpyouNo); break;
+    case 2: CopyField(e.EntryKey, head.HacchuDate); break;
+    case 3: CopyField(e.EntryKey, head.NouhinDate); break;
+    case 4: {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%010d", static_cast<int>(head.TokuiRecNo));
+      e.EntryKey.Set(digits);
+      break;
+    }
+    default: return e;
+  }
+  if (kind == 4) {
+    const FixedText<8>& third = rules.dateBasis == 1   ? head.NouhinDate
+                                : rules.dateBasis == 2 ? head.JitsuNouhinDate
+                                                       : head.HacchuDate;
+    SetDatePart(e.EntryKeyPart2, head.SeikyuDate);
+    SetDatePart(e.EntryKeyPart3, third);
+  } else {
+    e.EntryKeyPart2.Set("");
+    e.EntryKeyPart3.Set("");
+  }
+  e.RecNo = recNo;
+  e.JisyaDenpyouNo = head.JisyaDenpyouNo;
+  CopyField(e.SyaName, head.SyaName);
+  CopyField(e.TenName, head.TenName);
+  CopyField(e.AiteDenpyouNo, head.AiteDenpyouNo);
+  CopyField(e.HacchuDate, head.HacchuDate);
+  CopyField(e.NouhinDate, head.NouhinDate);
+  CopyField(e.JitsuNouhinDate, head.JitsuNouhinDate);
+  e.DeleteMark = head.DeleteMark;
+  e.EntryFlag[Typ_DHeadSearchEntry::PrintMark] = head.DenpyouFlag[Typ_DHead::PrintMark];
+  e.EntryFlag[Typ_DHeadSearchEntry::MeisaiCount] = LineCount(head);
+  return e;
+}
+
+std::array<Typ_DHeadSearchEntry, kDenpyouIndexCount> SlipEntries(const Typ_DHead& head, int32_t recNo,
+                                                                 const SlipKeyRules& rules) {
+  std::array<Typ_DHeadSearchEntry, kDenpyouIndexCount> all;
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) all[kind] = SlipEntry(kind, head, recNo, rules);
+  return all;
+}
+
+Typ_TokuiSearchEntry CustomerEntry(int16_t kind, const Typ_Tokui& customer, int32_t recNo) {
+  Typ_TokuiSearchEntry e = Fnc_GetBlankTokuiSearchEntry();
+  switch (kind) {
+    case 0: CopyField(e.EntryKey, customer.TokuisakiNo); break;
+    case 1: CopyField(e.EntryKey, customer.SyaName); break;
+    case 2: CopyField(e.EntryKey, customer.TenName); break;
+    default: return e;
+  }
+  e.RecNo = recNo;
+  CopyField(e.SyaName, customer.SyaName);
+  CopyField(e.TenName, customer.TenName);
+  return e;
+}
+
+std::array<Typ_TokuiSearchEntry, kTokuiIndexCount> CustomerEntries(const Typ_Tokui& customer, int32_t recNo) {
+  std::array<Typ_TokuiSearchEntry, kTokuiIndexCount> all;
+  for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) all[kind] = CustomerEntry(kind, customer, recNo);
+  return all;
+}
+
+Typ_GoodsSearchEntry ProductEntry(int16_t kind, const Typ_Goods& product, int32_t recNo) {
+  Typ_GoodsSearchEntry e = Fnc_GetBlankGoodsSearchEntry();
+  switch (kind) {
+    case 0: CopyField(e.EntryKey, product.SyouhinNo); break;
+    case 1: CopyField(e.EntryKey, product.SyouhinCode1); break;
+    case 2: CopyField(e.EntryKey, product.SyouhinCode2); break;
+    case 3: CopyField(e.EntryKey, product.Hinmei); break;
+    default: return e;
+  }
+  e.RecNo = recNo;
+  CopyField(e.Hinmei, product.Hinmei);
+  return e;
+}
+
+std::array<Typ_GoodsSearchEntry, kGoodsIndexCount> ProductEntries(const Typ_Goods& product, int32_t recNo) {
+  std::array<Typ_GoodsSearchEntry, kGoodsIndexCount> all;
+  for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) all[kind] = ProductEntry(kind, product, recNo);
+  return all;
+}
+
+std::function<bool(int32_t, Typ_DHeadSearchEntry&)> StoredSlipEntries(int16_t kind, const SlipKeyRules& rules) {
+  return Stored<Typ_DHead>(dataslot::kDHead, [kind, rules](const Typ_DHead& head, int32_t recNo) {
+    return SlipEntry(kind, head, recNo, rules);
+  });
+}
+
+std::function<bool(int32_t, Typ_TokuiSearchEntry&)> StoredCustomerEntries(int16_t kind) {
+  return Stored<Typ_Tokui>(dataslot::kTokui, [kind](const Typ_Tokui& customer, int32_t recNo) {
+    return CustomerEntry(kind, customer, recNo);
+  });
+}
+
+std::function<bool(int32_t, Typ_GoodsSearchEntry&)> StoredProductEntries(int16_t kind) {
+  return Stored<Typ_Goods>(dataslot::kGoods, [kind](const Typ_Goods& product, int32_t recNo) {
+    return ProductEntry(kind, product, recNo);
+  });
+}
+
+}  // namespace entries

@@ -1,0 +1,304 @@
+#include "keyindex/transaction.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "common/data/data_files.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/dates/dates.hpp"
+#include "keyindex/keyindex.hpp"
+
+namespace keyindex {
+
+WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet) {
+  bool opened = OpenSlot(dataslot::Second(dataslot::kKanri));
+  for (int slot : fileSet) opened = opened && OpenSlot(dataslot::Second(slot));
+  if (!opened) {
+    Fail(TxFailure::Open);
+    return;
+  }
+  lock_.emplace(dataslot::Second(dataslot::kKanri), counterRecord);
+  if (!lock_->Held()) {
+    Fail(TxFailure::Lock);
+    return;
+  }
+  if (!lock_->Read(counter_, retry_)) Fail(TxFailure::Read);
+}
+
+WriterTransaction::~WriterTransaction() {
+  // The lock goes before the handle that holds it.
+  lock_.reset();
+  for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) dataio::CloseSlot(*it);
+}
+
+bool WriterTransaction::OpenSlot(int slot) {
+  if (FileNoTable[static_cast<std::size_t>(slot)] != 0) return true;
+  if (!dataio::OpenSlot(slot)) return false;
+  opened_.push_back(slot);
+  return true;
+}
+
+bool WriterTransaction::Fail(TxFailure failure) {
+  if (failure_ == TxFailure::None) failure_ = failure;
+  return false;
+}
+
+bool WriterTransaction::WriteCounter() {
+  if (!Usable()) return false;
+  return lock_->Write(counter_, retry_) || Fail(TxFailure::Write);
+}
+
+void WriterTransaction::Unlock() {
+  if (lock_) lock_->Release();
+}
+
+template <typename T>
+bool WriterTransaction::Read(int firstSetSlot, int32_t recNo, T& record) {
+  if (!Usable()) return false;
+  return dataio::ReadRecord(dataslot::Second(firstSetSlot), recNo, record, retry_) || Fail(TxFailure::Read);
+}
+
+template <typename T>
+bool WriterTransaction::Store(int firstSetSlot, int32_t recNo, const T& record) {
+  if (!Usable()) return false;
+  const int slot = dataslot::Second(firstSetSlot);
+  return (Fnc_PadRandomFile(static_cast<int16_t>(slot), recNo) && dataio::WriteRecord(slot, recNo, record, retry_)) ||
+         Fail(TxFailure::Write);
+}
+
+int32_t WriterTransaction::Count() const { return counter_.KanriLong[0]; }
+
+bool WriterTransaction::CountNewRecord(int32_t& recNo) {
+  if (!Usable()) return false;
+  const int32_t next = Count() + 1;
+  counter_.KanriLong[0] = next;
+  if (!WriteCounter()) return false;
+  recNo = next;
+  return true;
+}
+
+bool WriterTransaction::Stored(int32_t recNo) {
+  if (!Usable()) return false;
+  return (recNo >= 1 && recNo <= Count()) || Fail(TxFailure::Read);
+}
+
+// ---------------------------------------------------------------------------
+
+static_assert(kanri2::kTokuiCount == 0 && kanri3::kGoodsCount == 0 && kanri4::kDHeadCount == 0,
+              "WriterTransaction::Count reads KanriLong(0) of every counter record");
+
+CustomerTransaction::CustomerTransaction() : WriterTransaction(KanriRecTokui, dataslot::kCustomerSet) {}
+
+bool CustomerTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
+
+bool CustomerTransaction::ReadStored(int32_t recNo, Typ_Tokui& customer) {
+  return Stored(recNo) && Read(dataslot::kTokui, recNo, customer);
+}
+
+bool CustomerTransaction::WriteRecords(int32_t recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2) {
+  return Store(dataslot::kTokui, recNo, customer) && Store(dataslot::kTokui2, recNo, customer2);
+}
+
+bool CustomerTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old,
+                                    const Typ_TokuiSearchEntry& fresh) {
+  if (!Usable()) return false;
+  return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+}
+
+bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh) {
+  const auto entries = entries::CustomerEntries(fresh, recNo);
+  for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
+    if (stored == nullptr) {
+      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
+    } else {
+      const Typ_TokuiSearchEntry old = entries::CustomerEntry(kind, *stored, recNo);
+      if (!UpdateKey(kind, recNo, &old, entries[kind])) return false;
+    }
+  }
+  return true;
+}
+
+bool CustomerTransaction::Write(int32_t& recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2) {
+  if (recNo == 0) {
+    int32_t fresh = 0;
+    if (!NewRecord(fresh) || !WriteRecords(fresh, customer, customer2)) return false;
+    recNo = fresh;
+    return UpdateKeys(recNo, nullptr, customer);
+  }
+  Typ_Tokui stored;
+  return ReadStored(recNo, stored) && WriteCounter() && WriteRecords(recNo, customer, customer2) &&
+         UpdateKeys(recNo, &stored, customer);
+}
+
+// ---------------------------------------------------------------------------
+
+ProductTransaction::ProductTransaction() : WriterTransaction(KanriRecGoods, dataslot::kGoodsSet) {}
+
+bool ProductTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
+
+bool ProductTransaction::ReadStored(int32_t recNo, Typ_Goods& product) {
+  return Stored(recNo) && Read(dataslot::kGoods, recNo, product);
+}
+
+bool ProductTransaction::WriteRecord(int32_t recNo, const Typ_Goods& product) {
+  return Store(dataslot::kGoods, recNo, product);
+}
+
+bool ProductTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry* old,
+                                   const Typ_GoodsSearchEntry& fresh) {
+  if (!Usable()) return false;
+  return Fnc_UpdateSearchIndexSyouhin(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+}
+
+bool ProductTransaction::UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh) {
+  const auto entries = entries::ProductEntries(fresh, recNo);
+  for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
+    if (stored == nullptr) {
+      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
+    } else {
+      const Typ_GoodsSearchEntry old = entries::ProductEntry(kind, *stored, recNo);
+      if (!UpdateKey(kind, recNo, &old, entries[kind])) return false;
+    }
+  }
+  return true;
+}
+
+bool ProductTransaction::Write(int32_t& recNo, const Typ_Goods& product) {
+  if (recNo == 0) {
+    int32_t fresh = 0;
+    if (!NewRecord(fresh) || !WriteRecord(fresh, product)) return false;
+    recNo = fresh;
+    return UpdateKeys(recNo, nullptr, product);
+  }
+  Typ_Goods stored;
+  return ReadStored(recNo, stored) && WriteCounter() && WriteRecord(recNo, product) &&
+         UpdateKeys(recNo, &stored, product);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxLines = 9;
+
+// The SCHECK record of a billing date; 0 when the text is no date or the day
+// lies before the file's first day.
+int32_t BillingDayRecord(const FixedText<8>& seikyuDate) {
+  namespace chr = std::chrono;
+  std::string normal;
+  if (!Fnc_NormalizeDateTime(seikyuDate.Text(1), normal, 1) || normal.size() != 10) return 0;
+  const chr::year_month_day ymd{chr::year{std::stoi(normal.substr(0, 4))},
+                                chr::month{static_cast<unsigned>(std::stoi(normal.substr(5, 2)))},
+                                chr::day{static_cast<unsigned>(std::stoi(normal.substr(8, 2)))}};
+  if (!ymd.ok()) return 0;
+  const auto index = (chr::sys_days{ymd} - kSCheckFirstDay).count();
+  return index < 0 ? 0 : static_cast<int32_t>(index) + 1;
+}
+
+}  // namespace
+
+SlipTransaction::SlipTransaction() : SlipTransaction(entries::CurrentSlipKeyRules()) {}
+
+SlipTransaction::SlipTransaction(const entries::SlipKeyRules& rules)
+    : WriterTransaction(KanriRecDenpyou, dataslot::kSlipSet), rules_(rules) {
+  if (!Usable()) return;
+  DenpyouNoKind = kanri4::ValidKind(Counter().KanriLong[kanri4::kDenpyouNoKind]);
+  rules_.numberingKind = DenpyouNoKind;
+}
+
+bool SlipTransaction::NewRecord(int32_t& recNo) {
+  if (!Usable()) return false;
+  Counter().KanriLong[kanri4::kDenpyouCount] += 1;
+  return CountNewRecord(recNo);
+}
+
+bool SlipTransaction::ReadStored(int32_t recNo, Typ_DHead& head) {
+  return Stored(recNo) && Read(dataslot::kDHead, recNo, head);
+}
+
+bool SlipTransaction::MarkStoredDeleted(int32_t recNo, Typ_DHead& stored) {
+  if (!ReadStored(recNo, stored)) return false;
+  stored.DeleteMark = 1;
+  if (!Store(dataslot::kDHead, recNo, stored)) return false;
+  for (int i = 0; i < kMaxLines; ++i) {
+    const int32_t lineRec = stored.MeisaiRecNo[i];
+    if (lineRec == 0) continue;
+    Typ_DMeisai line;
+    if (!Read(dataslot::kDMeisai, lineRec, line)) return false;
+    line.DeleteMark = 1;
+    if (!Store(dataslot::kDMeisai, lineRec, line)) return false;
+  }
+  return true;
+}
+
+bool SlipTransaction::CountBillingDay(const FixedText<8>& seikyuDate, int32_t delta) {
+  if (!Usable()) return false;
+  const int32_t r = BillingDayRecord(seikyuDate);
+  if (r == 0) return true;
+  Typ_SCheck day;
+  if (!Read(dataslot::kSCheck, r, day)) return false;
+  day.SeikyuDayCount = std::max<int32_t>(day.SeikyuDayCount + delta, 0);
+  return Store(dataslot::kSCheck, r, day);
+}
+
+bool SlipTransaction::WriteLines(Typ_DHead& head, std::vector<Typ_DMeisai>& lines) {
+  if (!Usable()) return false;
+  if (lines.size() > static_cast<std::size_t>(kMaxLines)) return Fail(TxFailure::Write);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (head.MeisaiRecNo[i] == 0) {
+      const int32_t lineRec = Counter().KanriLong[kanri4::kDMeisaiCount] + 1;
+      Counter().KanriLong[kanri4::kDMeisaiCount] = lineRec;
+      if (!WriteCounter()) return false;
+      head.MeisaiRecNo[i] = lineRec;
+    }
+    lines[i].GyouNo = static_cast<uint8_t>(i + 1);
+    lines[i].DeleteMark = 0;
+    if (!Store(dataslot::kDMeisai, head.MeisaiRecNo[i], lines[i])) return false;
+  }
+  for (std::size_t i = lines.size(); i < static_cast<std::size_t>(kMaxLines); ++i) head.MeisaiRecNo[i] = 0;
+  return true;
+}
+
+bool SlipTransaction::WriteHeader(int32_t recNo, Typ_DHead& head) {
+  head.DenpyouFlag[Typ_DHead::DenpyouKind] = 0;
+  return Store(dataslot::kDHead, recNo, head);
+}
+
+bool SlipTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old,
+                                const Typ_DHeadSearchEntry& fresh) {
+  if (!Usable()) return false;
+  return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+}
+
+bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh) {
+  const auto entries = entries::SlipEntries(fresh, recNo, rules_);
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    if (stored == nullptr) {
+      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
+    } else {
+      const Typ_DHeadSearchEntry old = entries::SlipEntry(kind, *stored, recNo, rules_);
+      if (!UpdateKey(kind, recNo, &old, entries[kind])) return false;
+    }
+  }
+  return true;
+}
+
+bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines) {
+  if (!Usable()) return false;
+  const bool isNew = recNo == 0;
+  int32_t at = recNo;
+  Typ_DHead stored;
+  if (isNew) {
+    if (!NewRecord(at)) return false;
+  } else if (!MarkStoredDeleted(at, stored) || !CountBillingDay(stored.SeikyuDate, -1)) {
+    return false;
+  }
+  head.DeleteMark = 0;
+  if (!WriteLines(head, lines) || !WriteHeader(at, head) || !CountBillingDay(head.SeikyuDate, 1)) return false;
+  recNo = at;
+  return UpdateKeys(at, isNew ? nullptr : &stored, head);
+}
+
+}  // namespace keyindex

@@ -1,0 +1,205 @@
+// The writer's transaction of each ledger: the steps every writer of slips,
+// customers or products takes, in one place.
+//
+//   1. open the ledger's second handle set and the second management-ledger
+//      handle (slot 100);
+//   2. lock the ledger's counter record there (record 4 slips, 2 customers,
+//      3 products) and read it afresh under the lock;
+//   3. count a new record (or take a stored one and read it for its keys);
+//   4. write the main record(s);
+//   5. update every key kind with the entries of common/entries;
+//   6. unlock and close, on every path.
+//
+// A transaction object does 1 and 2 when it is made and 6 when it goes out
+// of scope (or at Unlock(), for a writer that shows its message after the
+// lock is free). Every step returns false once one has failed: the first
+// failure ends the transaction, and Failure() tells which step it was.
+// Nothing is undone: what was written before the failure stays, as the
+// writers always left it; the counter keeps a record number once counted,
+// and the rebuild of an index (Fnc_RebuildSearchIndex*) restores its keys.
+//
+// A writer adds its own checks and messages around it:
+//
+//   keyindex::CustomerTransaction tx;
+//   if (!tx.Locked()) { MsgBox("登録に失敗しました。"); return false; }
+//   int32_t recNo = loadedRecNo;      // 0 for a new customer
+//   if (!tx.Write(recNo, customer, customer2)) return false;
+//   tx.Unlock();
+//
+// Second-set slots that are open already (a maintenance run that holds them)
+// are used as they are and left open. Single thread; the engine lets the event
+// loop run during its moves (keyindex.hpp), and the caller keeps a second
+// write from starting meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "common/data/record_lock.hpp"
+#include "common/data/retry.hpp"
+#include "common/entries/entries.hpp"
+#include "common/records/customer.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/product.hpp"
+#include "common/records/search_entry.hpp"
+#include "common/records/slip.hpp"
+
+namespace keyindex {
+
+// The step at which a transaction stopped.
+enum class TxFailure {
+  None,
+  Open,   // a file of the second handle set did not open
+  Lock,   // another writer holds the counter record
+  Read,   // a record could not be read (or lies outside the ledger)
+  Write,  // a record could not be written
+  Index,  // the update of a search index failed
+};
+
+class WriterTransaction {
+ public:
+  ~WriterTransaction();
+  WriterTransaction(const WriterTransaction&) = delete;
+  WriterTransaction& operator=(const WriterTransaction&) = delete;
+
+  // The handles are open and the counter record is locked: the writer may go
+  // on. False after a failed open or lock (Failure() tells which); nothing
+  // was written then.
+  bool Locked() const { return lock_.has_value() && lock_->Held(); }
+  TxFailure Failure() const { return failure_; }
+  bool Ok() const { return failure_ == TxFailure::None; }
+
+  // The counter record as read under the lock, with the changes made since.
+  Typ_Kanri& Counter() { return counter_; }
+  // Writes Counter() back through the locked handle.
+  bool WriteCounter();
+
+  // Releases the lock now; the handles stay open until the end of the object.
+  // Every later step fails.
+  void Unlock();
+
+  // The retry budget of the whole transaction.
+  dataio::Retry& Retry() { return retry_; }
+
+ protected:
+  WriterTransaction(int32_t counterRecord, std::span<const int> fileSet);
+
+  // Records the first failure; always false, for `return Fail(...)`.
+  bool Fail(TxFailure failure);
+  bool Usable() const { return Ok() && Locked(); }
+  // Records of the ledger's files through the second handle set, by the
+  // first-set slot; writes pad the file first.
+  template <typename T>
+  bool Read(int firstSetSlot, int32_t recNo, T& record);
+  template <typename T>
+  bool Store(int firstSetSlot, int32_t recNo, const T& record);
+  // The number of main records (KanriLong(0) of the counter record).
+  int32_t Count() const;
+  // A new record: the count raised by one and the counter written back.
+  bool CountNewRecord(int32_t& recNo);
+  // A stored record number: inside 1..Count().
+  bool Stored(int32_t recNo);
+
+ private:
+  bool OpenSlot(int slot);
+
+  std::vector<int> opened_;
+  std::optional<dataio::RecordLock> lock_;
+  Typ_Kanri counter_;
+  dataio::Retry retry_;
+  TxFailure failure_ = TxFailure::None;
+};
+
+// Customers: TOKUI and TOKUI2 at one record number, TOKUIS1-3, counter record 2.
+class CustomerTransaction : public WriterTransaction {
+ public:
+  CustomerTransaction();
+
+  // A new record number: the customer count + 1, written back at once.
+  bool NewRecord(int32_t& recNo);
+  // Stored customer `recNo` (TOKUI) as it is now, for its old keys; the
+  // record must lie inside the count.
+  bool ReadStored(int32_t recNo, Typ_Tokui& customer);
+  // TOKUI, then TOKUI2, at `recNo`.
+  bool WriteRecords(int32_t recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2);
+  // One key kind (0-2): `old` is the entry built from the stored record, or
+  // nullptr for a new one.
+  bool UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old, const Typ_TokuiSearchEntry& fresh);
+  // Every key kind in order with the entries of `fresh` (and of `stored`).
+  bool UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh);
+
+  // The whole write. `recNo` 0: a new customer, whose number is handed back;
+  // otherwise stored customer `recNo` is rewritten (read first for its old
+  // keys; the counter record is written back unchanged).
+  bool Write(int32_t& recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2);
+};
+
+// Products: GOODS, GOODSS1-4, counter record 3.
+class ProductTransaction : public WriterTransaction {
+ public:
+  ProductTransaction();
+
+  bool NewRecord(int32_t& recNo);
+  bool ReadStored(int32_t recNo, Typ_Goods& product);
+  bool WriteRecord(int32_t recNo, const Typ_Goods& product);
+  bool UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry* old, const Typ_GoodsSearchEntry& fresh);
+  bool UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh);
+
+  // The whole save, as for customers.
+  bool Write(int32_t& recNo, const Typ_Goods& product);
+};
+
+// Slips: DHEAD, DMEISAI, DHEADS1-5, SCHECK, counter record 4.
+class SlipTransaction : public WriterTransaction {
+ public:
+  // Reads record 37 for the invoice date basis first (through the first
+  // management-ledger handle; unreadable counts as blank), then opens, locks
+  // record 4 and reads it. The own-slip-number kind of record 4 becomes the
+  // program's DenpyouNoKind, which orders DHEADS1.
+  SlipTransaction();
+
+  // The key rules of this save: the numbering kind read under the lock and
+  // the date basis of record 37.
+  const entries::SlipKeyRules& Rules() const { return rules_; }
+
+  // A new slip: DHeadCount + 1 is its record number and DenpyouCount + 1;
+  // record 4 is written back at once with whatever else the caller changed in
+  // Counter() before (the own-number counter).
+  bool NewRecord(int32_t& recNo);
+  // Stored slip `recNo` (DHEAD) as it is now; inside DHeadCount.
+  bool ReadStored(int32_t recNo, Typ_DHead& head);
+  // A changed or deleted slip: its stored header and every line it holds are
+  // marked deleted and written back. `stored` receives the header as read,
+  // with the mark set.
+  bool MarkStoredDeleted(int32_t recNo, Typ_DHead& stored);
+  // Adds `delta` (1 or -1) to the billing-day count of `seikyuDate` in
+  // SCHECK. A text that is no date, or a day before 2000-01-01, counts nowhere;
+  // a day past the end of the file extends it with zero counts first. A count
+  // never goes below 0.
+  bool CountBillingDay(const FixedText<8>& seikyuDate, int32_t delta);
+  // Lines 1..n (n = lines.size(), at most 9): each without a record in the
+  // header gets the next DMeisaiCount (record 4 written back at once), then
+  // is written live with GyouNo i + 1; the header's line references from n
+  // on become 0.
+  bool WriteLines(Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
+  // The header at `recNo`, DenpyouKind 0.
+  bool WriteHeader(int32_t recNo, Typ_DHead& head);
+  bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
+  bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
+
+  // The writes of a whole save. `recNo` 0: a new slip (its number handed
+  // back); otherwise stored slip `recNo`, first marked deleted with its lines
+  // and its old billing day counted down. Then the lines, the header, the new
+  // billing day and the five tables. The own slip number is the caller's:
+  // `head` holds it.
+  bool Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
+
+ private:
+  explicit SlipTransaction(const entries::SlipKeyRules& rules);
+
+  entries::SlipKeyRules rules_;
+};
+
+}  // namespace keyindex
