@@ -1,5 +1,7 @@
 #include "file_handle.hpp"
 
+#include "platform/files/file_io.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +22,7 @@ bool SetLock(int fd, short type, int64_t start, int64_t len) {
   fl.l_start = start;
   fl.l_len = len;
   fl.l_pid = 0;
-  return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  return Io().Lock(fd, F_OFD_SETLK, fl) == 0;
 }
 
 // True when another open file description holds a lock that conflicts with a
@@ -32,7 +34,7 @@ bool Conflicts(int fd, short type, int64_t start, int64_t len, bool& conflict) {
   fl.l_start = start;
   fl.l_len = len;
   fl.l_pid = 0;
-  if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+  if (Io().Lock(fd, F_OFD_GETLK, fl) != 0) return false;
   conflict = fl.l_type != F_UNLCK;
   return true;
 }
@@ -195,7 +197,7 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
       return false;
     }
   }
-  if (create == Create::Replace && ::ftruncate(fd, 0) != 0) {
+  if (create == Create::Replace && Io().Truncate(fd, 0) != 0) {
     err = ErrorFromErrno(errno);
     ::close(fd);
     return false;
@@ -255,7 +257,7 @@ bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < len) {
-    ssize_t n = ::pread(fd_, out + done, len - done, static_cast<off_t>(offset + done));
+    ssize_t n = Io().Pread(fd_, out + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       err = ErrorFromErrno(errno);
@@ -273,7 +275,7 @@ bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t
   const auto* in = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < len) {
-    ssize_t n = ::pwrite(fd_, in + done, len - done, static_cast<off_t>(offset + done));
+    ssize_t n = Io().Pwrite(fd_, in + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       err = ErrorFromErrno(errno);

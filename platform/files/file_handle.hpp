@@ -7,7 +7,9 @@
 // handles of one process conflict just as two processes do. Linux locks are
 // advisory, so every read and write first asks whether another handle holds a
 // lock over its range. Share modes and "file in use" are kept as OFD read
-// locks on marker bytes far past any data.
+// locks on marker bytes far past any data. The reads, writes, locks and size
+// changes themselves go through files::Io() (file_io.hpp), which tests can
+// replace with a layer that fails on purpose.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,82 @@
+#include "testing/faults/fault_io.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/files/file_handle.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FaultyIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (fs::temp_directory_path() / ("fault_io_" + std::to_string(::getpid()) + ".QRV")).string();
+    fs::remove(path_);
+    int16_t err = 0;
+    ASSERT_TRUE(file_.Open(path_, files::Access::ReadWrite, files::Share::Shared, files::Create::OpenOrCreate, err));
+  }
+  void TearDown() override {
+    int16_t err = 0;
+    file_.Close(err);
+    fs::remove(path_);
+  }
+  bool Write(uint64_t offset, const std::string& bytes, int16_t& err) {
+    return file_.WriteAt(offset, bytes.data(), bytes.size(), err);
+  }
+  std::string OnDisk() {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string path_;
+  files::Handle file_;
+};
+
+TEST_F(FaultyIoTest, EachFaultHitsItsWriteAndLeavesWhatADiskWould) {
+  int16_t err = 0;
+  {
+    fixture::FaultyIo faults;
+    faults.FailWrite(2);
+    EXPECT_TRUE(Write(0, "aaaa", err));
+    EXPECT_FALSE(Write(4, "bbbb", err));
+    EXPECT_EQ(err, files::kErrDeviceIO);
+    EXPECT_TRUE(faults.Fired());
+    EXPECT_TRUE(Write(4, "cccc", err));  // only the one write fails
+    EXPECT_EQ(OnDisk(), "aaaacccc");
+
+    faults.ShortWrite(1);
+    EXPECT_FALSE(Write(8, "dddddd", err));
+    EXPECT_EQ(err, files::kErrDiskFull);
+    EXPECT_EQ(OnDisk(), "aaaaccccddd");  // half of it reached the disk
+    EXPECT_FALSE(Write(0, "x", err));    // and the disk stays full
+
+    faults.DiskFull(2);
+    EXPECT_TRUE(Write(0, "e", err));
+    EXPECT_FALSE(Write(1, "f", err));
+    EXPECT_FALSE(Write(2, "g", err));
+    EXPECT_EQ(err, files::kErrDiskFull);
+
+    faults.Crash(2);
+    EXPECT_TRUE(Write(0, "h", err));
+    EXPECT_TRUE(Write(1, "i", err));  // reported written, lost
+    EXPECT_TRUE(Write(2, "j", err));
+    EXPECT_EQ(faults.Writes(), 3);
+    EXPECT_EQ(OnDisk(), "haaaccccddd");
+
+    faults.FailWrite(5);
+    EXPECT_TRUE(Write(0, "k", err));
+    EXPECT_FALSE(faults.Fired());  // fewer writes than the armed one
+  }
+  // The system's layer again once the object is gone.
+  EXPECT_TRUE(Write(1, "l", err));
+  EXPECT_EQ(OnDisk(), "klaaccccddd");
+}
+
+}  // namespace
