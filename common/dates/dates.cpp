@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/text/text_helpers.hpp"
+#include "platform/codepage/utf8.hpp"
+
 namespace dates {
 namespace {
 
@@ -14,69 +17,8 @@ std::optional<Ymd>& TodayOverride() {
 
 // ---- Text as a sequence of characters ----
 
-bool DecodeUtf8(std::string_view s, std::u32string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + static_cast<std::size_t>(k) >= s.size()) return false;
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out += cp;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-std::string EncodeUtf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t cp : s) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
 using Text = std::u32string;
 using View = std::u32string_view;
-
-View Trim(View s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == U' ') ++b;
-  while (e > b && s[e - 1] == U' ') --e;
-  return s.substr(b, e - b);
-}
 
 // Characters `start` (from 1) to start + count - 1, as far as there are any.
 Text Mid(View s, std::size_t start, std::size_t count) {
@@ -298,7 +240,7 @@ bool ReadTime(View s, DateTimeValue& out) {
 }
 
 bool RecogniseText(View text, const Ymd& today, DateTimeValue& value) {
-  const View s = Trim(text);
+  const View s = text::Trim(text);
   if (s.empty()) return false;
   DateTimeValue v;
   if (ReadTime(s, v) || ReadDate(s, today, v)) {
@@ -308,7 +250,7 @@ bool RecogniseText(View text, const Ymd& today, DateTimeValue& value) {
   const std::size_t space = s.rfind(U' ');
   if (space == View::npos) return false;
   v = DateTimeValue{};
-  if (ReadDate(Trim(s.substr(0, space)), today, v) && ReadTime(Trim(s.substr(space + 1)), v)) {
+  if (ReadDate(text::Trim(s.substr(0, space)), today, v) && ReadTime(text::Trim(s.substr(space + 1)), v)) {
     value = v;
     return true;
   }
@@ -391,12 +333,12 @@ struct Normaliser {
     View datePart, timePart;
     Text joined;
     if (parts.size() == 2) {
-      datePart = Trim(parts[0]);
-      timePart = Trim(parts[1]);
+      datePart = text::Trim(parts[0]);
+      timePart = text::Trim(parts[1]);
     } else if (parts.size() == 3 || parts.size() == 4) {
       for (std::size_t i = 0; i + 1 < parts.size(); ++i) joined += Text(parts[i]) + U" ";
-      datePart = Trim(joined);
-      timePart = Trim(parts.back());
+      datePart = text::Trim(View(joined));
+      timePart = text::Trim(parts.back());
     } else {
       return;
     }
@@ -482,7 +424,7 @@ ScopedToday::~ScopedToday() {
 
 bool Recognise(std::string_view text, const Ymd& today, DateTimeValue& value) {
   std::u32string t;
-  return DecodeUtf8(text, t) && RecogniseText(t, today, value);
+  return utf8::Decode(text, t) && RecogniseText(t, today, value);
 }
 
 }  // namespace dates
@@ -493,15 +435,15 @@ bool Fnc_NormalizeDateTime(const std::string& text, std::string& result, int16_t
   if (mode < 1 || mode > 4) return false;
   try {
     std::u32string t;  // read completely before `result`, which may be `text`, changes
-    const bool decoded = dates::DecodeUtf8(text, t);
+    const bool decoded = utf8::Decode(text, t);
     std::u32string out;
     const dates::Normaliser normaliser{dates::Today()};
-    if (!decoded || !normaliser.Run(dates::Trim(t), mode, out, detail)) {
+    if (!decoded || !normaliser.Run(text::Trim(dates::View(t)), mode, out, detail)) {
       result.clear();
       detail = dates::NormalizeDetail{};
       return false;
     }
-    result = dates::EncodeUtf8(out);
+    result = utf8::Encode(out);
     return true;
   } catch (...) {
     result.clear();

@@ -1,8 +1,9 @@
-#include "file_numbers.hpp"
+#include "common/fileio/file_numbers.hpp"
 
 #include <array>
 #include <memory>
 
+#include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
 namespace fileio {
@@ -23,13 +24,6 @@ std::array<std::unique_ptr<OpenFile>, 512> g_files;
 OpenFile* Find(int16_t fileNo) {
   if (fileNo <= 0 || fileNo >= static_cast<int16_t>(g_files.size())) return nullptr;
   return g_files[static_cast<std::size_t>(fileNo)].get();
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
 }
 
 bool FreeNumber(int16_t rangeWord, int16_t& number) {
@@ -75,7 +69,7 @@ bool AccessOf(int16_t accessWord, files::Access& access) {
 bool OpenCommon(const std::string& rawPath, int16_t& fileNo, int16_t rangeWord, Kind kind,
                 files::Access access, files::Share share, files::Create create,
                 int recordLength, int16_t mode, int16_t& errNo) {
-  const std::string path = Trim(rawPath);
+  const std::string path(text::Trim(rawPath));
   int16_t number = 0;
   if (!FreeNumber(rangeWord, number)) {
     errNo = files::kErrTooManyFiles;  // every number of the range is in use
@@ -115,7 +109,7 @@ bool Fnc_OpenSequentialFile(const std::string& path, int16_t& fileNo, int16_t ra
                             int16_t modeWord, int16_t lockWord, int16_t recordLength,
                             int16_t& errNo) {
   errNo = 0;
-  if (Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
+  if (text::Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
   files::Share share;
   if (!ShareOf(lockWord, share)) return false;
   files::Access access;
@@ -133,7 +127,7 @@ bool Fnc_OpenSequentialFile(const std::string& path, int16_t& fileNo, int16_t ra
 bool Fnc_OpenBinaryFile(const std::string& path, int16_t& fileNo, int16_t rangeWord,
                         int16_t accessWord, int16_t lockWord, int16_t& errNo) {
   errNo = 0;
-  if (Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
+  if (text::Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
   files::Access access;
   files::Share share;
   if (!AccessOf(accessWord, access) || !ShareOf(lockWord, share)) return false;
@@ -145,7 +139,7 @@ bool Fnc_OpenRandomFile(const std::string& path, int16_t& fileNo, int16_t rangeW
                         int16_t accessWord, int16_t lockWord, int16_t recordLength,
                         int16_t& errNo) {
   errNo = 0;
-  if (Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
+  if (text::Trim(path).empty() || (rangeWord != kRangeLow && rangeWord != kRangeHigh)) return false;
   files::Access access;
   files::Share share;
   if (!AccessOf(accessWord, access) || !ShareOf(lockWord, share)) return false;

@@ -6,21 +6,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/text/text_helpers.hpp"
 #include "platform/forms/services.hpp"
-
-namespace {
-
-std::string Trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string WithSlash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
-}
-
-}  // namespace
 
 std::string Fnc_JoinPath(const std::string& folder, const std::string& name) {
   const bool folderSlash = !folder.empty() && folder.back() == '/';
@@ -41,8 +28,8 @@ bool Fnc_GetDataFolder(const std::string& programFolder, std::string& dataFolder
   if (!Fnc_CheckFolderExists(ini, isFile) || !isFile) return false;
   std::string folder;
   Fnc_ReadIniString(ini, "FILE", "FOLDER", folder);
-  folder = Trim(folder);
-  dataFolder = WithSlash(folder.empty() ? Fnc_JoinPath(programFolder, "Data") : folder);
+  folder = std::string(text::Trim(folder));
+  dataFolder = text::WithSlash(folder.empty() ? Fnc_JoinPath(programFolder, "Data") : folder);
   return true;
 }
 

@@ -73,3 +73,13 @@ std::string StorableText(std::string_view text) {
   }
   return out;
 }
+
+namespace text {
+
+std::string WithSlash(std::string_view folder) {
+  std::string out(folder);
+  if (out.empty() || out.back() != '/') out += '/';
+  return out;
+}
+
+}  // namespace text

@@ -1,5 +1,6 @@
 // Text measured and cut in CP932 bytes (the width of every stored text field),
-// the token splitter and the names of function keys.
+// the token splitter, the names of function keys, and the trimming of typed
+// texts and folder names.
 //
 // Texts are UTF-8. A text with no CP932 form has no byte length: the byte
 // helpers then return false and leave their result unchanged.
@@ -35,3 +36,22 @@ bool Fnc_GetToken(std::string_view text, std::string_view delimiter, int32_t n, 
 // "F1" to "F16" for the key codes 112 to 127, "ESC" for 27, an empty text for
 // any other code; the label receives the same text.
 std::string Fnc_GetFKeyLabel(int16_t keyCode, std::string& label);
+
+namespace text {
+
+// `s` without the half-width spaces at its start and end; tabs and full-width
+// spaces stay. For UTF-8 text and for decoded code points alike.
+template <class Char>
+constexpr std::basic_string_view<Char> Trim(std::basic_string_view<Char> s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == Char(' ')) ++b;
+  while (e > b && s[e - 1] == Char(' ')) --e;
+  return s.substr(b, e - b);
+}
+constexpr std::string_view Trim(std::string_view s) { return Trim<char>(s); }
+
+// A folder name with one "/" at its end (one is added when it has none, also
+// to an empty name).
+std::string WithSlash(std::string_view folder);
+
+}  // namespace text

@@ -91,4 +91,15 @@ TEST(FKeyLabel, NamesFunctionKeysAndEscape) {
   }
 }
 
+TEST(Trim, DropsHalfWidthSpacesOnly) {
+  EXPECT_EQ(text::Trim("  /data/売上 "), "/data/売上");
+  EXPECT_EQ(text::Trim("\t x\t"), "\t x\t");
+  EXPECT_EQ(text::Trim("　あ　"), "　あ　");
+  EXPECT_EQ(text::Trim("   "), "");
+  EXPECT_EQ(text::Trim(std::u32string_view(U" 令和 ")), U"令和");
+  EXPECT_EQ(text::WithSlash("/data"), "/data/");
+  EXPECT_EQ(text::WithSlash("/data/"), "/data/");
+  EXPECT_EQ(text::WithSlash(""), "/");
+}
+
 }  // namespace

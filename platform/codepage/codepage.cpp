@@ -1,7 +1,9 @@
-#include "codepage.hpp"
+#include "platform/codepage/codepage.hpp"
 
 #include <cerrno>
 #include <iconv.h>
+
+#include "platform/codepage/utf8.hpp"
 
 namespace cp932 {
 namespace {
@@ -122,20 +124,10 @@ std::string CutRightBytes(std::string_view sjis, std::size_t count) {
 std::u16string ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    std::size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 0x6) { cp = c & 0x1F; len = 2; }
-    else if ((c >> 4) == 0xE) { cp = c & 0x0F; len = 3; }
-    else if ((c >> 3) == 0x1E) { cp = c & 0x07; len = 4; }
-    else { cp = 0xFFFD; len = 1; }
-    if (i + len > s.size()) { cp = 0xFFFD; len = s.size() - i; }
-    else {
-      for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    std::size_t length = 1;
+    if (!utf8::DecodeAt(s, i, cp, length)) cp = 0xFFFD;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -143,7 +135,7 @@ std::u16string ToUtf16(std::string_view s) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
+    i += length;
   }
   return out;
 }

@@ -38,7 +38,8 @@ std::string CutLeftBytes(std::string_view sjis, std::size_t count);
 // The last `count` bytes, dropping a two-byte character that the cut would split.
 std::string CutRightBytes(std::string_view sjis, std::size_t count);
 
-// UTF-8 text -> UTF-16 code units (for comparisons by code unit).
+// UTF-8 text -> UTF-16 code units (for comparisons by code unit); a byte of
+// malformed UTF-8 becomes U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
 // Binary comparison of two UTF-8 texts by UTF-16 code unit (-1, 0, 1); a
 // proper prefix sorts first.

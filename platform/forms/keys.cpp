@@ -1,21 +1,10 @@
 #include "platform/forms/keys.hpp"
 
 #include "platform/codepage/codepage.hpp"
+#include "platform/codepage/utf8.hpp"
 #include "platform/forms/types.hpp"
 
 namespace forms {
-
-namespace {
-
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;  // a stray continuation byte counts as one character
-}
-
-}  // namespace
 
 bool CharToKeyAscii(std::string_view utf8Char, int16_t& keyAscii) {
   std::string sjis;
@@ -115,7 +104,7 @@ bool KeyOfChar(char c, int16_t& keyCode, int16_t& shift) {
 
 int CharCount(std::string_view utf8) {
   int count = 0;
-  for (std::size_t i = 0; i < utf8.size(); i += Utf8Length(static_cast<unsigned char>(utf8[i]))) {
+  for (std::size_t i = 0; i < utf8.size(); i += utf8::SequenceLength(static_cast<unsigned char>(utf8[i]))) {
     ++count;
   }
   return count;
@@ -124,7 +113,7 @@ int CharCount(std::string_view utf8) {
 std::size_t CharOffset(std::string_view utf8, int index) {
   std::size_t pos = 0;
   for (int n = 0; n < index && pos < utf8.size(); ++n) {
-    pos += Utf8Length(static_cast<unsigned char>(utf8[pos]));
+    pos += utf8::SequenceLength(static_cast<unsigned char>(utf8[pos]));
   }
   return pos < utf8.size() ? pos : utf8.size();
 }
@@ -137,7 +126,7 @@ std::string CharMid(std::string_view utf8, int start, int count) {
 
 std::string_view NextChar(std::string_view utf8, std::size_t pos) {
   if (pos >= utf8.size()) return {};
-  std::size_t len = Utf8Length(static_cast<unsigned char>(utf8[pos]));
+  std::size_t len = utf8::SequenceLength(static_cast<unsigned char>(utf8[pos]));
   if (pos + len > utf8.size()) len = utf8.size() - pos;
   return utf8.substr(pos, len);
 }

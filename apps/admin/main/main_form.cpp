@@ -32,19 +32,9 @@ constexpr int32_t kNameBytes = 20;
 
 const char* const kMsgRegisterFailed = "登録に失敗しました。";
 
-std::string Trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string TrimRight(const std::string& s) {
   const std::size_t e = s.find_last_not_of(' ');
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
-std::string WithSlash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
 std::string Upper(std::string s) {
@@ -221,7 +211,7 @@ bool SFrm_Main::Fnc_ReadCommonINI() {
   Fnc_CloseKanriSlot();
   std::string cleate;
   Fnc_ReadIniString(ini, "FILE", "CLEATE", cleate);
-  cleate = Upper(Trim(cleate));
+  cleate = Upper(std::string(text::Trim(cleate)));
   if (cleate == "ON" || cleate == "1" || cleate == "-1") HideDataInit();
   return true;
 }
@@ -268,8 +258,8 @@ bool SFrm_Main::Fnc_CheckKanriFile() {
 }
 
 void SFrm_Main::Register() {
-  const std::string folder = Trim(Text1[kFolderBox].Text());
-  KanriPath = folder.empty() ? std::string() : WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
+  const std::string folder(text::Trim(Text1[kFolderBox].Text()));
+  KanriPath = folder.empty() ? std::string() : text::WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
   if (LedgerIsNew(KanriPath)) {
     do {
       SelDenpyouNoStart = 0;
@@ -288,7 +278,7 @@ void SFrm_Main::Register() {
 
 bool SFrm_Main::Fnc_KanriWrite() {
   forms::Services& ui = Ui();
-  const std::string folder = Trim(Text1[kFolderBox].Text());
+  const std::string folder(text::Trim(Text1[kFolderBox].Text()));
   if (folder.empty()) {
     ui.MsgBox("データ用フォルダを指定してください。", forms::MsgKind::Warning);
     return false;
@@ -314,7 +304,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
 
   // The ledger first: CommonV4.INI names the folder only once it holds a
   // complete ledger with the company names.
-  KanriPath = WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
+  KanriPath = text::WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
   auto fail = [&] {
     Fnc_CloseKanriSlot();
     ui.MsgBox(kMsgRegisterFailed, forms::MsgKind::Critical);
@@ -356,7 +346,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
 }
 
 void SFrm_Main::Browse() {
-  std::string path = Trim(Text1[kFolderBox].Text());
+  std::string path(text::Trim(Text1[kFolderBox].Text()));
   if (path.empty()) path = Ui().ProgramFolder();
   if (Fnc_BrowseForFolder(*this, path)) Text1[kFolderBox].SetText(path);
 }
