@@ -5,7 +5,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "lookup/code_input.hpp"
-#include "lookup/lookup_test_support.hpp"
+#include "testing/lookup/lookup_test_support.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 

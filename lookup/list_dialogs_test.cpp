@@ -6,7 +6,7 @@
 #include "common/dates/dates.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "lookup/help_main.hpp"
-#include "lookup/lookup_test_support.hpp"
+#include "testing/lookup/lookup_test_support.hpp"
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/user.hpp"
@@ -25,17 +25,6 @@ std::vector<int32_t> Columns(std::initializer_list<int32_t> columns) {
   std::vector<int32_t> quarters;
   for (int32_t c : columns) quarters.push_back(4 * c);
   return quarters;
-}
-
-TEST(ListTabStops, DialogUnitsBecomeColumnsOfTheListFont) {
-  forms::ListBox list;
-  ASSERT_TRUE(Fnc_SetListTabStops(list, 2, {20, 64, 99}));
-  EXPECT_EQ(list.TabStops(), Columns({10, 32}));
-  // Never past the array, never an overflowing stop; the list keeps its stops.
-  EXPECT_FALSE(Fnc_SetListTabStops(list, 4, {20, 64, 99}));
-  EXPECT_FALSE(Fnc_SetListTabStops(list, -1, {20}));
-  EXPECT_FALSE(Fnc_SetListTabStops(list, 1, {0x7FFFFFFF}));
-  EXPECT_EQ(list.TabStops(), Columns({10, 32}));
 }
 
 // ---------------------------------------------------------------------------

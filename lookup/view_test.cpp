@@ -16,7 +16,7 @@
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/qtview/form_window.hpp"
-#include "platform/qtview/qt_actor.hpp"
+#include "testing/qtview/qt_actor.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 

@@ -221,6 +221,13 @@ class ListBox : public ListControl {
   int top_index_ = 0;
 };
 
+// Sets the first `count` stops of `stops` as the list's tab stops. Each value
+// counts in dialog units of the system font (twice the character column of
+// the fixed-pitch list font, so 20 stands at column 10). False, and the list
+// unchanged, when `count` is negative or beyond the array, or a stop
+// overflows.
+bool Fnc_SetListTabStops(ListBox& list, int16_t count, const std::vector<int32_t>& stops);
+
 // Drop-down list without typing.
 class ComboBox : public ListControl {
  public:

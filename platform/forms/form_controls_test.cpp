@@ -160,6 +160,19 @@ TEST(Lists, CheckboxStyleKeepsChecksApartFromTheCurrentEntry) {
   EXPECT_EQ(b.log, (std::vector<std::string>{"ItemCheck 2", "Click 2", "Click 1", "ItemCheck 1"}));
 }
 
+TEST(ListTabStops, DialogUnitsBecomeColumnsOfTheListFont) {
+  // The list box takes quarters of a character: column n of the fixed-pitch
+  // list font is 4n.
+  forms::ListBox list;
+  ASSERT_TRUE(Fnc_SetListTabStops(list, 2, {20, 64, 99}));
+  EXPECT_EQ(list.TabStops(), (std::vector<int32_t>{4 * 10, 4 * 32}));
+  // Never past the array, never an overflowing stop; the list keeps its stops.
+  EXPECT_FALSE(Fnc_SetListTabStops(list, 4, {20, 64, 99}));
+  EXPECT_FALSE(Fnc_SetListTabStops(list, -1, {20}));
+  EXPECT_FALSE(Fnc_SetListTabStops(list, 1, {0x7FFFFFFF}));
+  EXPECT_EQ(list.TabStops(), (std::vector<int32_t>{4 * 10, 4 * 32}));
+}
+
 TEST(Lists, RemovingEntriesKeepsTheCurrentEntryOnItsItem) {
   ListBox list;
   testui::ScriptedUi ui;

@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "platform/os/process.hpp"
-#include "platform/qtview/qt_actor.hpp"
+#include "testing/qtview/qt_actor.hpp"
 #include "testing/ui/event_cases.hpp"
 #include "testing/ui/event_log_form.hpp"
 

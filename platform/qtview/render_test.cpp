@@ -11,7 +11,7 @@
 
 #include "platform/forms/forms.hpp"
 #include "platform/qtview/form_window.hpp"
-#include "platform/qtview/qt_actor.hpp"
+#include "testing/qtview/qt_actor.hpp"
 #include "platform/qtview/qtview.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "apps/admin/ledger/ledger_file.hpp"
-#include "apps/admin/main/admin_test_support.hpp"
+#include "testing/admin/admin_test_support.hpp"
 #include "apps/admin/main/numbering_dialog.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/slot_table.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/admin/ledger/ledger_file.hpp"
-#include "apps/admin/main/admin_test_support.hpp"
+#include "testing/admin/admin_test_support.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "apps/admin/settings/entry_options.hpp"
-#include "apps/admin/settings/settings_test_support.hpp"
+#include "testing/admin/settings_test_support.hpp"
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "apps/admin/settings/field_modes.hpp"
-#include "apps/admin/settings/settings_test_support.hpp"
 #include "common/records/kanri_map.hpp"
+#include "testing/admin/settings_test_support.hpp"
 
 namespace {
 

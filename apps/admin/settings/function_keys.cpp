@@ -4,7 +4,6 @@
 
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "common/data/fkeys.hpp"
-#include "lookup/help_main.hpp"
 #include "common/data/record_access.hpp"
 
 using namespace admin_settings;

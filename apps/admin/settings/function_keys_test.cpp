@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "apps/admin/settings/function_keys.hpp"
-#include "apps/admin/settings/settings_test_support.hpp"
+#include "testing/admin/settings_test_support.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/text/text_helpers.hpp"

@@ -7,7 +7,7 @@
 
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/settings/input_order.hpp"
-#include "apps/admin/settings/settings_test_support.hpp"
+#include "testing/admin/settings_test_support.hpp"
 
 namespace {
 

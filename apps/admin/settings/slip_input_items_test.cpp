@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "apps/admin/settings/settings_test_support.hpp"
 #include "apps/admin/settings/slip_input_items.hpp"
 #include "common/records/kanri_map.hpp"
+#include "testing/admin/settings_test_support.hpp"
 
 namespace {
 

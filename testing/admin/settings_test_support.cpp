@@ -1,4 +1,4 @@
-#include "apps/admin/settings/settings_test_support.hpp"
+#include "testing/admin/settings_test_support.hpp"
 
 #include <gtest/gtest.h>
 

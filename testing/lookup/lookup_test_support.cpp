@@ -1,4 +1,4 @@
-#include "lookup/lookup_test_support.hpp"
+#include "testing/lookup/lookup_test_support.hpp"
 
 #include "common/data/fkeys.hpp"
 #include "lookup/code_input.hpp"

@@ -1,4 +1,4 @@
-#include "apps/admin/main/admin_test_support.hpp"
+#include "testing/admin/admin_test_support.hpp"
 
 #include <cstring>
 #include <fstream>
