@@ -52,6 +52,7 @@ class TextBox : public Control {
 
  private:
   friend class Form;
+  friend class TextEdit;
   // Replaces the selection as the user's edit does; false when nothing changed.
   bool UserReplaceSelection(std::string_view text, bool honourMaxLength);
   void SetTextRaw(std::string text);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/forms/keys.hpp"
+#include "platform/forms/text_edit.hpp"
 
 namespace forms {
 
@@ -30,20 +31,6 @@ bool HasCaption(const Control* c) {
 }
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Line starts of a text (character positions just after each LF, and 0).
-std::vector<int> LineStarts(std::string_view text) {
-  std::vector<int> starts{0};
-  int index = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::string_view ch = NextChar(text, pos);
-    pos += ch.size();
-    ++index;
-    if (ch == "\n") starts.push_back(index);
-  }
-  return starts;
-}
 
 }  // namespace
 
@@ -390,7 +377,7 @@ void Form::CharAction(Control* target, int16_t keyAscii) {
 
   switch (target->Kind()) {
     case ControlKind::TextBox:
-      EditChar(static_cast<TextBox&>(*target), k);
+      TextEdit(*this, static_cast<TextBox&>(*target)).Char(k);
       break;
     case ControlKind::CommandButton:
       if (k == ' ') ClickButton(static_cast<CommandButton&>(*target));
@@ -445,7 +432,7 @@ bool Form::KeyAction(Control* target, int16_t keyCode, int16_t shift) {
   const bool backKey = keyCode == vbKeyUp || keyCode == vbKeyLeft;
   switch (target->Kind()) {
     case ControlKind::TextBox:
-      EditKey(static_cast<TextBox&>(*target), keyCode, shift);
+      TextEdit(*this, static_cast<TextBox&>(*target)).Key(keyCode, shift);
       return true;
     case ControlKind::ListBox:
     case ControlKind::ComboBox: {
@@ -576,128 +563,6 @@ void Form::ArrowInGroup(OptionButton& option, bool forward) {
   if (SetFocusTo(*next) && loaded_) next->SetValue(true);
 }
 
-// ---- text editing ----
-
-bool Form::Editable(const TextBox& box) const { return box.IsUsable() && !box.Locked(); }
-
-void Form::RaiseChange(TextBox& box) { Raise(box.OnChange, "Change"); }
-
-void Form::EditKey(TextBox& box, int16_t keyCode, int16_t shift) {
-  const bool extend = (shift & vbShiftMask) != 0;
-  const int len = CharCount(box.text_);
-  const int caret = box.Caret();
-  const int start = box.sel_start_;
-  const int end = box.sel_start_ + box.sel_length_;
-  auto moveTo = [&](int to) {
-    if (extend) {
-      box.SetCaretRaw(box.anchor_, to);
-    } else {
-      box.SetSelectionRaw(to, 0);
-    }
-  };
-  const std::vector<int> lines = box.multi_line_ ? LineStarts(box.text_) : std::vector<int>{0};
-  auto lineOf = [&](int pos) {
-    int line = 0;
-    while (line + 1 < static_cast<int>(lines.size()) && lines[static_cast<std::size_t>(line + 1)] <= pos) ++line;
-    return line;
-  };
-  auto lineEnd = [&](int line) {
-    if (line + 1 < static_cast<int>(lines.size())) {
-      int e = lines[static_cast<std::size_t>(line + 1)] - 1;  // the LF
-      if (e > 0 && CharMid(box.text_, e - 1, 1) == "\r") --e;
-      return e;
-    }
-    return len;
-  };
-  const bool upDownMoveLines = box.multi_line_;
-  switch (keyCode) {
-    case vbKeyLeft:
-      if (!extend && box.sel_length_ > 0) {
-        moveTo(start);
-      } else {
-        int to = std::max(0, caret - 1);
-        if (to > 0 && CharMid(box.text_, to - 1, 2) == "\r\n") --to;
-        moveTo(to);
-      }
-      break;
-    case vbKeyRight:
-      if (!extend && box.sel_length_ > 0) {
-        moveTo(end);
-      } else {
-        int to = std::min(len, caret + 1);
-        if (CharMid(box.text_, caret, 2) == "\r\n") to = std::min(len, caret + 2);
-        moveTo(to);
-      }
-      break;
-    case vbKeyUp:
-    case vbKeyDown: {
-      if (!upDownMoveLines) {
-        // A one-line box takes Up as Left and Down as Right.
-        EditKey(box, keyCode == vbKeyUp ? vbKeyLeft : vbKeyRight, shift);
-        break;
-      }
-      const int line = lineOf(caret);
-      const int column = caret - lines[static_cast<std::size_t>(line)];
-      const int target = keyCode == vbKeyUp ? line - 1 : line + 1;
-      if (target < 0 || target >= static_cast<int>(lines.size())) break;
-      moveTo(std::min(lines[static_cast<std::size_t>(target)] + column, lineEnd(target)));
-      break;
-    }
-    case vbKeyHome:
-      moveTo(box.multi_line_ ? lines[static_cast<std::size_t>(lineOf(caret))] : 0);
-      break;
-    case vbKeyEnd:
-      moveTo(box.multi_line_ ? lineEnd(lineOf(caret)) : len);
-      break;
-    case vbKeyDelete: {
-      if (!Editable(box)) break;
-      if (box.sel_length_ == 0) {
-        if (caret >= len) break;
-        const int count = CharMid(box.text_, caret, 2) == "\r\n" ? 2 : 1;
-        box.SetSelectionRaw(caret, count);
-      }
-      if (box.UserReplaceSelection("", false)) RaiseChange(box);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void Form::EditChar(TextBox& box, int16_t keyAscii) {
-  switch (keyAscii) {
-    case 8: {  // Backspace
-      if (!Editable(box)) return;
-      if (box.sel_length_ == 0) {
-        const int caret = box.sel_start_;
-        if (caret == 0) return;
-        const int count = caret >= 2 && CharMid(box.text_, caret - 2, 2) == "\r\n" ? 2 : 1;
-        box.SetSelectionRaw(caret - count, count);
-      }
-      if (box.UserReplaceSelection("", false)) RaiseChange(box);
-      return;
-    }
-    case 13:  // Enter breaks the line of a multi-line box; a one-line box ignores it
-      if (box.multi_line_ && Editable(box) && box.UserReplaceSelection("\r\n", true)) RaiseChange(box);
-      return;
-    case 3:  // Ctrl+C
-      if (box.sel_length_ > 0) ui_.SetClipboardText(box.SelText());
-      return;
-    case 22:  // Ctrl+V
-      InputPaste(box, ui_.ClipboardText());
-      return;
-    case 24:  // Ctrl+X
-      InputCut(box);
-      return;
-    default:
-      break;
-  }
-  if (keyAscii > 0 && keyAscii < 32) return;  // other control characters type nothing
-  const std::string ch = KeyAsciiToChar(keyAscii);
-  if (ch.empty() || !Editable(box)) return;
-  if (box.UserReplaceSelection(ch, true)) RaiseChange(box);
-}
-
 // ---- mouse and other input ----
 
 void Form::InputClick(Control& control) {
@@ -796,20 +661,11 @@ void Form::InputSelection(TextBox& box, int start, int length) {
 }
 
 void Form::InputPaste(TextBox& box, std::string_view text) {
-  if (box.form_ != this || !Editable(box)) return;
-  std::string_view insert = text;
-  if (!box.multi_line_) {
-    // A one-line box takes the pasted text up to its first line break.
-    const std::size_t cut = insert.find_first_of("\r\n");
-    if (cut != std::string_view::npos) insert = insert.substr(0, cut);
-  }
-  if (box.UserReplaceSelection(insert, true)) RaiseChange(box);
+  if (box.form_ == this) TextEdit(*this, box).Paste(text);
 }
 
 void Form::InputCut(TextBox& box) {
-  if (box.form_ != this || box.sel_length_ == 0) return;
-  ui_.SetClipboardText(box.SelText());
-  if (Editable(box) && box.UserReplaceSelection("", false)) RaiseChange(box);
+  if (box.form_ == this) TextEdit(*this, box).Cut();
 }
 
 void Form::InputFilesDropped(TextBox& box, const std::vector<std::string>& paths) {

@@ -264,10 +264,6 @@ class Form {
   Menu* FindShortcut(int16_t keyCode, int16_t shift) const;
   void ClearOtherOptions(OptionButton& option);
   void ArrowInGroup(OptionButton& option, bool forward);
-  bool Editable(const TextBox& box) const;
-  void EditKey(TextBox& box, int16_t keyCode, int16_t shift);
-  void EditChar(TextBox& box, int16_t keyAscii);
-  void RaiseChange(TextBox& box);
 
   Services& ui_;
   std::string name_;

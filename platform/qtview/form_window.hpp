@@ -1,24 +1,28 @@
-// The window of one shown form: a widget per control at its twips place,
-// kept in step with the model both ways. The model decides everything: the
-// window passes the user's keys, characters, clicks and focus moves to the
-// form's Input* calls and shows what the model then holds.
+// The window of one shown form: its frame, caption, place and menus. The
+// model decides everything. The window is made of three parts whose calls run
+// one way: this window (and its menus) tells the other two of the model's
+// changes; ControlWidgets keeps a widget per control as the model holds it;
+// FormInput passes the user's keys, characters, clicks and focus moves to the
+// form's Input* calls and then asks ControlWidgets to show what the model
+// holds.
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 
 #include "platform/forms/form.hpp"
 
 class QAction;
 class QEventLoop;
-class QMenu;
 class QMenuBar;
 
 namespace qtview {
 
+class ControlWidgets;
+class FormInput;
 class QtServices;
 
 class FormWindow : public QDialog, public forms::FormView {
@@ -49,54 +53,26 @@ class FormWindow : public QDialog, public forms::FormView {
   void Closed() override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:
   void Build();
-  void CreateWidget(forms::Control& control);
-  void Watch(QObject* object, forms::Control* control);
-  void Apply(forms::Control& control, forms::Prop prop);
-  void ApplyAll(forms::Control& control);
-  void ApplyText(forms::TextBox& box);
-  void ApplySelection(forms::TextBox& box);
-  void ApplyColors(forms::Control& control);
-  void ApplyItems(forms::ListControl& list);
-  void ApplyCaption(forms::Control& control);
-  void Place(forms::Control& control);
   void BuildMenus();
   void ApplyMenu(forms::Menu& menu);
   void ApplyWindowFlags();
-  void SyncFocus();
-  void Resync(forms::Control& control);
-
-  bool HandleKey(QObject* watched, QKeyEvent* event);
-  bool HandleInputMethod(QObject* watched, QInputMethodEvent* event);
-  bool HandleListMouse(forms::ListBox& list, QEvent* event);
-  void SelectionFromWidget(forms::TextBox& box);
-  void ShowEditMenu(forms::TextBox& box, const QPoint& globalPos);
 
   forms::Form* form_;
   QtServices& services_;
   QMenuBar* menubar_ = nullptr;
   QWidget* client_ = nullptr;
-  std::map<const forms::Control*, QWidget*> widgets_;
-  std::map<const QObject*, forms::Control*> controls_;
   std::map<const forms::Menu*, QAction*> actions_;
   QPointer<QEventLoop> loop_;
-  // Model-to-widget updates in progress: widget signals and focus events
-  // they cause are not the user's.
-  int applying_ = 0;
-  bool forwarding_ime_ = false;
   bool may_close_ = false;
-  // The list and row of the last press, to tell a double click's second press.
-  QElapsedTimer last_press_;
-  const forms::Control* last_press_list_ = nullptr;
-  int last_press_row_ = -1;
-  // A double click on a label, frame, picture or the form ends with a
-  // release that raises no Click.
-  bool double_click_release_ = false;
+  // Declared in this order so that the input goes before the widgets it
+  // updates.
+  std::unique_ptr<ControlWidgets> widgets_;
+  std::unique_ptr<FormInput> input_;
 };
 
 }  // namespace qtview

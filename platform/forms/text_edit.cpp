@@ -1,0 +1,170 @@
+#include "platform/forms/text_edit.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/forms/controls.hpp"
+#include "platform/forms/form.hpp"
+#include "platform/forms/keys.hpp"
+
+namespace forms {
+
+namespace {
+
+// Line starts of a text (character positions just after each LF, and 0).
+std::vector<int> LineStarts(std::string_view text) {
+  std::vector<int> starts{0};
+  int index = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::string_view ch = NextChar(text, pos);
+    pos += ch.size();
+    ++index;
+    if (ch == "\n") starts.push_back(index);
+  }
+  return starts;
+}
+
+}  // namespace
+
+bool TextEdit::Editable(const TextBox& box) { return box.IsUsable() && !box.Locked(); }
+
+void TextEdit::Replace(std::string_view text, bool honourMaxLength) {
+  if (box_.UserReplaceSelection(text, honourMaxLength)) form_.Raise(box_.OnChange, "Change");
+}
+
+void TextEdit::Key(int16_t keyCode, int16_t shift) {
+  const bool extend = (shift & vbShiftMask) != 0;
+  const int len = CharCount(box_.text_);
+  const int caret = box_.Caret();
+  const int start = box_.sel_start_;
+  const int end = box_.sel_start_ + box_.sel_length_;
+  auto moveTo = [&](int to) {
+    if (extend) {
+      box_.SetCaretRaw(box_.anchor_, to);
+    } else {
+      box_.SetSelectionRaw(to, 0);
+    }
+  };
+  const std::vector<int> lines = box_.multi_line_ ? LineStarts(box_.text_) : std::vector<int>{0};
+  auto lineOf = [&](int pos) {
+    int line = 0;
+    while (line + 1 < static_cast<int>(lines.size()) && lines[static_cast<std::size_t>(line + 1)] <= pos) ++line;
+    return line;
+  };
+  auto lineEnd = [&](int line) {
+    if (line + 1 < static_cast<int>(lines.size())) {
+      int e = lines[static_cast<std::size_t>(line + 1)] - 1;  // the LF
+      if (e > 0 && CharMid(box_.text_, e - 1, 1) == "\r") --e;
+      return e;
+    }
+    return len;
+  };
+  const bool upDownMoveLines = box_.multi_line_;
+  switch (keyCode) {
+    case vbKeyLeft:
+      if (!extend && box_.sel_length_ > 0) {
+        moveTo(start);
+      } else {
+        int to = std::max(0, caret - 1);
+        if (to > 0 && CharMid(box_.text_, to - 1, 2) == "\r\n") --to;
+        moveTo(to);
+      }
+      break;
+    case vbKeyRight:
+      if (!extend && box_.sel_length_ > 0) {
+        moveTo(end);
+      } else {
+        int to = std::min(len, caret + 1);
+        if (CharMid(box_.text_, caret, 2) == "\r\n") to = std::min(len, caret + 2);
+        moveTo(to);
+      }
+      break;
+    case vbKeyUp:
+    case vbKeyDown: {
+      if (!upDownMoveLines) {
+        // A one-line box takes Up as Left and Down as Right.
+        Key(keyCode == vbKeyUp ? vbKeyLeft : vbKeyRight, shift);
+        break;
+      }
+      const int line = lineOf(caret);
+      const int column = caret - lines[static_cast<std::size_t>(line)];
+      const int target = keyCode == vbKeyUp ? line - 1 : line + 1;
+      if (target < 0 || target >= static_cast<int>(lines.size())) break;
+      moveTo(std::min(lines[static_cast<std::size_t>(target)] + column, lineEnd(target)));
+      break;
+    }
+    case vbKeyHome:
+      moveTo(box_.multi_line_ ? lines[static_cast<std::size_t>(lineOf(caret))] : 0);
+      break;
+    case vbKeyEnd:
+      moveTo(box_.multi_line_ ? lineEnd(lineOf(caret)) : len);
+      break;
+    case vbKeyDelete: {
+      if (!Editable(box_)) break;
+      if (box_.sel_length_ == 0) {
+        if (caret >= len) break;
+        const int count = CharMid(box_.text_, caret, 2) == "\r\n" ? 2 : 1;
+        box_.SetSelectionRaw(caret, count);
+      }
+      Replace("", false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TextEdit::Char(int16_t keyAscii) {
+  switch (keyAscii) {
+    case 8: {  // Backspace
+      if (!Editable(box_)) return;
+      if (box_.sel_length_ == 0) {
+        const int caret = box_.sel_start_;
+        if (caret == 0) return;
+        const int count = caret >= 2 && CharMid(box_.text_, caret - 2, 2) == "\r\n" ? 2 : 1;
+        box_.SetSelectionRaw(caret - count, count);
+      }
+      Replace("", false);
+      return;
+    }
+    case 13:  // Enter breaks the line of a multi-line box; a one-line box ignores it
+      if (box_.multi_line_ && Editable(box_)) Replace("\r\n", true);
+      return;
+    case 3:  // Ctrl+C
+      if (box_.sel_length_ > 0) form_.Ui().SetClipboardText(box_.SelText());
+      return;
+    case 22:  // Ctrl+V
+      Paste(form_.Ui().ClipboardText());
+      return;
+    case 24:  // Ctrl+X
+      Cut();
+      return;
+    default:
+      break;
+  }
+  if (keyAscii > 0 && keyAscii < 32) return;  // other control characters type nothing
+  const std::string ch = KeyAsciiToChar(keyAscii);
+  if (ch.empty() || !Editable(box_)) return;
+  Replace(ch, true);
+}
+
+void TextEdit::Paste(std::string_view text) {
+  if (!Editable(box_)) return;
+  std::string_view insert = text;
+  if (!box_.multi_line_) {
+    // A one-line box takes the pasted text up to its first line break.
+    const std::size_t cut = insert.find_first_of("\r\n");
+    if (cut != std::string_view::npos) insert = insert.substr(0, cut);
+  }
+  Replace(insert, true);
+}
+
+void TextEdit::Cut() {
+  if (box_.sel_length_ == 0) return;
+  form_.Ui().SetClipboardText(box_.SelText());
+  if (Editable(box_)) Replace("", false);
+}
+
+}  // namespace forms

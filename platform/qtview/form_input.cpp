@@ -1,0 +1,367 @@
+#include "platform/qtview/form_input.hpp"
+
+#include <utility>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QUrl>
+
+#include "platform/forms/keys.hpp"
+#include "platform/qtview/control_widgets.hpp"
+#include "platform/qtview/convert.hpp"
+#include "platform/qtview/qtview.hpp"
+#include "platform/qtview/widgets.hpp"
+
+namespace qtview {
+
+namespace {
+
+using forms::ControlKind;
+
+bool IgnoredFocusReason(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
+FormInput::FormInput(forms::Form& form, ControlWidgets& widgets, QtServices& services, QWidget* window,
+                     QWidget* client)
+    : form_(&form), widgets_(widgets), services_(services), window_(window), client_(client) {
+  client_->installEventFilter(this);
+  window_->installEventFilter(this);
+}
+
+void FormInput::Watch(QObject* object, forms::Control* control) {
+  controls_[object] = control;
+  object->installEventFilter(this);
+}
+
+void FormInput::Attach(forms::Control& control, QWidget* widget) {
+  forms::Control* c = &control;
+  switch (control.Kind()) {
+    case ControlKind::TextBox: {
+      auto& box = static_cast<forms::TextBox&>(control);
+      if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(edit, &QPlainTextEdit::selectionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, &box, edit](const QPoint& pos) { ShowEditMenu(box, edit->mapToGlobal(pos)); });
+        Watch(edit->viewport(), c);
+      } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        connect(line, &QLineEdit::cursorPositionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(line, &QLineEdit::selectionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(line, &QWidget::customContextMenuRequested, this,
+                [this, &box, line](const QPoint& pos) { ShowEditMenu(box, line->mapToGlobal(pos)); });
+      }
+      break;
+    }
+    case ControlKind::CommandButton:
+      connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this, [this, c] {
+        if (widgets_.Updating() || form_ == nullptr) return;
+        form_->InputClick(*c);
+      });
+      break;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+      connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this, [this, c] {
+        if (widgets_.Updating() || form_ == nullptr) return;
+        form_->InputClick(*c);
+        widgets_.Resync(*c);
+      });
+      break;
+    case ControlKind::ListBox:
+      Watch(static_cast<QListWidget*>(widget)->viewport(), c);
+      break;
+    case ControlKind::ComboBox:
+      connect(static_cast<QComboBox*>(widget), &QComboBox::activated, this, [this, c](int index) {
+        if (widgets_.Updating() || form_ == nullptr) return;
+        form_->InputClickItem(static_cast<forms::ListControl&>(*c), index);
+        widgets_.Resync(*c);
+      });
+      break;
+    case ControlKind::TabStrip: {
+      QTabBar* bar = static_cast<TabStripWidget*>(widget)->Bar();
+      connect(bar, &QTabBar::tabBarClicked, this, [this, c](int index) {
+        if (widgets_.Updating() || form_ == nullptr || index < 0) return;
+        form_->InputSelectTab(static_cast<forms::TabStrip&>(*c), index + 1);
+        widgets_.Resync(*c);
+      });
+      Watch(bar, c);
+      break;
+    }
+    default:
+      break;
+  }
+  Watch(widget, c);
+}
+
+void FormInput::SelectionFromWidget(forms::TextBox& box) {
+  if (widgets_.Updating() || form_ == nullptr) return;
+  QWidget* widget = widgets_.WidgetOf(box);
+  // A box that is losing the focus clears its selection on screen only; the
+  // box keeps it, as the platform's boxes did.
+  if (widget == nullptr || !widget->hasFocus()) return;
+  int start = 0;
+  int end = 0;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (edit->hasSelectedText()) {
+      start = edit->selectionStart();
+      end = start + static_cast<int>(edit->selectedText().size());
+    } else {
+      start = end = edit->cursorPosition();
+    }
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+    start = plain->textCursor().selectionStart();
+    end = plain->textCursor().selectionEnd();
+  }
+  const int from = ShownToModel(box, start);
+  const int to = ShownToModel(box, end);
+  form_->InputSelection(box, from, to - from);
+}
+
+void FormInput::ShowEditMenu(forms::TextBox& box, const QPoint& globalPos) {
+  if (form_ == nullptr || !box.IsUsable()) return;
+  form_->InputFocus(box);
+  widgets_.SyncFocus();
+  QMenu menu(window_);
+  const bool selected = box.SelLength() > 0;
+  const bool editable = !box.Locked();
+  QAction* cut = menu.addAction(QStringLiteral("切り取り(&T)"));
+  QAction* copy = menu.addAction(QStringLiteral("コピー(&C)"));
+  QAction* paste = menu.addAction(QStringLiteral("貼り付け(&P)"));
+  QAction* erase = menu.addAction(QStringLiteral("削除(&D)"));
+  menu.addSeparator();
+  QAction* all = menu.addAction(QStringLiteral("すべて選択(&A)"));
+  cut->setEnabled(selected && editable);
+  copy->setEnabled(selected);
+  paste->setEnabled(editable && !services_.ClipboardText().empty());
+  erase->setEnabled(selected && editable);
+  QPointer<FormInput> self(this);
+  QAction* chosen = menu.exec(globalPos);
+  if (!self || form_ == nullptr || chosen == nullptr) return;
+  if (chosen == cut) {
+    form_->InputCut(box);
+  } else if (chosen == copy) {
+    services_.SetClipboardText(box.SelText());
+  } else if (chosen == paste) {
+    form_->InputPaste(box, services_.ClipboardText());
+  } else if (chosen == erase) {
+    form_->InputPaste(box, "");
+  } else if (chosen == all) {
+    form_->InputSelection(box, 0, forms::CharCount(box.Text()));
+  }
+}
+
+bool FormInput::HandleKey(QKeyEvent* event) {
+  if (form_ == nullptr) return true;
+  int16_t keyCode = VirtualKey(*event);
+  int16_t shift = ShiftState(event->modifiers());
+  if (event->key() == Qt::Key_Backtab) shift |= forms::vbShiftMask;
+  // A modifier pressed on its own is passed to no handler.
+  if (keyCode == forms::vbKeyShift || keyCode == forms::vbKeyControl || keyCode == forms::vbKeyMenu) return true;
+
+  int16_t keyAscii = 0;
+  QString rest;
+  if (keyCode == forms::vbKeyReturn || keyCode == forms::vbKeyBack || keyCode == forms::vbKeyEscape ||
+      keyCode == forms::vbKeyTab || (shift & (forms::vbCtrlMask | forms::vbAltMask)) != 0) {
+    keyAscii = forms::CharOfKey(keyCode, shift);
+  } else if (!event->text().isEmpty()) {
+    const QString text = event->text();
+    const int first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    const std::string ch = S(text.left(first));
+    // Keys such as Delete come with a control character (DEL) as their text;
+    // they type nothing, as on the platform, where they raise no KeyPress.
+    const unsigned char lead = static_cast<unsigned char>(ch[0]);
+    if (lead >= 0x20 && lead != 0x7F && !forms::CharToKeyAscii(ch, keyAscii)) keyAscii = 0;
+    rest = text.mid(first);
+  }
+  QPointer<FormInput> self(this);
+  if (keyCode != 0) {
+    form_->InputKeyStroke(keyCode, shift, keyAscii);
+  } else if (!event->text().isEmpty()) {
+    form_->InputText(S(event->text()));
+    rest.clear();
+  }
+  if (self && form_ != nullptr && !rest.isEmpty()) form_->InputText(S(rest));
+  if (self) widgets_.SyncFocus();
+  return true;
+}
+
+bool FormInput::HandleInputMethod(QObject* watched, QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  // The composition stays on screen in the widget; the committed text goes
+  // to the model, one KeyPress per character.
+  QInputMethodEvent preedit(event->preeditString(), event->attributes());
+  forwarding_ime_ = true;
+  QCoreApplication::sendEvent(watched, &preedit);
+  forwarding_ime_ = false;
+  if (!commit.isEmpty() && form_ != nullptr) {
+    QPointer<FormInput> self(this);
+    form_->InputText(S(commit));
+    if (self) widgets_.SyncFocus();
+  }
+  return true;
+}
+
+bool FormInput::HandleListMouse(forms::ListBox& list, QEvent* event) {
+  auto* view = static_cast<QListWidget*>(widgets_.WidgetOf(list));
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton && event->type() != QEvent::MouseMove) return true;
+  const QPoint pos = mouse->position().toPoint();
+  QListWidgetItem* item = view->itemAt(pos);
+  const int row = item != nullptr ? view->row(item) : -1;
+  QPointer<FormInput> self(this);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const bool secondPress = last_press_list_ == &list && last_press_row_ == row && last_press_.isValid() &&
+                               last_press_.elapsed() < QApplication::doubleClickInterval();
+      last_press_list_ = &list;
+      last_press_row_ = row;
+      last_press_.restart();
+      if (secondPress) {
+        // The double click follows; a further press is a click again.
+        last_press_list_ = nullptr;
+        break;
+      }
+      if (row < 0) {
+        form_->InputFocus(list);
+      } else if (list.GetStyle() == forms::ListBox::Style::Checkbox) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualItemRect(item);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect check = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        if (check.adjusted(-2, -2, 2, 2).contains(pos)) {
+          form_->InputCheckItem(list, row);
+        } else {
+          form_->InputClickItem(list, row);
+        }
+      } else {
+        form_->InputClickItem(list, row);
+      }
+      break;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (row >= 0) form_->InputDblClick(list);
+      break;
+    default:
+      break;
+  }
+  if (self && form_ != nullptr) {
+    widgets_.Resync(list);
+  }
+  return true;
+}
+
+bool FormInput::eventFilter(QObject* watched, QEvent* event) {
+  if (form_ == nullptr) return QObject::eventFilter(watched, event);
+  auto found = controls_.find(watched);
+  forms::Control* control = found == controls_.end() ? nullptr : found->second;
+  const bool ownWindow = watched == window_ || watched == client_ || control != nullptr;
+  if (!ownWindow) return QObject::eventFilter(watched, event);
+
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // Alt with a letter that no control of the form claims opens the menu
+      // bar's menu; every other key belongs to the form.
+      const int16_t shift = ShiftState(key->modifiers());
+      const int16_t code = VirtualKey(*key);
+      if ((shift & forms::vbAltMask) != 0 && (shift & forms::vbCtrlMask) == 0 && code >= forms::vbKey0 &&
+          code <= forms::vbKeyA + 25 && !form_->HasAccessKey(static_cast<char>(code))) {
+        return false;
+      }
+      event->accept();
+      return true;
+    }
+    case QEvent::KeyPress:
+      return HandleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+      return true;
+    case QEvent::InputMethod:
+      if (forwarding_ime_) return false;
+      return HandleInputMethod(watched, static_cast<QInputMethodEvent*>(event));
+    case QEvent::FocusIn: {
+      auto* focus = static_cast<QFocusEvent*>(event);
+      if (widgets_.Updating() || control == nullptr || IgnoredFocusReason(focus->reason())) break;
+      // The user put the focus here (mouse): the model moves it, and the
+      // widgets follow whatever the model decided.
+      QPointer<FormInput> self(this);
+      form_->InputFocus(*control);
+      if (self) widgets_.SyncFocus();
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      if (control != nullptr && control->Kind() == ControlKind::ListBox) {
+        auto* view = static_cast<QListWidget*>(widgets_.WidgetOf(*control));
+        if (watched == view->viewport()) return HandleListMouse(static_cast<forms::ListBox&>(*control), event);
+        break;
+      }
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) break;
+      const bool passive = control == nullptr || control->Kind() == ControlKind::Label ||
+                           control->Kind() == ControlKind::Frame || control->Kind() == ControlKind::PictureBox ||
+                           control->Kind() == ControlKind::Image;
+      if (!passive || (watched != client_ && control == nullptr)) break;
+      if (event->type() == QEvent::MouseButtonRelease) {
+        // The release that ends a double click is no click of its own.
+        if (std::exchange(double_click_release_, false)) break;
+        if (control == nullptr) {
+          form_->InputFormClick();
+        } else if (static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+          form_->InputClick(*control);
+        }
+        widgets_.SyncFocus();
+      } else if (event->type() == QEvent::MouseButtonDblClick) {
+        double_click_release_ = true;
+        if (control == nullptr) {
+          form_->InputFormDblClick();
+        } else {
+          form_->InputDblClick(*control);
+        }
+      }
+      break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      if (control == nullptr || control->Kind() != ControlKind::TextBox) break;
+      auto& box = static_cast<forms::TextBox&>(*control);
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!box.AcceptsFileDrop() || !drop->mimeData()->hasUrls()) {
+        drop->ignore();
+        return true;  // no text is dragged into the boxes
+      }
+      drop->acceptProposedAction();
+      if (event->type() == QEvent::Drop) {
+        std::vector<std::string> paths;
+        for (const QUrl& url : drop->mimeData()->urls()) {
+          if (url.isLocalFile()) paths.push_back(S(url.toLocalFile()));
+        }
+        form_->InputFilesDropped(box, paths);
+      }
+      return true;
+    }
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qtview
