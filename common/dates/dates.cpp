@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/dates/eras.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/codepage/utf8.hpp"
 
@@ -78,36 +79,41 @@ bool ValidDate(int y, int m, int d) {
 
 int DateKey(int y, int m, int d) { return (y * 100 + m) * 100 + d; }
 
-struct Era {
-  char32_t mark;
-  char32_t name[2];
+// The eras as the recogniser reads them: mark and name as characters.
+struct EraText {
+  Text mark;  // one letter, or empty
+  Text name;
   int startKey;  // first day, yyyymmdd
 };
 
-// The Japanese eras and their first days; an era ends the day before the next
-// one begins.
-constexpr Era kEras[] = {
-    {U'M', {U'明', U'治'}, 18680125},
-    {U'T', {U'大', U'正'}, 19120730},
-    {U'S', {U'昭', U'和'}, 19261225},
-    {U'H', {U'平', U'成'}, 19890108},
-    {U'R', {U'令', U'和'}, 20190501},
-};
-constexpr int kEraCount = static_cast<int>(sizeof kEras / sizeof kEras[0]);
+const std::vector<EraText>& EraTexts() {
+  static const std::vector<EraText> eras = [] {
+    std::vector<EraText> out;
+    for (const Era& era : Eras()) {
+      EraText e{{}, {}, DateKey(era.start.year, era.start.month, era.start.day)};
+      if (!utf8::Decode(era.mark, e.mark) || !utf8::Decode(era.name, e.name) || e.name.empty()) continue;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }();
+  return eras;
+}
 
-// An era mark at the start of `s`: its index, and the characters it takes.
+// An era mark (either case) or name at the start of `s`: its index, and the
+// characters it takes.
 std::optional<int> ReadEraMark(View s, std::size_t& length) {
   if (s.empty()) return std::nullopt;
   char32_t c = s[0];
   if (c >= U'a' && c <= U'z') c -= 32;
-  for (int i = 0; i < kEraCount; ++i) {
-    if (c == kEras[i].mark) {
+  const std::vector<EraText>& eras = EraTexts();
+  for (std::size_t i = 0; i < eras.size(); ++i) {
+    if (eras[i].mark.size() == 1 && c == eras[i].mark[0]) {
       length = 1;
-      return i;
+      return static_cast<int>(i);
     }
-    if (s.size() >= 2 && s[0] == kEras[i].name[0] && s[1] == kEras[i].name[1]) {
-      length = 2;
-      return i;
+    if (s.substr(0, eras[i].name.size()) == eras[i].name) {
+      length = eras[i].name.size();
+      return static_cast<int>(i);
     }
   }
   return std::nullopt;
@@ -125,11 +131,13 @@ bool ReadEraYear(View s, int& year) {
 }
 
 bool EraDate(int era, int eraYear, int m, int d, int& year) {
-  year = kEras[era].startKey / 10000 + eraYear - 1;
+  const std::vector<EraText>& eras = EraTexts();
+  const auto i = static_cast<std::size_t>(era);
+  year = eras[i].startKey / 10000 + eraYear - 1;
   if (!ValidDate(year, m, d)) return false;
   const int key = DateKey(year, m, d);
-  if (key < kEras[era].startKey) return false;
-  return era + 1 == kEraCount || key < kEras[era + 1].startKey;
+  if (key < eras[i].startKey) return false;
+  return i + 1 == eras.size() || key < eras[i + 1].startKey;
 }
 
 // A year of one to four digits; one or two digits go through the window.

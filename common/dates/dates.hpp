@@ -4,8 +4,9 @@
 //
 // Recognition follows the Japanese locale: year, month, day order with "/",
 // "-" or single spaces between them; a one- or two-digit year 00-29 is 20xx,
-// 30-99 is 19xx; era marks M T S H R (either case) or 明治 大正 昭和 平成 令和,
-// with 元 for the first year, and an era date must lie inside its era; a month
+// 30-99 is 19xx; era marks M T S H R (either case) or 明治 大正 昭和 平成 令和
+// (the eras of ICU's Japanese calendar, eras.hpp), with 元 for the first
+// year, and an era date must lie inside its era; a month
 // and day written with 月 and 日, optionally after a year with 年; times as
 // h:m or h:m:s (24-hour clock); a date and a time separated by a space. Two
 // numbers alone read as month and day of the current year, else as a year
