@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/text/text_helpers.hpp"
+#include "platform/codepage/utf8.hpp"
 #include "platform/printer/printer_device.hpp"
 
 int16_t DotPrintStartPage = 1;
@@ -15,15 +16,6 @@ namespace {
 
 // Millimetres as inches at 567 twips per centimetre.
 double MmToInch(double mm) { return mm / 10 * 567 / 1440; }
-
-// The byte length of the UTF-8 character that starts with `lead`.
-std::size_t CharLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
 
 // One cell for a character whose CP932 form is one byte, two for any other.
 int Cells(std::string_view character) {
@@ -46,7 +38,7 @@ bool PlaceText(int16_t column, int16_t line, std::string_view text, Currency off
 
     int k = 0;
     for (std::size_t i = 0; i < text.size();) {
-      const std::size_t n = std::min(CharLength(static_cast<unsigned char>(text[i])), text.size() - i);
+      const std::size_t n = std::min(utf8::SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
       const std::string_view character = text.substr(i, n);
       device.SetCurrentX(static_cast<float>(ox + static_cast<float>(column) / cpi + static_cast<float>(k) / cpi));
       const float x = device.CurrentX();
