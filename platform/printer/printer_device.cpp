@@ -150,6 +150,13 @@ int32_t PrinterDevice::Height() {
   return geometry_.height;
 }
 
+float PrinterDevice::TwipsPerPixelX() {
+  if (!EnsureSelected() || geometry_.dpi <= 0) return 0;
+  return static_cast<float>(kTwipsPerInch / geometry_.dpi);
+}
+
+float PrinterDevice::TwipsPerPixelY() { return TwipsPerPixelX(); }
+
 int16_t PrinterDevice::PaperSize() {
   if (!EnsureSelected()) return 0;
   return setup_.paperSize;
@@ -254,6 +261,7 @@ bool PrinterDevice::Print(std::string_view text) {
     item.underline = underline_;
     item.strikethru = strikethru_;
     item.colour = fore_colour_;
+    item.transparent = transparent_;
     return DrawText(item);
   } catch (const std::exception&) {
     return false;

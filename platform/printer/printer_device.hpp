@@ -67,6 +67,7 @@ struct PageGeometry {
   double printTop = 0;
   double printWidth = 0;
   double printHeight = 0;
+  int dpi = 0;  // printer pixels per inch; 0 when the backend does not know
 };
 
 // One text or line as the device hands it to its backend: the position as
@@ -87,6 +88,7 @@ struct TextItem {
   bool underline = false;
   bool strikethru = false;
   Colour colour = 0;  // the foreground colour
+  bool transparent = true;  // false: the text's cell is filled with white first
 };
 struct LineItem {
   int sheet = 0;
@@ -133,6 +135,10 @@ class PrinterDevice {
   bool FontUnderline() const { return underline_; }
   bool SetFontStrikethru(bool on) { strikethru_ = on; return true; }
   bool FontStrikethru() const { return strikethru_; }
+  // Whether texts leave what lies under them visible (on by default); off,
+  // each text's cell is painted white before the text is drawn.
+  void SetFontTransparent(bool on) { transparent_ = on; }
+  bool FontTransparent() const { return transparent_; }
   // The colour of texts, and of lines drawn without one.
   void SetForeColor(Colour colour) { fore_colour_ = colour; }
   Colour ForeColor() const { return fore_colour_; }
@@ -151,6 +157,10 @@ class PrinterDevice {
   int32_t Height();
   bool SetWidth(int32_t twips);
   bool SetHeight(int32_t twips);
+  // Twips per printer pixel of the current printer (1440 / its resolution),
+  // 0 when there is no printer.
+  float TwipsPerPixelX();
+  float TwipsPerPixelY();
   // Paper and bin by the printer's numbers.
   int16_t PaperSize();
   bool SetPaperSize(int16_t number);
@@ -234,6 +244,7 @@ class PrinterDevice {
   bool underline_ = false;
   bool strikethru_ = false;
   Colour fore_colour_ = 0;
+  bool transparent_ = true;
   bool track_default_ = true;
   bool chosen_ = false;  // SelectPrinter chose the printer
   bool document_open_ = false;

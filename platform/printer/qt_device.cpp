@@ -150,6 +150,7 @@ bool QtPrinterDevice::ApplySetup(const std::string& printer, const PageSetup& se
     geometry.height = Twips(mm.height() / 25.4);
   }
   QMarginsF margins;  // points
+  geometry.dpi = kPdfResolution;
   if (printer != kPdfPrinterName) {
     QPrinter probe(QPrinterInfo::printerInfo(Q(printer)), QPrinter::HighResolution);
     if (probe.outputFormat() != QPrinter::NativeFormat || probe.printerName() != Q(printer)) return false;
@@ -157,6 +158,7 @@ bool QtPrinterDevice::ApplySetup(const std::string& printer, const PageSetup& se
     QPageLayout layout = probe.pageLayout();
     layout.setUnits(QPageLayout::Point);
     margins = layout.minimumMargins();
+    geometry.dpi = probe.resolution();
   }
   geometry.printLeft = margins.left() * 20;
   geometry.printTop = margins.top() * 20;
@@ -241,8 +243,14 @@ bool QtPrinterDevice::DrawText(const TextItem& item) {
   font.setStrikeOut(item.strikethru);
   painter_->setFont(font);
   painter_->setPen(QPen(ToColor(item.colour)));
-  painter_->setBackgroundMode(Qt::TransparentMode);
   const QFontMetricsF metrics(font, device_);
+  if (item.transparent) {
+    painter_->setBackgroundMode(Qt::TransparentMode);
+  } else {
+    // The cell of the text in white under it.
+    painter_->fillRect(QRectF(item.twipsX, item.twipsY, metrics.horizontalAdvance(Q(item.text)), metrics.height()),
+                       Qt::white);
+  }
   painter_->drawText(QPointF(item.twipsX, item.twipsY + metrics.ascent()), Q(item.text));
   return true;
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFont>
 #include <QFontInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -186,6 +188,81 @@ TEST_F(QtDeviceTest, PrinterListAndFonts) {
   EXPECT_EQ(device.Width(), 11906);
   EXPECT_EQ(device.Height(), 16838);
   EXPECT_NEAR(device.ScaleWidth(), 11906, 1);
+}
+
+// Renders a part of a one-page PDF at 600 dpi, without smoothing, so one
+// pixel of the image is one printer pixel.
+QImage RenderPixels(const fs::path& pdf, const fs::path& out, int x, int y, int w, int h) {
+  QProcess process;
+  process.start(QStringLiteral("pdftoppm"),
+                {"-r", "600", "-aa", "no", "-aaVector", "no", "-x", QString::number(x), "-y", QString::number(y), "-W",
+                 QString::number(w), "-H", QString::number(h), "-png", "-singlefile",
+                 QString::fromStdString(pdf.string()), QString::fromStdString(out.string())});
+  if (!process.waitForFinished(20000) || process.exitCode() != 0) return {};
+  return QImage(QString::fromStdString(out.string() + ".png"));
+}
+
+bool Dark(QRgb pixel) { return qGray(pixel) < 128; }
+
+TEST_F(QtDeviceTest, PdfPrinterDrawsPensBoxesAndBackgrounds) {
+  SystemSpooler spooler(ini_);
+  QtPrinterDevice device(spooler);
+  ASSERT_TRUE(device.SelectPrinter("PDF出力"));
+  EXPECT_EQ(device.TwipsPerPixelX(), 2.4f);
+  EXPECT_EQ(device.TwipsPerPixelY(), 2.4f);
+  // A dashed box with a five-pixel pen: (600, 600)-(2400, 1200) in pixels.
+  ASSERT_TRUE(device.SetDrawStyle(1));
+  ASSERT_TRUE(device.SetDrawWidth(5));
+  ASSERT_TRUE(device.Box(1440, 1440, 5760, 2880, 0, false));
+  // The same style with a one-pixel pen keeps its dashes.
+  ASSERT_TRUE(device.SetDrawWidth(1));
+  ASSERT_TRUE(device.Line(1440, 3360, 5760, 3360, 0));
+  // A red filled box with a text on each half: transparent on the left,
+  // on a white cell on the right.
+  ASSERT_TRUE(device.Box(1440, 3600, 5760, 4320, 0x0000FF, true));
+  ASSERT_TRUE(device.SetFontSize(20));
+  device.SetForeColor(0xFF0000);
+  device.SetCurrentX(1680);
+  device.SetCurrentY(3720);
+  ASSERT_TRUE(device.Print("Ｉ"));
+  device.SetFontTransparent(false);
+  device.SetCurrentX(4080);
+  ASSERT_TRUE(device.Print("Ｉ"));
+  ASSERT_TRUE(device.EndDoc());
+  ASSERT_EQ(device.WrittenFiles().size(), 1u);
+
+  const QImage image = RenderPixels(device.WrittenFiles()[0], folder_ / "probe", 500, 500, 2000, 1400);
+  ASSERT_FALSE(image.isNull());
+  // Pixel (x, y) of the sheet is image pixel (x - 500, y - 500).
+  const auto at = [&](int x, int y) { return image.pixel(x - 500, y - 500); };
+  int gaps = 0;
+  for (int x = 700; x < 2300; ++x) {
+    if (!Dark(at(x, 600)) || !Dark(at(x, 1200))) ++gaps;
+  }
+  EXPECT_EQ(gaps, 0) << "the wide pen is drawn solid";
+  for (int y = 700; y < 1100; ++y) {
+    if (!Dark(at(600, y)) || !Dark(at(2400, y))) ++gaps;
+  }
+  EXPECT_EQ(gaps, 0);
+  // The pen is five pixels wide about the edge.
+  int pen = 0;
+  for (int y = 590; y < 610; ++y) pen += Dark(at(1000, y)) ? 1 : 0;
+  EXPECT_EQ(pen, 5);
+  int line = 0;
+  for (int x = 700; x < 2300; ++x) line += Dark(at(x, 1399)) || Dark(at(x, 1400)) ? 1 : 0;
+  EXPECT_GT(line, 800) << "the thin dashed line is drawn";
+  EXPECT_LT(line, 1500) << "with its gaps";
+
+  const auto whiteIn = [&](int x0, int x1) {
+    int white = 0;
+    for (int y = 1510; y < 1790; ++y) {
+      for (int x = x0; x < x1; ++x) white += QColor(at(x, y)) == QColor(Qt::white) ? 1 : 0;
+    }
+    return white;
+  };
+  EXPECT_EQ(QColor(at(650, 1550)), QColor(Qt::red));
+  EXPECT_EQ(whiteIn(610, 1500), 0);
+  EXPECT_GT(whiteIn(1500, 2390), 1000);
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ bool RecordingPrinter::ApplySetup(const std::string& printer, const PageSetup& s
     geometry.printWidth = paper->printRight - paper->printLeft;
     geometry.printHeight = paper->printBottom - paper->printTop;
   }
+  geometry.dpi = p->dpi;
   PrintEvent e;
   if (change == "select") {
     e.kind = PrintEvent::Select;
@@ -192,6 +193,7 @@ bool RecordingPrinter::DrawText(const TextItem& item) {
   e.underline = item.underline;
   e.strikethru = item.strikethru;
   e.colour = item.colour;
+  e.transparent = item.transparent;
   events_.push_back(e);
   return true;
 }
@@ -363,8 +365,8 @@ std::string RecordingPrinter::ItemDump() const {
     } else {
       continue;
     }
-    std::snprintf(buf, sizeof buf, " #%06X\n", static_cast<unsigned>(e.colour));
-    out << buf;
+    std::snprintf(buf, sizeof buf, " #%06X", static_cast<unsigned>(e.colour));
+    out << buf << (e.kind == PrintEvent::Text && !e.transparent ? " opaque\n" : "\n");
   }
   return out.str();
 }

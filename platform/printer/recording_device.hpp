@@ -38,6 +38,7 @@ struct RecordedPrinter {
   int32_t marginTop = 0;
   int32_t marginRight = 0;
   int32_t marginBottom = 0;
+  int dpi = 600;  // printer pixels per inch
 };
 
 struct RecordingConfig {
@@ -81,6 +82,7 @@ struct PrintEvent {
   std::string fontName;  // Text
   float fontSize = 0;
   bool bold = false, italic = false, underline = false, strikethru = false;
+  bool transparent = true;  // Text
   int16_t drawWidth = 1;  // Line
   LineItem::Shape shape = LineItem::Straight;
 };
@@ -116,8 +118,9 @@ class RecordingPrinter : public PrinterDevice {
   // three decimals, font or pen and colour, one per line:
   //   "J1 P1 text 0.000 960.000 'A' ＭＳ 明朝 10 b-u-- #000000"
   //   "J1 P1 box 880.000 4435.000 7425.000 5275.000 style 0 width 5 #000000"
-  // (styles b bold, i italic, u underline, s strikethrough; shapes line,
-  // box, fill; colours as 0xBBGGRR).
+  // (styles b bold, i italic, u underline, s strikethrough; " opaque" after
+  // the colour of a text drawn without a transparent background; shapes
+  // line, box, fill; colours as 0xBBGGRR).
   std::string ItemDump() const;
   // Documents ended (handed to the print system) and sheets in each.
   std::vector<int> Documents() const;

@@ -90,8 +90,8 @@ bool Fnc_PrintGridText(float x, float y, const std::string& text, float fontSize
   const float px = (x - 1) * GridColWidth + GridLeftMargin;
   const float py = y * GridRowHeight + GridTopMargin;
   printer::PrinterDevice& p = Prn();
-  // Texts are always drawn over a transparent background, so a filled box
-  // under a text keeps its colour.
+  // A transparent background, so a filled box under the text keeps its colour.
+  p.SetFontTransparent(true);
   const float saved = p.FontSize();
   if (fontSize != 0 && !p.SetFontSize(fontSize)) return false;
   const bool ok = Fnc_PrintTextAt(px, py, text);

@@ -27,6 +27,7 @@ class GridPrintTest : public ::testing::Test {
 
 TEST_F(GridPrintTest, TextsAndLinesLieOnTheGrid) {
   device_.SetForeColor(0x0000FF);
+  device_.SetFontTransparent(false);  // grid texts switch the background to transparent
   EXPECT_TRUE(Fnc_PrintGridText(1, 2, "A", 0));
   EXPECT_TRUE(Fnc_PrintGridText(10.5f, 0, "B", 0));
   EXPECT_TRUE(Fnc_PrintGridLine(1, 2, 11, 2, 1, 0, kKeisenLine, 0));
@@ -120,6 +121,7 @@ TEST_F(GridPrintTest, PrintersDocumentsAndPaper) {
   EXPECT_TRUE(Fnc_SelectPrinter("PRN-A"));
   EXPECT_EQ(device_.DeviceName(), "PRN-A");
 
+  EXPECT_EQ(device_.TwipsPerPixelX(), 2.4f);
   EXPECT_TRUE(device_.SetPaperSize(9));
   EXPECT_EQ(device_.Width(), 11906);
   EXPECT_EQ(device_.Height(), 16838);
