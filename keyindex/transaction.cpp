@@ -12,7 +12,8 @@
 
 namespace keyindex {
 
-WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet) {
+WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet)
+    : mainSlot_(fileSet.front()) {
   bool opened = OpenSlot(dataslot::Second(dataslot::kKanri));
   for (int slot : fileSet) opened = opened && OpenSlot(dataslot::Second(slot));
   if (!opened) {
@@ -24,7 +25,11 @@ WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int>
     Fail(TxFailure::Lock);
     return;
   }
-  if (!lock_->Read(counter_, retry_)) Fail(TxFailure::Read);
+  if (!lock_->Read(counter_, retry_)) {
+    Fail(TxFailure::Read);
+    return;
+  }
+  CounterFits(mainSlot_, Count());
 }
 
 WriterTransaction::~WriterTransaction() {
@@ -70,8 +75,20 @@ bool WriterTransaction::Store(int firstSetSlot, int32_t recNo, const T& record) 
 
 int32_t WriterTransaction::Count() const { return counter_.KanriLong[0]; }
 
+bool WriterTransaction::CounterFits(int firstSetSlot, int32_t counter) {
+  int32_t records = 0;
+  if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
+  return dataio::CounterFitsFile(counter, records) || Fail(TxFailure::Counter);
+}
+
+bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter) {
+  int32_t records = 0;
+  if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
+  return records <= counter || Fail(TxFailure::Counter);
+}
+
 bool WriterTransaction::CountNewRecord(int32_t& recNo) {
-  if (!Usable()) return false;
+  if (!Usable() || !NextRecordFree(mainSlot_, Count())) return false;
   const int32_t next = Count() + 1;
   counter_.KanriLong[0] = next;
   if (!WriteCounter()) return false;
@@ -203,7 +220,7 @@ SlipTransaction::SlipTransaction() : SlipTransaction(entries::CurrentSlipKeyRule
 
 SlipTransaction::SlipTransaction(const entries::SlipKeyRules& rules)
     : WriterTransaction(KanriRecDenpyou, dataslot::kSlipSet), rules_(rules) {
-  if (!Usable()) return;
+  if (!Usable() || !CounterFits(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return;
   DenpyouNoKind = kanri4::ValidKind(Counter().KanriLong[kanri4::kDenpyouNoKind]);
   rules_.numberingKind = DenpyouNoKind;
 }
@@ -248,6 +265,7 @@ bool SlipTransaction::WriteLines(Typ_DHead& head, std::vector<Typ_DMeisai>& line
   if (lines.size() > static_cast<std::size_t>(kMaxLines)) return Fail(TxFailure::Write);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (head.MeisaiRecNo[i] == 0) {
+      if (!NextRecordFree(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
       const int32_t lineRec = Counter().KanriLong[kanri4::kDMeisaiCount] + 1;
       Counter().KanriLong[kanri4::kDMeisaiCount] = lineRec;
       if (!WriteCounter()) return false;
@@ -290,6 +308,13 @@ bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMe
   const bool isNew = recNo == 0;
   int32_t at = recNo;
   Typ_DHead stored;
+  // A line counter behind DMEISAI is refused before the first write, not at
+  // the first new line.
+  bool newLines = false;
+  for (std::size_t i = 0; i < std::min(lines.size(), static_cast<std::size_t>(kMaxLines)); ++i) {
+    newLines = newLines || head.MeisaiRecNo[i] == 0;
+  }
+  if (newLines && !NextRecordFree(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
   if (isNew) {
     if (!NewRecord(at)) return false;
   } else if (!MarkStoredDeleted(at, stored) || !CountBillingDay(stored.SeikyuDate, -1)) {

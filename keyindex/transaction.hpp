@@ -54,6 +54,7 @@ enum class TxFailure {
   Open,   // a file of the second handle set did not open
   Lock,   // another writer holds the counter record
   Read,   // a record could not be read (or lies outside the ledger)
+  Counter,  // the counter record does not fit the ledger's file: damaged
   Write,  // a record could not be written
   Index,  // the update of a search index failed
 };
@@ -66,7 +67,12 @@ class WriterTransaction {
 
   // The handles are open and the counter record is locked: the writer may go
   // on. False after a failed open or lock (Failure() tells which); nothing
-  // was written then.
+  // was written then. A counter read under the lock that does not fit the
+  // main file (dataio::CounterFitsFile: below 0, or more than a few records
+  // past the file's end) fails the transaction at once with
+  // TxFailure::Counter: Locked() stays true until Unlock() or the end of the
+  // object, every step refuses, and nothing is written. The rebuild of the
+  // ledger's indexes refuses such a counter too; it is mended by hand.
   bool Locked() const { return lock_.has_value() && lock_->Held(); }
   TxFailure Failure() const { return failure_; }
   bool Ok() const { return failure_ == TxFailure::None; }
@@ -84,6 +90,7 @@ class WriterTransaction {
   dataio::Retry& Retry() { return retry_; }
 
  protected:
+  // `fileSet` starts with the main file, whose records the counter counts.
   WriterTransaction(int32_t counterRecord, std::span<const int> fileSet);
 
   // Records the first failure; always false, for `return Fail(...)`.
@@ -98,7 +105,16 @@ class WriterTransaction {
   // The number of main records (KanriLong(0) of the counter record).
   int32_t Count() const;
   // A new record: the count raised by one and the counter written back.
+  // Refused (TxFailure::Counter, nothing written) when `firstSetSlot`'s file
+  // already holds a record at the counted number: the new record would
+  // overwrite a stored one.
   bool CountNewRecord(int32_t& recNo);
+  // Whether `counter` fits the file of `firstSetSlot` (dataio::CounterFitsFile);
+  // a failure is recorded (Read when the length cannot be read).
+  bool CounterFits(int firstSetSlot, int32_t counter);
+  // Whether the file of `firstSetSlot` holds no record past `counter`, so
+  // that record counter + 1 is free.
+  bool NextRecordFree(int firstSetSlot, int32_t counter);
   // A stored record number: inside 1..Count().
   bool Stored(int32_t recNo);
 
@@ -106,6 +122,7 @@ class WriterTransaction {
   bool OpenSlot(int slot);
 
   std::vector<int> opened_;
+  int mainSlot_;
   std::optional<dataio::RecordLock> lock_;
   Typ_Kanri counter_;
   dataio::Retry retry_;
@@ -164,6 +181,11 @@ class SlipTransaction : public WriterTransaction {
   // the date basis of record 37.
   const entries::SlipKeyRules& Rules() const { return rules_; }
 
+  // The line counter (DMeisaiCount) is held to DMEISAI as the slip counter is
+  // to DHEAD: a transaction whose line counter does not fit fails at once
+  // (TxFailure::Counter), and a new line record is refused when DMEISAI
+  // already holds a record at its number.
+  //
   // A new slip: DHeadCount + 1 is its record number and DenpyouCount + 1;
   // record 4 is written back at once with whatever else the caller changed in
   // Counter() before (the own-number counter).

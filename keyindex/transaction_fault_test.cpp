@@ -22,12 +22,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
@@ -59,6 +61,9 @@ struct Ledger {
   std::function<bool()> insert;         // the insert under test (an odd key among them)
   std::function<bool(int16_t, keyindex::IndexReport&)> check;
   std::function<bool(int16_t)> rebuild;  // from the stored records, in a transaction
+  // The counters of the counter record (field of KanriLong) and the
+  // first-set slot of the file each counts.
+  std::vector<std::pair<int, int>> counters;
 };
 
 Ledger Customers() {
@@ -86,7 +91,8 @@ Ledger Customers() {
           [](int16_t kind) {
             keyindex::CustomerTransaction tx;
             return tx.Locked() && Fnc_RebuildSearchIndexTokuisaki(kind);
-          }};
+          },
+          {{kanri2::kTokuiCount, dataslot::kTokui}}};
 }
 
 Ledger Products() {
@@ -113,7 +119,8 @@ Ledger Products() {
           [](int16_t kind) {
             keyindex::ProductTransaction tx;
             return tx.Locked() && Fnc_RebuildSearchIndexSyouhin(kind);
-          }};
+          },
+          {{kanri3::kGoodsCount, dataslot::kGoods}}};
 }
 
 Ledger Slips() {
@@ -150,7 +157,8 @@ Ledger Slips() {
           [](int16_t kind) {
             keyindex::SlipTransaction tx;
             return tx.Locked() && Fnc_RebuildSearchIndexDenpyou(kind);
-          }};
+          },
+          {{kanri4::kDHeadCount, dataslot::kDHead}, {kanri4::kDMeisaiCount, dataslot::kDMeisai}}};
 }
 
 std::string Bytes(const std::string& path) {
@@ -184,6 +192,13 @@ class TransactionFaults : public ::testing::TestWithParam<Ledger (*)()> {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+  }
+
+  // Every file an insert can change, as it is now.
+  std::vector<std::string> AllFiles() const {
+    std::vector<std::string> bytes;
+    for (const auto& entry : stored_) bytes.push_back(Bytes(entry.first));
+    return bytes;
   }
 
   // The stored bytes of the main records of the template.
@@ -287,6 +302,83 @@ TEST_P(TransactionFaults, EveryWriteOfAnInsertTornInTurnAndNothingStoredIsLost) 
   EXPECT_GT(points, 20);
   std::printf("%s insert: %lld torn writes, %d index rebuilds\n", ledger_.name, static_cast<long long>(points),
               rebuilds_);
+}
+
+// A damaged counter is refused before anything is written: below 0, so far
+// past the file's end that the next record would pad the file up to it, or
+// behind the file, so that the next record would overwrite a stored one. A
+// counter a record ahead of its file, as a failed write leaves it, is sound.
+TEST_P(TransactionFaults, DamagedCounterWritesNothingAndLeavesTheLockFree) {
+  struct Case {
+    const char* what;
+    std::function<int32_t(int32_t records)> value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"below 0", [](int32_t) { return -1; }, true},
+      {"behind the file", [](int32_t records) { return records - 1; }, true},
+      {"far behind the file", [](int32_t) { return 0; }, true},
+      {"beyond the padding allowance", [](int32_t records) { return records + dataio::kCounterAheadOfFile + 1; }, true},
+      {"at the largest number", [](int32_t) { return std::numeric_limits<int32_t>::max(); }, true},
+      {"a record ahead", [](int32_t records) { return records + 1; }, false},
+  };
+  for (const auto& [field, slot] : ledger_.counters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ledger_.name) + " " + dataslot::FileName(slot) + " counter " + c.what);
+      Restore();
+      int32_t records = 0;
+      ASSERT_TRUE(dataio::RecordCount(slot, records));
+      Typ_Kanri counter;
+      ASSERT_TRUE(Fnc_ReadKanri(ledger_.counterRecord, counter, false));
+      counter.KanriLong[field] = c.value(records);
+      ASSERT_TRUE(Fnc_WriteKanri(ledger_.counterRecord, counter, false));
+      const std::vector<std::string> before = AllFiles();
+
+      EXPECT_EQ(ledger_.insert(), !c.refused);
+
+      fixture::OtherHandle kanri(dataslot::kKanri);
+      EXPECT_TRUE(kanri.Lock(ledger_.counterRecord));
+      EXPECT_TRUE(kanri.Unlock(ledger_.counterRecord));
+      if (c.refused) {
+        const std::vector<std::string> after = AllFiles();
+        for (std::size_t i = 0; i < before.size(); ++i) {
+          EXPECT_TRUE(after[i] == before[i]) << stored_[i].first.filename();
+        }
+      } else {
+        Typ_Kanri now;
+        ASSERT_TRUE(Fnc_ReadKanri(ledger_.counterRecord, now, false));
+        EXPECT_GT(now.KanriLong[field], counter.KanriLong[field]);
+      }
+    }
+  }
+}
+
+// The refusal names the counter, and a rewrite of a stored record is refused
+// too when the counter lies beyond the file.
+TEST(TransactionCounter, TheRefusalNamesTheCounterAndCoversRewrites) {
+  fixture::DataFolder data;
+  data.CreateLedger();
+  data.OpenAll();
+  Typ_Goods product = Fnc_GetBlankGoods();
+  product.SyouhinNo.Set("00001");
+  int32_t recNo = 0;
+  {
+    keyindex::ProductTransaction tx;
+    ASSERT_TRUE(tx.Write(recNo, product));
+  }
+  Typ_Kanri counter;
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecGoods, counter, false));
+  counter.KanriLong[kanri3::kGoodsCount] = 5000;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecGoods, counter, false));
+  const std::string goods = Bytes(DataFilePath[static_cast<std::size_t>(dataslot::kGoods)]);
+
+  keyindex::ProductTransaction tx;
+  EXPECT_TRUE(tx.Locked());
+  EXPECT_EQ(tx.Failure(), keyindex::TxFailure::Counter);
+  product.Hinmei.Set("ノート");
+  EXPECT_FALSE(tx.Write(recNo, product));
+  EXPECT_EQ(tx.Failure(), keyindex::TxFailure::Counter);
+  EXPECT_TRUE(Bytes(DataFilePath[static_cast<std::size_t>(dataslot::kGoods)]) == goods);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledgers, TransactionFaults, ::testing::Values(&Customers, &Products, &Slips),
