@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The batch printer's own record (Typ_Kanri): read at its start and written
+// back as read when it ends.
+inline constexpr int32_t Kanri2RecBatchPrint = 1;
+
 // Turnaround types: 0 = type 1 (ターンアラウンド1型), 1 = type 2.
 inline constexpr int16_t kTurnaroundTypeCount = 2;
 

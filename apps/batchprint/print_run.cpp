@@ -1,0 +1,168 @@
+// The batch print run of Dakrit's main form: select the stored slips of the
+// range, count them by turnaround type, and print them in one pass per type
+// after a paper prompt, marking every printed slip in its header and its five
+// search-table entries.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "apps/batchprint/main_form.hpp"
+#include "apps/batchprint/print_message.hpp"
+#include "common/data/record_access.hpp"
+#include "common/records/kanri2_map.hpp"
+#include "common/search/slip_search.hpp"
+#include "slipprint/print_denpyo.hpp"
+
+namespace {
+
+const char* const kTypeNames[2] = {"ターンアラウンド1型", "ターンアラウンド2型"};
+
+}  // namespace
+
+bool Fnc_CountDenpyouSyurui(const std::vector<int32_t>& recNos, std::array<int32_t, 3>& counts) {
+  try {
+    counts = {0, 0, 0};
+    for (const int32_t recNo : recNos) {
+      Typ_DHead head = Fnc_GetBlankDHead();
+      Fnc_ReadDHead(recNo, head);
+      switch (head.DenpyouFlag[Typ_DHead::DenpyouSyurui]) {
+        case 0: ++counts[0]; break;
+        case 1: ++counts[1]; break;
+        default: ++counts[2]; break;
+      }
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void SFrm_Main::Cmd_Print_Click() {
+  if (printBusy_) return;
+  RunPrint();
+}
+
+void SFrm_Main::UnwindForClose(bool documentOpen) {
+  // What was drawn is sent: its slips are marked printed already.
+  if (documentOpen) Fnc_EndPrintJob();
+  Fnc_RestorePrinterPaper();
+  EndProgram();
+}
+
+void SFrm_Main::RunPrint() {
+  try {
+    RunSteps();
+  } catch (...) {
+    // An unexpected failure ends the run like the others: in the idle state.
+  }
+  if (ending_) return;
+  // 8. Every way out of the run ends here.
+  Fnc_SetIdleState(true);
+  PBar_Print.SetValue(0);
+}
+
+void SFrm_Main::RunSteps() {
+  using forms::MsgKind;
+  {
+    // 1. The inputs. A date box that still holds what was typed is read as
+    // its leave handling would make it.
+    const int16_t keyNo = static_cast<int16_t>(Cmb_SearchItem.ListIndex());
+    const std::string from = RangeForRun(0);
+    const std::string to = RangeForRun(1);
+    const int16_t issue = Opt_NewOrAgain[0].Value() ? kIssueUnprinted : Opt_NewOrAgain[1].Value() ? kIssuePrinted
+                                                                                                  : kIssueAll;
+    const bool onlyType1 = Opt_DenpyoType[1].Value();
+    const bool onlyType2 = Opt_DenpyoType[2].Value();
+    printAbort_ = false;
+
+    // 2. The selection; an empty end of the range selects nothing.
+    std::vector<int32_t> recNos;
+    int32_t total = 0;
+    if (!to.empty()) {
+      Currency lineTotal;
+      if (!Fnc_SelectDenpyou(keyNo, from, to, recNos, total, issue, lineTotal)) {
+        Ui().MsgBox("伝票の検索に失敗しました。", MsgKind::Critical);
+        return;
+      }
+      recNos.resize(static_cast<std::size_t>(total));
+    }
+    // 3. The count by type.
+    std::array<int32_t, 3> counts = {0, 0, 0};
+    if (total > 0 && !Fnc_CountDenpyouSyurui(recNos, counts)) {
+      Ui().MsgBox("伝票の種別ごとのカウントに失敗しました。", MsgKind::Critical);
+      return;
+    }
+    // 4. Something to print for the chosen types.
+    if ((onlyType2 && counts[1] == 0) || (onlyType1 && counts[0] == 0) || (!onlyType1 && !onlyType2 && total == 0)) {
+      Ui().MsgBox("指定された範囲の伝票が存在しません。\r\n検索の内容を変更し、再度印刷してください。",
+                  MsgKind::Warning);
+      return;
+    }
+
+    // 5. One pass per type. Each pass ends its own document before its
+    // paper is put back and before the next prompt.
+    bool failed = false;
+    int32_t unmarked = 0;
+    for (int16_t p = 0; p < 2; ++p) {
+      if ((onlyType1 && p == 1) || (onlyType2 && p == 0) || counts[static_cast<std::size_t>(p)] == 0) continue;
+      const std::string typeName = kTypeNames[p];
+      const int32_t passCount = counts[static_cast<std::size_t>(p)];
+      Typ_Text256 printerRec = Fnc_GetBlankText256();
+      Typ_PrintOption option = Fnc_GetBlankPrintOption();
+      Fnc_ReadText256(Kanri2RecPrinterName[p], printerRec, true);
+      Fnc_ReadPrintOption(Kanri2RecPrintOption[p], option, true);
+      const std::string prompt = "伝票が " + std::to_string(passCount) + " 件検索されました。\r\n\r\nプリンタ " +
+                                 printerRec.TextData.Text(1) + " に" + typeName + "用紙をセットし、\r\n" +
+                                 "<OK>ボタンを押してください。";
+      if (Fnc_ShowPrintMessage(Ui(), typeName, prompt) == 2) continue;
+      Fnc_LoadPrintSetting(p);
+      Fnc_SetIdleState(false);
+      PBar_Print.SetMax(passCount);
+      PBar_Print.SetValue(0);
+      const bool perSlip = option.SetDefPerChk == 1;
+      bool first = true;
+      bool documentOpen = false;
+      for (const int32_t recNo : recNos) {
+        Ui().DoEvents();
+        if (closeDuringRun_) {
+          UnwindForClose(documentOpen);
+          return;
+        }
+        if (printAbort_) break;
+        Typ_DHead head = Fnc_GetBlankDHead();
+        Fnc_ReadDHead(recNo, head);
+        if (head.DenpyouFlag[Typ_DHead::DenpyouSyurui] != p) continue;
+        if (first || perSlip) {
+          int16_t reason = 0;
+          if (!Fnc_StartPrintJob(0, reason, Ui())) {
+            failed = true;
+            break;
+          }
+          first = false;
+          documentOpen = !perSlip;
+        }
+        PBar_Print.SetValue(PBar_Print.Value() + 1);
+        SBar_Bottom.SetSimpleText("印刷中 - " + typeName + " (" + std::to_string(PBar_Print.Value()) + "/" +
+                                  std::to_string(passCount) + ")...");
+        if (!Fnc_PrintDenpyou(recNo)) {
+          Ui().MsgBox("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。",
+                      MsgKind::Critical);
+          failed = true;
+          break;
+        }
+        if (!Fnc_MarkDenpyouPrinted(recNo)) ++unmarked;
+      }
+      if (documentOpen) Fnc_EndPrintJob();
+      Fnc_RestorePrinterPaper();
+      if (failed || printAbort_) break;
+    }
+
+    // 7. The end message.
+    const std::string unmarkedLine =
+        unmarked > 0 ? "\r\n印刷済みにできなかった伝票が " + std::to_string(unmarked) + " 件あります。" : "";
+    if (!failed) {
+      const std::string text = std::string(printAbort_ ? "印刷を中断しました。" : "印刷が終了しました。") + unmarkedLine;
+      Ui().MsgBox(text, unmarked > 0 ? MsgKind::Warning : MsgKind::Information);
+    }
+  }
+}
