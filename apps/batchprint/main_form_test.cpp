@@ -131,7 +131,6 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
   const Case cases[] = {
       {0, "12/3A45678901", false, "12345678"},  // digits only, eight of them
       {1, "AB/ＣＤＥＦＧ", false, "AB/ＣＤＥＦ"},     // any text, 11 bytes, whole characters
-      {1, "AB\rC", false, "ABC"},                 // Enter types nothing
       {3, "1225", true, "2025/12/25"},            // a date of this year
       {3, "20241325", true, ""},                  // no date: empty
       {3, "2024/2/29", true, "2024/02/29"},
@@ -152,6 +151,17 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
     if (c.leave) u.Focus(f.Txt_Range[1]);
     EXPECT_EQ(f.Txt_Range[0].Text(), c.shown);
   }
+}
+
+TEST_F(DakritForm, EnterInAFreeTextRangeMovesOnWithoutTypingIt) {
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("AB");
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "AB");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[1].Text(), "");
 }
 
 TEST_F(DakritForm, AFullBoxTakesAKeyOnlyOverASelectionAndTheSameItemKeepsTheRange) {
