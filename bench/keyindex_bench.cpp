@@ -5,12 +5,24 @@
 // raised, the customer record written, the index updated with its built
 // entry, the lock released), in ascending or in random order; the same keys
 // into an SQLite table with an index on the key, each row in its own
-// transaction.
-// Neither side syncs to disk (the engine never does; SQLite runs with
-// synchronous=OFF in WAL mode). Lookup: an existing key found by its block
-// and its slot in the block, against a SELECT through the SQLite index.
+// transaction. Neither side syncs to disk (the engine never does; SQLite runs
+// with synchronous=OFF in WAL mode).
 //
-// Counters: per_insert / per_lookup, the time of one insert or lookup.
+// - Insert/...: the mean over a whole build of N records.
+// - Marginal/...: the index built untimed to N - 1,000 records, then the last
+//   1,000 inserts timed (N = 1,000: all of them, from empty): the cost at that
+//   size, which a mean over the build hides. `reference` 1 times the engine's
+//   reference path (the walk over the whole mirror and the moves in chunks),
+//   on the same stored files (both paths write the same bytes).
+// - Lookup/...: an existing key of an index built in random order, found by
+//   the readers' search (Fnc_SearchCustomer, equal match), against a SELECT
+//   through the SQLite index.
+//
+// Counters: per_insert / per_lookup, the time of one insert or lookup;
+// calls_per_insert / calls_per_lookup, the system calls of the file handles
+// (reads, writes, lock checks, locks, opens, fstat, maps) per operation, and
+// the same by kind. Each key-index build is checked with the invariant
+// checker afterwards (untimed).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -29,13 +41,17 @@
 #include "common/data/slot_table.hpp"
 #include "common/entries/entries.hpp"
 #include "common/fileio/file_numbers.hpp"
+#include "common/search/ledger_search.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/session.hpp"
 #include "keyindex/transaction.hpp"
+#include "platform/files/file_io.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
 
 enum Order { kAscending = 0, kRandom = 1 };
+constexpr int kMarginal = 1000;
 
 std::string Key(int n) {
   char text[16];
@@ -50,6 +66,30 @@ std::vector<int> KeyOrder(int n, int order) {
   if (order == kRandom) std::shuffle(keys.begin(), keys.end(), std::mt19937(20240131));
   return keys;
 }
+
+// System calls of the file handles between construction and Take().
+class CallCounter {
+ public:
+  CallCounter() { Start(); }
+  void Start() {
+    for (int k = 0; k < kinds; ++k) start_[k] = files::CallCount(static_cast<files::Call>(k));
+  }
+  // Per operation, into the benchmark's counters with `suffix`.
+  void Report(benchmark::State& state, const char* suffix, double operations) const {
+    static const char* const names[] = {"reads", "writes", "lock_checks", "locks", "opens", "fstats", "maps"};
+    double total = 0;
+    for (int k = 0; k < kinds; ++k) {
+      const double n = static_cast<double>(files::CallCount(static_cast<files::Call>(k)) - start_[k]) / operations;
+      total += n;
+      state.counters[std::string(names[k]) + suffix] = n;
+    }
+    state.counters[std::string("calls") + suffix] = total;
+  }
+
+ private:
+  static constexpr int kinds = static_cast<int>(files::Call::kCount);
+  uint64_t start_[static_cast<int>(files::Call::kCount)] = {};
+};
 
 // A data folder with the customer files open in both handle sets.
 class CustomerIndex {
@@ -73,18 +113,20 @@ class CustomerIndex {
            tx.UpdateKey(0, recNo, nullptr, entries::CustomerEntry(0, customer, recNo));
   }
 
-  // A reader's lookup through the first handle set: the block that would
-  // take the key, the slot after its equals, the entry before that slot.
+  // A reader's lookup: the readers' equal-match search of the number table.
   bool Find(const std::string& key, int32_t& recNo) {
-    int32_t block = 0, slot = 0;
-    Typ_SearchBlock record;
-    if (!Fnc_SearchInsertBlockTokuisaki(0, key, block, record, 0) || block == 0) return false;
-    if (!Fnc_SearchEntryPosTokuisaki(0, block, key, slot, 1, 0) || slot <= record.FirstSlot) return false;
-    Typ_TokuiSearchEntry entry;
-    dataio::Retry retry;
-    if (!dataio::ReadRecord(dataslot::kTokuiS1, slot - 1, entry, retry) || entry.EntryKey.Text() != key) return false;
-    recNo = entry.RecNo;
+    std::vector<std::string> keys, names;
+    std::vector<int32_t> recNos;
+    int32_t count = 0, pos = 0;
+    if (!Fnc_SearchCustomer(0, 1, kMatchEqual, key, keys, names, recNos, count, pos) || count != 1) return false;
+    recNo = recNos[0];
     return true;
+  }
+
+  // The invariant checker's verdict on TOKUIS1 with `records` entries.
+  bool Sound(int32_t records) {
+    keyindex::IndexReport report;
+    return Fnc_CheckSearchIndexTokuisaki(0, report, 1) && report.Ok() && report.entries == records;
   }
 
  private:
@@ -129,6 +171,8 @@ class SqliteIndex {
     return true;
   }
 
+  bool Sound(int32_t) { return true; }
+
  private:
   bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -139,11 +183,19 @@ class SqliteIndex {
   bool ok_ = false;
 };
 
+// The engine's path for the timed part of a run; the fast path again after.
+class PathChoice {
+ public:
+  explicit PathChoice(bool reference) { keyindex::engine::SetReferencePath(reference); }
+  ~PathChoice() { keyindex::engine::SetReferencePath(false); }
+};
+
 template <typename Index>
 void BM_Insert(benchmark::State& state) {
   const int order = static_cast<int>(state.range(0));
   const int n = static_cast<int>(state.range(1));
   const std::vector<int> keys = KeyOrder(n, order);
+  CallCounter calls;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -152,6 +204,7 @@ void BM_Insert(benchmark::State& state) {
         state.SkipWithError("set-up failed");
         return;
       }
+      calls.Start();
       state.ResumeTiming();
       for (int i = 0; i < n; ++i) {
         if (!index.Insert(i + 1, Key(keys[static_cast<std::size_t>(i)]))) {
@@ -160,6 +213,11 @@ void BM_Insert(benchmark::State& state) {
         }
       }
       state.PauseTiming();
+      calls.Report(state, "_per_insert", n);
+      if (!index.Sound(n)) {
+        state.SkipWithError("the checker found the index broken");
+        return;
+      }
     }
     state.ResumeTiming();
   }
@@ -169,28 +227,78 @@ void BM_Insert(benchmark::State& state) {
 }
 
 template <typename Index>
+void BM_Marginal(benchmark::State& state) {
+  const int order = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const bool reference = state.range(2) != 0;
+  const std::vector<int> keys = KeyOrder(n, order);
+  const int base = std::max(0, n - kMarginal);
+  CallCounter calls;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Index index;
+      if (!index.Ok()) {
+        state.SkipWithError("set-up failed");
+        return;
+      }
+      for (int i = 0; i < base; ++i) {
+        if (!index.Insert(i + 1, Key(keys[static_cast<std::size_t>(i)]))) {
+          state.SkipWithError("insert failed");
+          return;
+        }
+      }
+      {
+        PathChoice path(reference);
+        calls.Start();
+        state.ResumeTiming();
+        for (int i = base; i < n; ++i) {
+          if (!index.Insert(i + 1, Key(keys[static_cast<std::size_t>(i)]))) {
+            state.SkipWithError("insert failed");
+            return;
+          }
+        }
+        state.PauseTiming();
+        calls.Report(state, "_per_insert", n - base);
+      }
+      if (!index.Sound(n)) {
+        state.SkipWithError("the checker found the index broken");
+        return;
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_insert"] = benchmark::Counter(
+      static_cast<double>(n - base), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <typename Index>
 void BM_Lookup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const std::vector<int> keys = KeyOrder(n, kRandom);
   Index index;
   if (!index.Ok()) {
     state.SkipWithError("set-up failed");
     return;
   }
-  for (int i = 1; i <= n; ++i) {
-    if (!index.Insert(i, Key(i))) {
+  // Record r holds key keys[r - 1].
+  for (int i = 0; i < n; ++i) {
+    if (!index.Insert(i + 1, Key(keys[static_cast<std::size_t>(i)]))) {
       state.SkipWithError("insert failed");
       return;
     }
   }
   std::mt19937 random(7);
+  CallCounter calls;
   for (auto _ : state) {
-    const int wanted = static_cast<int>(random() % static_cast<unsigned>(n)) + 1;
+    const int r = static_cast<int>(random() % static_cast<unsigned>(n)) + 1;
     int32_t recNo = 0;
-    if (!index.Find(Key(wanted), recNo) || recNo != wanted) {
+    if (!index.Find(Key(keys[static_cast<std::size_t>(r - 1)]), recNo) || recNo != r) {
       state.SkipWithError("lookup failed");
       return;
     }
   }
+  calls.Report(state, "_per_lookup", static_cast<double>(state.iterations()));
   state.counters["per_lookup"] =
       benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -203,9 +311,22 @@ void InsertArgs(benchmark::internal::Benchmark* b) {
   b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
+void MarginalArgs(benchmark::internal::Benchmark* b, bool withReference) {
+  b->ArgNames({"random", "records", "reference"});
+  for (int order : {kAscending, kRandom}) {
+    for (int n : {1000, 10000, 100000}) {
+      b->Args({order, n, 0});
+      if (withReference) b->Args({order, n, 1});
+    }
+  }
+  b->Iterations(1)->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_Insert, CustomerIndex)->Name("Insert/KeyIndex")->Apply(InsertArgs);
 BENCHMARK_TEMPLATE(BM_Insert, SqliteIndex)->Name("Insert/SQLite")->Apply(InsertArgs);
+BENCHMARK_TEMPLATE(BM_Marginal, CustomerIndex)->Name("Marginal/KeyIndex")->Apply([](auto* b) { MarginalArgs(b, true); });
+BENCHMARK_TEMPLATE(BM_Marginal, SqliteIndex)->Name("Marginal/SQLite")->Apply([](auto* b) { MarginalArgs(b, false); });
 BENCHMARK_TEMPLATE(BM_Lookup, CustomerIndex)->Name("Lookup/KeyIndex")->ArgName("records")->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_Lookup, SqliteIndex)->Name("Lookup/SQLite")->ArgName("records")->Arg(1000)->Arg(10000)->Arg(100000);

@@ -6,6 +6,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "keyindex/engine.hpp"
+#include "keyindex/session.hpp"
 
 namespace keyindex {
 namespace {
@@ -125,7 +126,14 @@ bool Index::Compare(std::string_view search, std::string_view stored, int& resul
 }
 
 bool ReadHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry) {
-  return dataio::ReadRecord(Index::KanriSlot(second), ix.HeaderRecord(), header, retry);
+  Session* session = second ? Session::For(ix) : nullptr;
+  if (session != nullptr && session->header) {
+    header = *session->header;
+    return true;
+  }
+  if (!dataio::ReadRecord(Index::KanriSlot(second), ix.HeaderRecord(), header, retry)) return false;
+  if (session != nullptr) session->header = header;
+  return true;
 }
 
 bool ReadSoundHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry) {
@@ -139,10 +147,19 @@ bool ReadSoundHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Re
 }
 
 bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry) {
-  return dataio::WriteRecord(Index::KanriSlot(true), ix.HeaderRecord(), header, retry);
+  Session* session = Session::For(ix);
+  if (session != nullptr) session->header.reset();
+  if (!dataio::WriteRecord(Index::KanriSlot(true), ix.HeaderRecord(), header, retry)) return false;
+  if (session != nullptr) session->header = header;
+  return true;
 }
 
 bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
+  Session* session = Session::For(ix);
+  if (session != nullptr && session->counter) {
+    records = *session->counter;
+    return true;
+  }
   Typ_Kanri counter;
   int32_t mainRecords = 0;
   if (!dataio::ReadRecord(Index::KanriSlot(true), ix.ledger.counterRecord, counter, retry) ||
@@ -150,10 +167,17 @@ bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
     return false;
   }
   records = counter.KanriLong[0];
+  if (session != nullptr) session->counter = records;
   return true;
 }
 
-bool FileRecords(int slot, int32_t& records) { return dataio::RecordCount(slot, records); }
+bool FileRecords(int slot, int32_t& records) {
+  if (IndexFile* file = Session::FileOf(slot)) {
+    dataio::Retry retry;
+    return file->Records(records, retry);
+  }
+  return dataio::RecordCount(slot, records);
+}
 
 bool InTable(const Index& ix, bool second, const Typ_SearchBlock& block) {
   int32_t records = 0;
@@ -161,25 +185,61 @@ bool InTable(const Index& ix, bool second, const Typ_SearchBlock& block) {
 }
 
 bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry) {
-  return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);
+  Session* session = second ? Session::For(ix) : nullptr;
+  if (session == nullptr) return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);
+  if (blockNo < 1) return false;
+  const auto cached = session->blockRecords.find(blockNo);
+  if (cached != session->blockRecords.end()) {
+    block = cached->second;
+    return true;
+  }
+  block = Typ_SearchBlock{};
+  if (!session->blocks.Read(static_cast<uint64_t>(blockNo - 1) * kSearchBlockSlotLength, &block, sizeof block, retry)) {
+    return false;
+  }
+  session->blockRecords[blockNo] = block;
+  return true;
 }
 
 bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, dataio::Retry& retry) {
+  if (Session* session = Session::For(ix)) {
+    if (blockNo < 1) return false;
+    session->blockRecords.erase(blockNo);
+    if (!session->blocks.Pad(blockNo, retry) ||
+        !session->blocks.Write(static_cast<uint64_t>(blockNo - 1) * kSearchBlockSlotLength, &block, sizeof block,
+                               retry)) {
+      return false;
+    }
+    session->blockRecords[blockNo] = block;
+    return true;
+  }
   const int slot = ix.BlockSlot(true);
   return Fnc_PadRandomFile(static_cast<int16_t>(slot), blockNo) && dataio::WriteRecord(slot, blockNo, block, retry);
 }
 
 bool ReadEntry(const Index& ix, bool second, int32_t slot, RawEntry& entry, dataio::Retry& retry) {
-  return dataio::ReadRecord(ix.TableSlot(second), slot, entry, retry);
+  Session* session = second ? Session::For(ix) : nullptr;
+  if (session == nullptr) return dataio::ReadRecord(ix.TableSlot(second), slot, entry, retry);
+  if (slot < 1) return false;
+  return session->table.Read(static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength, &entry, sizeof entry, retry);
 }
 
 bool WriteEntry(const Index& ix, int32_t slot, const RawEntry& entry, dataio::Retry& retry) {
+  if (Session* session = Session::For(ix)) {
+    return slot >= 1 && session->table.Pad(slot, retry) &&
+           session->table.Write(static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength, &entry, sizeof entry, retry);
+  }
   const int fileSlot = ix.TableSlot(true);
   return Fnc_PadRandomFile(static_cast<int16_t>(fileSlot), slot) &&
          dataio::WriteRecord(fileSlot, slot, entry, retry);
 }
 
 bool ReadMirror(const Index& ix, bool second, int32_t recNo, int32_t& slot, dataio::Retry& retry) {
+  if (Session* session = second ? Session::For(ix) : nullptr) {
+    slot = 0;
+    return recNo >= 1 &&
+           session->mirror.Read(static_cast<uint64_t>(recNo - 1) * sizeof(Typ_SearchMirror), &slot, sizeof slot, retry);
+  }
   Typ_SearchMirror mirror;
   if (!dataio::ReadRecord(ix.MirrorSlot(second), recNo, mirror, retry)) return false;
   slot = mirror.EntrySlot;
@@ -187,6 +247,11 @@ bool ReadMirror(const Index& ix, bool second, int32_t recNo, int32_t& slot, data
 }
 
 bool WriteMirror(const Index& ix, int32_t recNo, int32_t slot, dataio::Retry& retry) {
+  if (Session* session = Session::For(ix)) {
+    return recNo >= 1 && session->mirror.Pad(recNo, retry) &&
+           session->mirror.Write(static_cast<uint64_t>(recNo - 1) * sizeof(Typ_SearchMirror), &slot, sizeof slot,
+                                 retry);
+  }
   const int fileSlot = ix.MirrorSlot(true);
   Typ_SearchMirror mirror;
   mirror.EntrySlot = slot;

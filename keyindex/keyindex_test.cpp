@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "common/entries/entries.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/records/currency.hpp"
+#include "keyindex/session.hpp"
+#include "platform/files/file_io.hpp"
 #include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
@@ -276,6 +279,53 @@ class KeyIndexTest : public ::testing::Test {
     ASSERT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(kTokuiS1.MainSlot()), records + 1));
   }
 
+  // The files of TOKUIS1 and the management ledger, byte for byte.
+  struct Files {
+    std::string table, mirror, blocks, kanri;
+    bool operator==(const Files&) const = default;
+  };
+  static std::string PathOf(int slot) { return DataFilePath[static_cast<std::size_t>(slot)]; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static Files Save() {
+    return {Read(PathOf(dataslot::kTokuiS1)), Read(PathOf(dataslot::kTokuiS1M)), Read(PathOf(dataslot::kTokuiS1S)),
+            Read(PathOf(dataslot::kKanri))};
+  }
+  // Back in place, so that the open handles stay valid.
+  static void Restore(const Files& files) {
+    const std::pair<int, const std::string*> all[] = {{dataslot::kTokuiS1, &files.table},
+                                                      {dataslot::kTokuiS1M, &files.mirror},
+                                                      {dataslot::kTokuiS1S, &files.blocks},
+                                                      {dataslot::kKanri, &files.kanri}};
+    for (const auto& [slot, bytes] : all) {
+      std::ofstream out(PathOf(slot), std::ios::binary | std::ios::trunc);
+      out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    }
+  }
+  // Runs `step` from the files as they are through the reference path (the
+  // mirror walk and the moves in chunks), then from the same files through
+  // the fast path, and expects both to leave the same bytes. The fast path's
+  // files stay.
+  template <typename Step>
+  static void ExpectBothPathsAgree(Step step) {
+    const Files before = Save();
+    keyindex::engine::SetReferencePath(true);
+    step();
+    keyindex::engine::SetReferencePath(false);
+    const Files reference = Save();
+    Restore(before);
+    step();
+    const Files fast = Save();
+    EXPECT_TRUE(fast.table == reference.table);
+    EXPECT_TRUE(fast.mirror == reference.mirror);
+    EXPECT_TRUE(fast.blocks == reference.blocks);
+    EXPECT_TRUE(fast.kanri == reference.kanri);
+  }
+
   // Writes block records only (for the block searches), with a header.
   struct Bounds {
     const char* low;
@@ -405,41 +455,16 @@ TEST_F(KeyIndexTest, EmptiedBlockLeavesItsRecordAndItsRegionStaysUsed) {
   ExpectHealthy(kTokuiS1, 150);
 }
 
-struct Move {
-  MoveTarget target;
-  int32_t first, count, to;
-  bool written;
-  bool operator==(const Move&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Move& m) {
-  return os << "{" << static_cast<int>(m.target) << " " << m.first << "+" << m.count << "->" << m.to
-            << (m.written ? " w" : "") << "}";
-}
-
-TEST_F(KeyIndexTest, PastLastShiftMovesInChunksFromTheTop) {
-  std::vector<Move> moves;
-  int yields = 0;
-  keyindex::SetMoveObserver([&](const ChunkMove& m) { moves.push_back({m.target, m.first, m.count, m.to, m.written}); });
-  keyindex::SetYieldHook([&] { ++yields; });
-
-  // Block 1 in slots 101-237, 1,234 main records: a past-last shift at 105.
+TEST_F(KeyIndexTest, PastLastShiftMovesTheEntriesAndTheirMirrorValues) {
+  // Block 1 in slots 101-237, 1,234 main records: a past-last shift at 105,
+  // the same bytes through both paths (the walk wrote back only the chunk of
+  // records 1-1,000 that held values 105-237). The move still lets the event
+  // loop run.
   LayBlock(101, 237, 1234);
-  ASSERT_TRUE(Fnc_ShiftEntriesPastLastTokuisaki(0, 1, 105));
-  const std::vector<Move> expected = {
-      {MoveTarget::Table, 138, 100, 139, true}, {MoveTarget::Table, 128, 10, 129, true},
-      {MoveTarget::Table, 118, 10, 119, true},  {MoveTarget::Table, 108, 10, 109, true},
-      {MoveTarget::Table, 107, 1, 108, true},   {MoveTarget::Table, 106, 1, 107, true},
-      {MoveTarget::Table, 105, 1, 106, true},
-      // The mirror walk covers records 1..1,234 and writes only the chunk
-      // that held values 105-237.
-      {MoveTarget::Mirror, 1, 1000, 1, true},   {MoveTarget::Mirror, 1001, 100, 1001, false},
-      {MoveTarget::Mirror, 1101, 100, 1101, false}, {MoveTarget::Mirror, 1201, 10, 1201, false},
-      {MoveTarget::Mirror, 1211, 10, 1211, false},  {MoveTarget::Mirror, 1221, 10, 1221, false},
-      {MoveTarget::Mirror, 1231, 1, 1231, false},   {MoveTarget::Mirror, 1232, 1, 1232, false},
-      {MoveTarget::Mirror, 1233, 1, 1233, false},   {MoveTarget::Mirror, 1234, 1, 1234, false}};
-  EXPECT_EQ(moves, expected);
-  EXPECT_EQ(yields, static_cast<int>(expected.size()));
+  int yields = 0;
+  keyindex::SetYieldHook([&] { ++yields; });
+  ExpectBothPathsAgree([] { ASSERT_TRUE(Fnc_ShiftEntriesPastLastTokuisaki(0, 1, 105)); });
+  EXPECT_GT(yields, 17);  // the reference path's 17 chunks and at least one more
   EXPECT_EQ(TokuiEntry(106).EntryKey.Text(), "0105");
   EXPECT_EQ(TokuiEntry(238).EntryKey.Text(), "0237");
   EXPECT_EQ(TokuiEntry(105).EntryKey.Text(), "0105");  // until the caller writes over it
@@ -451,17 +476,9 @@ TEST_F(KeyIndexTest, PastLastShiftMovesInChunksFromTheTop) {
 }
 
 TEST_F(KeyIndexTest, RemovalBlanksTheFreedSlotAndZeroesTheRemovedMirror) {
-  std::vector<Move> moves;
+  // Slots 128-250 move down one slot: the same bytes through both paths.
   LayBlock(101, 250, 150);
-  keyindex::SetMoveObserver([&](const ChunkMove& m) {
-    if (m.target == MoveTarget::Table) moves.push_back({m.target, m.first, m.count, m.to, m.written});
-  });
-  ASSERT_TRUE(Fnc_DeleteSearchEntryTokuisaki(0, 127, 1));
-  const std::vector<Move> expected = {
-      {MoveTarget::Table, 128, 100, 127, true}, {MoveTarget::Table, 228, 10, 227, true},
-      {MoveTarget::Table, 238, 10, 237, true},  {MoveTarget::Table, 248, 1, 247, true},
-      {MoveTarget::Table, 249, 1, 248, true},   {MoveTarget::Table, 250, 1, 249, true}};
-  EXPECT_EQ(moves, expected);
+  ExpectBothPathsAgree([] { ASSERT_TRUE(Fnc_DeleteSearchEntryTokuisaki(0, 127, 1)); });
   EXPECT_EQ(TokuiEntry(250).RecNo, 0);
   EXPECT_EQ(TokuiEntry(127).EntryKey.Text(), "0128");
   EXPECT_EQ(TokuiEntry(249).EntryKey.Text(), "0250");
@@ -753,16 +770,15 @@ TEST_F(KeyIndexTest, NestedUpdateFromTheEventLoopIsRefused) {
 TEST_F(KeyIndexTest, BlockRecordShiftReadsTheHeaderThroughTheWritersHandle) {
   LayBounds(kTokuiS1, {{"A", "B"}, {"C", "D"}, {"E", "F"}});
   dataio::CloseSlot(dataslot::kKanri);  // a program with only the writer's handle open
-  std::vector<Move> moves;
-  keyindex::SetMoveObserver([&](const ChunkMove& m) { moves.push_back({m.target, m.first, m.count, m.to, m.written}); });
-  ASSERT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 2));
-  const std::vector<Move> expected = {{MoveTarget::Blocks, 3, 1, 4, true}, {MoveTarget::Blocks, 2, 1, 3, true}};
-  EXPECT_EQ(moves, expected);
+  int moves = 0;
+  keyindex::SetMoveObserver([&](const ChunkMove& m) { moves += m.target == MoveTarget::Blocks; });
+  ExpectBothPathsAgree([] { ASSERT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 2)); });
   EXPECT_EQ(Block(kTokuiS1, 4).LowKey.Text(), "E");
   EXPECT_EQ(Block(kTokuiS1, 3).LowKey.Text(), "C");
   EXPECT_EQ(Block(kTokuiS1, 2).LowKey.Text(), "C");  // until the caller writes the new block there
+  const int before = moves;
   EXPECT_TRUE(Fnc_ShiftBlockRecordsTokuisaki(0, 4));  // past RegionCount: nothing moves
-  EXPECT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves, before);
   ASSERT_TRUE(dataio::OpenSlot(dataslot::kKanri));
 }
 
@@ -781,6 +797,28 @@ TEST_F(KeyIndexTest, OwnSlipNumberChangeMovesTheEntryBetweenBlocks) {
   EXPECT_EQ(Mirror(dheads1, 110), 101);
   EXPECT_EQ(Block(dheads1, 1).LowKey.Text(), "0");
   ExpectHealthy(dheads1, 120);
+}
+
+TEST_F(KeyIndexTest, AMappedIndexFollowsAResetAndDoesNotHoldItsFiles) {
+  const uint64_t mapsBefore = files::CallCount(files::Call::Map);
+  for (int r = 1; r <= 150; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
+  ASSERT_GT(files::CallCount(files::Call::Map), mapsBefore);  // the files are mapped, and stay so
+
+  // The mappings hold no share marker: the reset, which refuses files that
+  // any program holds open, deletes the three files and makes them anew ...
+  ASSERT_TRUE(Fnc_ResetSearchIndexTokuisaki(0));
+  // ... and the next update writes into the new files.
+  ASSERT_TRUE(Store(kTokuiS1, 151, nullptr, Number8(151)));
+  EXPECT_EQ(Kanri(kTokuiS1.HeaderRecord()).KanriLong[0], 1);
+  EXPECT_EQ(Block(kTokuiS1, 1).FirstSlot, 101);
+  EXPECT_EQ(TokuiEntry(101).RecNo, 151);
+  EXPECT_EQ(Mirror(kTokuiS1, 151), 101);
+  EXPECT_EQ(Mirror(kTokuiS1, 1), 0);
+  ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(0, [](int32_t r, Typ_TokuiSearchEntry& e) {
+    e.EntryKey.Set(Number8(r));
+    return true;
+  }));
+  ExpectHealthy(kTokuiS1, 151);
 }
 
 TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {

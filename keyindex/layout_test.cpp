@@ -4,9 +4,14 @@
 // in-place rewrites, compared by SHA-256 with the files the engine wrote
 // when these digests were taken. Other programs read these files, so a
 // change of the engine must leave every byte, and every file length, as it is.
+//
+// The differential runs below drive the engine's fast path and its reference
+// path (the walk over every mirror record, the moves in chunks) through the
+// same seeded work in two fresh data folders and compare the files as they go.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +28,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/session.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -181,13 +187,38 @@ std::vector<Op> Emptied() {
   return ops;
 }
 
+std::string Formatted(const char* format, long a, long b = 0, long c = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+// Inserts in three runs of `records` / 3 keys: ascending, descending, then
+// random (drawn from a range that overlaps both, so keys repeat). Right after
+// the ascending run its first 100 records move behind every other key (their
+// block, the first one, empties and leaves the block file); at the end
+// `changes` records drawn at random get keys drawn at random (a removal and
+// an insertion each, or an in-place rewrite when the key stays).
+std::vector<Op> Mixed(unsigned seed, int records, int changes, const std::function<std::string(long)>& key) {
+  std::mt19937 random(seed);
+  const int third = records / 3;
+  std::vector<Op> ops;
+  int32_t r = 0;
+  for (int i = 0; i < third; ++i) ops.push_back({++r, key(10000 + i), "昇順"});
+  for (int i = 0; i < 100; ++i) ops.push_back({i + 1, key(40000 + i), "移動"});
+  for (int i = 0; i < third; ++i) ops.push_back({++r, key(9999 - i), "降順"});
+  while (r < records) ops.push_back({++r, key(static_cast<long>(random() % 20000)), "乱"});
+  for (int c = 0; c < changes; ++c) {
+    ops.push_back({static_cast<int32_t>(random() % static_cast<unsigned>(records)) + 1,
+                   key(static_cast<long>(random() % 20000)), "変更" + std::to_string(c % 2)});
+  }
+  return ops;
+}
+
 std::string Sha256OfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return QCryptographicHash::hash(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                  QCryptographicHash::Sha256)
-      .toHex()
-      .toStdString();
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
 std::ostream& operator<<(std::ostream& os, const LayoutRun& run) { return os << run.name; }
@@ -222,6 +253,27 @@ class LayoutTest : public ::testing::TestWithParam<LayoutRun> {
 
   fixture::DataFolder folder_;
 };
+
+bool Check(const IndexOf& ix, keyindex::IndexReport& report) {
+  return ix.family == Family::Slips       ? Fnc_CheckSearchIndexDenpyou(ix.kind, report, 1)
+         : ix.family == Family::Customers ? Fnc_CheckSearchIndexTokuisaki(ix.kind, report, 1)
+                                          : Fnc_CheckSearchIndexSyouhin(ix.kind, report, 1);
+}
+
+// The three files and the header record of an index: lengths and digests.
+std::string Snapshot(const IndexOf& ix) {
+  std::string text;
+  for (int slot : {ix.TableSlot(), ix.MirrorSlot(), ix.BlockSlot()}) {
+    const std::string& path = DataFilePath[static_cast<std::size_t>(slot)];
+    text += std::to_string(std::filesystem::file_size(path)) + " " + Sha256OfFile(path) + " ";
+  }
+  Typ_Kanri header;
+  EXPECT_TRUE(Fnc_ReadKanri(ix.HeaderRecord(), header, false));
+  return text + QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(&header), sizeof header),
+                                         QCryptographicHash::Sha256)
+                    .toHex()
+                    .toStdString();
+}
 
 TEST_P(LayoutTest, SoundRunLeavesThePinnedBytes) {
   const LayoutRun& run = GetParam();
@@ -267,6 +319,122 @@ const std::vector<std::string> kOwnNumbers = {"9", "10", "100", "11", "0", "2500
 const std::vector<std::string> kComposite = {
     "0000000012 0020240131 0020240105", "0000000012 0020240131 0020240110", "0000000012 0000000000 0000000000",
     "0000000003 0020240229 0020240201", "0000000120 0020231231 0020231201"};
+
+// 10,000 customers in TOKUIS1 (scattered keys, splits of full inner blocks and
+// new blocks between full ones), then 2,000 key changes: the three files
+// pinned after each part as the engine wrote them when it still walked the
+// whole mirror and moved in chunks, and the header's counts (65, then 72).
+TEST_F(LayoutTest, TenThousandCustomersThenTwoThousandChangesLeaveThePinnedBytes) {
+  const IndexOf ix{Family::Customers, 0};
+  const std::vector<Op> ops = Scattered(10000, 2000);
+  const char* const expected[2] = {
+      "3302656 f0c10d3669a6887ab5c23614c91c62dbf95c5f7c610492b9a19ad01c3d05aaa1 "
+      "40000 af9c897d40abbf832676fc3ff8cfaa5bd85e8bbe18ada96d943644db49f8a4c9 "
+      "8320 3cbf25eca47a641ba6cbc24949341cb205516defa8a9af7930b02240bf9389ac "
+      "0c2cb799335b2a0aa66307adbdf1fbc14a1dbfc8dc99d71bcab879eec565a716",
+      "3673600 6ff75cb25706f535af73fc90653cb5c6f7f1e0dc88bc11cf0c98a22640510574 "
+      "40000 8f9c5ad4180607338c0de0c00c3c521d7111264b54650b1af8a48bb02c9b98f1 "
+      "9344 05f2dd76cdfe70008960b8bc2599c46c22c2af51d8176f13a81a29f589a16530 "
+      "18e1aa4ae2f875d1ad303d564be5bfcc76193e64bb26bb0e3016fa3031394b5c"};
+  const int32_t blocks[2] = {65, 72};
+  std::vector<std::string> keys;
+  for (std::size_t step = 0; step < ops.size(); ++step) {
+    const Op& op = ops[step];
+    const std::size_t i = static_cast<std::size_t>(op.recNo - 1);
+    if (i == keys.size()) {
+      ASSERT_TRUE(Store(ix, op, nullptr, "")) << "insert " << op.recNo;
+      keys.push_back(op.key);
+    } else {
+      ASSERT_TRUE(Store(ix, op, &keys[i], op.note)) << "change " << op.recNo;
+      keys[i] = op.key;
+    }
+    if (step + 1 != 10000 && step + 1 != ops.size()) continue;
+    const int part = step + 1 == 10000 ? 0 : 1;
+    EXPECT_EQ(Snapshot(ix), expected[part]) << "after " << step + 1 << " updates";
+    Typ_Kanri header;
+    ASSERT_TRUE(Fnc_ReadKanri(ix.HeaderRecord(), header, false));
+    EXPECT_EQ(header.KanriLong[0], blocks[part]);
+    EXPECT_EQ(header.KanriLong[1], blocks[part]);
+  }
+  keyindex::IndexReport report;
+  ASSERT_TRUE(Check(ix, report));
+  EXPECT_TRUE(report.Ok());
+}
+
+// The same work through the reference path and the fast path, each in a
+// fresh data folder: after every 100 updates and at the end the three files
+// and the header record are the same, byte for byte.
+struct DifferentialRun {
+  std::string name;
+  IndexOf index;
+  std::function<std::vector<Op>()> ops;
+};
+
+std::ostream& operator<<(std::ostream& os, const DifferentialRun& run) { return os << run.name; }
+
+class Differential : public ::testing::TestWithParam<DifferentialRun> {
+ protected:
+  struct Writer : LayoutTest {
+    using LayoutTest::Store;
+  };
+
+  // Snapshots after every 100 updates and at the end.
+  static std::vector<std::string> Run(const DifferentialRun& run, bool reference) {
+    fixture::DataFolder folder;
+    folder.CreateLedger();
+    EXPECT_TRUE(Fnc_OpenSyouhinFiles() && Fnc_OpenCustomerFiles() && Fnc_OpenDenpyouFiles());
+    folder.OpenAllSecond();
+    keyindex::engine::SetReferencePath(reference);
+    const std::vector<Op> ops = run.ops();
+    std::vector<std::string> keys, notes, snapshots;
+    for (std::size_t step = 0; step < ops.size(); ++step) {
+      const Op& op = ops[step];
+      const std::size_t i = static_cast<std::size_t>(op.recNo - 1);
+      const bool fresh = i == keys.size();
+      const bool ok = fresh ? Writer::Store(run.index, op, nullptr, "") : Writer::Store(run.index, op, &keys[i], notes[i]);
+      EXPECT_TRUE(ok) << "update " << step + 1 << ", record " << op.recNo;
+      if (!ok) break;
+      if (fresh) {
+        keys.push_back(op.key);
+        notes.push_back(op.note);
+      } else {
+        keys[i] = op.key;
+        notes[i] = op.note;
+      }
+      if ((step + 1) % 100 == 0 || step + 1 == ops.size()) snapshots.push_back(Snapshot(run.index));
+    }
+    keyindex::engine::SetReferencePath(false);
+    keyindex::IndexReport report;
+    EXPECT_TRUE(Check(run.index, report));
+    EXPECT_TRUE(report.Ok()) << (reference ? "reference" : "fast") << " path";
+    return snapshots;
+  }
+};
+
+TEST_P(Differential, FastAndReferencePathsWriteTheSameBytes) {
+  const std::vector<std::string> reference = Run(GetParam(), true);
+  const std::vector<std::string> fast = Run(GetParam(), false);
+  ASSERT_EQ(fast.size(), reference.size());
+  for (std::size_t i = 0; i < fast.size(); ++i) {
+    ASSERT_EQ(fast[i], reference[i]) << "after " << (i + 1) * 100 << " updates";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Differential,
+    ::testing::Values(
+        DifferentialRun{"TOKUIS1", {Family::Customers, 0},
+                        [] { return Mixed(1, 3000, 600, [](long n) { return Number8(n); }); }},
+        DifferentialRun{"GOODSS2", {Family::Products, 1},
+                        [] { return Mixed(2, 3000, 600, [](long n) { return Formatted("49%011ld", n % 7000); }); }},
+        DifferentialRun{"DHEADS1_numeric", {Family::Slips, 0},
+                        [] { return Mixed(3, 3000, 600, [](long n) { return std::to_string(n); }); }},
+        DifferentialRun{"DHEADS5_composite", {Family::Slips, 4}, [] {
+                          return Mixed(4, 3000, 600, [](long n) {
+                            return Formatted("%010ld 00%08ld 00%08ld", n / 40, 20240000 + n % 40, 20230000 + n % 7);
+                          });
+                        }}),
+    [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, LayoutTest,

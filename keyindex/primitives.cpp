@@ -10,6 +10,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/engine.hpp"
+#include "keyindex/session.hpp"
 
 namespace keyindex::engine {
 namespace {
@@ -144,6 +145,20 @@ bool WalkMirror(const Index& ix, Change change, Retry& retry) {
   return true;
 }
 
+// Table slots first..last in one read.
+bool ReadSlots(Session& session, int32_t first, int32_t last, std::vector<RawEntry>& entries, Retry& retry) {
+  entries.assign(static_cast<std::size_t>(last - first + 1), RawEntry{});
+  return session.table.Read(static_cast<uint64_t>(first - 1) * kSearchEntrySlotLength, entries.data(),
+                            entries.size() * sizeof(RawEntry), retry);
+}
+
+std::vector<int32_t> RecNos(const Index& ix, const std::vector<RawEntry>& entries) {
+  std::vector<int32_t> recNos;
+  recNos.reserve(entries.size());
+  for (const RawEntry& entry : entries) recNos.push_back(ix.RecNo(entry));
+  return recNos;
+}
+
 enum class Place { Inside, Above, Below };
 
 // Classes block bounds against a key: below the lower bound, above the upper
@@ -276,6 +291,7 @@ bool SearchBlockNoWith(const Index& ix, const std::string& key, int32_t& blockPo
 bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo, Typ_SearchBlock& block,
                        bool second) {
   if (!ix.Valid()) return false;
+  Session session(ix);
   Retry retry;
   Typ_Kanri header;
   if (!ReadSoundHeader(ix, second, header, retry)) return false;
@@ -343,12 +359,14 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
 
 bool SearchBlockNo(const Index& ix, const std::string& key, int32_t& blockPos, bool second) {
   if (!ix.Valid()) return false;
+  Session session(ix);
   Retry retry;
   return SearchBlockNoWith(ix, key, blockPos, second, retry);
 }
 
 bool SearchBlockOfPos(const Index& ix, int32_t slot, int32_t& blockNo, bool second) {
   if (!ix.Valid()) return false;
+  Session session(ix);
   Retry retry;
   Typ_Kanri header;
   if (!ReadSoundHeader(ix, second, header, retry)) return false;
@@ -386,6 +404,7 @@ bool SearchBlockOfPos(const Index& ix, int32_t slot, int32_t& blockNo, bool seco
 
 bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, int32_t& slot, bool second) {
   if (!ix.Valid()) return false;
+  Session session(ix);
   Retry retry;
   Typ_SearchBlock block;
   if (!ReadBlock(ix, second, blockNo, block, retry)) return false;
@@ -398,8 +417,15 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
   if (EntryCount(block) < 1 || EntryCount(block) > kBlockCapacity || !InTable(ix, second, block)) return false;
   const int32_t count = last - first + 1;
 
+  // Without a mapping the block's entries come in one read.
+  Session* open = second ? Session::For(ix) : nullptr;
+  std::vector<RawEntry> entries;
+  if (open != nullptr && open->table.Mapping() == nullptr && !ReadSlots(*open, first, last, entries, retry)) {
+    return false;
+  }
   // key against the entry at block position `pos` (1-based): < 0 key first.
   auto compareAt = [&](int32_t pos, int& cmp) {
+    if (!entries.empty()) return ix.Compare(key, ix.KeyText(entries[static_cast<std::size_t>(pos - 1)]), cmp, true);
     RawEntry entry;
     return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.Compare(key, ix.KeyText(entry), cmp, true);
   };
@@ -461,6 +487,7 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
 
 bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast) {
   if (!ix.Valid()) return false;
+  Session opened(ix);
   Retry retry;
   Typ_SearchBlock block;
   if (!ReadBlock(ix, true, blockNo, block, retry)) return false;
@@ -480,6 +507,24 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
 
   const int32_t n = pastLast ? last - slot + 1 : last - slot;
   const int32_t top = pastLast ? last : last - 1;
+  if (Session* session = Session::For(ix)) {
+    // The entries slot..last in one read (their records are the ones whose
+    // mirror values move), the moving ones written one slot up in one write.
+    std::vector<RawEntry> entries;
+    if (n > 0 && !session->table.Pad(top + 1, retry)) return false;
+    if (!ReadSlots(*session, slot, last, entries, retry)) return false;
+    if (n > 0) {
+      Yield();
+      if (!session->table.Write(static_cast<uint64_t>(slot) * kSearchEntrySlotLength, entries.data(),
+                                static_cast<std::size_t>(n) * sizeof(RawEntry), retry)) {
+        return false;
+      }
+      Observe({MoveTarget::Table, slot, n, slot + 1, true});
+    }
+    int32_t records = 0;
+    return ReadCounter(ix, records, retry) &&
+           AdjustMirror(ix, records, RecNos(ix, entries), MirrorRule::Insert, slot, last, retry);
+  }
   if (n > 0) {
     // Slots up to the top are present before anything is written above them.
     if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.TableSlot(true)), top + 1)) return false;
@@ -492,6 +537,7 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
 
 bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
   if (!ix.Valid()) return false;
+  Session opened(ix);
   Retry retry;
   Typ_Kanri header;
   int32_t tableRecords = 0;
@@ -504,6 +550,19 @@ bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
   const int32_t n = top - blockPos + 1;
   if (n <= 0) return true;
   if (blockPos < 1) return false;
+  if (Session* session = Session::For(ix)) {
+    // Records blockPos..top one record up, in one read and one write.
+    std::vector<char> records(static_cast<std::size_t>(n) * kSearchBlockSlotLength);
+    const uint64_t from = static_cast<uint64_t>(blockPos - 1) * kSearchBlockSlotLength;
+    if (!session->blocks.Pad(top + 1, retry) || !session->blocks.Read(from, records.data(), records.size(), retry)) {
+      return false;
+    }
+    Yield();
+    session->blockRecords.clear();
+    if (!session->blocks.Write(from + kSearchBlockSlotLength, records.data(), records.size(), retry)) return false;
+    Observe({MoveTarget::Blocks, blockPos, n, blockPos + 1, true});
+    return true;
+  }
   if (!Fnc_PadRandomFile(static_cast<int16_t>(ix.BlockSlot(true)), top + 1)) return false;
   BinaryFile blocks;
   if (!blocks.Open(ix.ledger.blockSlot + ix.kind, retry)) return false;
@@ -512,6 +571,8 @@ bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
 
 bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
   if (!ix.Valid()) return false;
+  Session opened(ix);
+  Session* session = Session::For(ix);
   Retry retry;
   Typ_Kanri header;
   if (!ReadSoundHeader(ix, true, header, retry)) return false;
@@ -526,7 +587,20 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
   }
 
   const int32_t n = last - slot;
-  if (n > 0) {
+  // The entries slot..last in one read: the removed one and those that move
+  // down, whose records' mirror values change.
+  std::vector<RawEntry> entries;
+  if (session != nullptr) {
+    if (!ReadSlots(*session, slot, last, entries, retry)) return false;
+    if (n > 0) {
+      Yield();
+      if (!session->table.Write(static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength, entries.data() + 1,
+                                static_cast<std::size_t>(n) * sizeof(RawEntry), retry)) {
+        return false;
+      }
+      Observe({MoveTarget::Table, slot + 1, n, slot, true});
+    }
+  } else if (n > 0) {
     BinaryFile table;
     if (!table.Open(ix.ledger.tableSlot + ix.kind, retry)) return false;
     if (!MoveDown(table, kSearchEntrySlotLength, slot + 1, n, MoveTarget::Table, retry)) return false;
@@ -548,6 +622,11 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
     if (!WriteHeader(ix, header, retry)) return false;
   }
   if (!WriteEntry(ix, last, RawEntry{}, retry)) return false;
+  if (session != nullptr) {
+    int32_t records = 0;
+    return ReadCounter(ix, records, retry) &&
+           AdjustMirror(ix, records, RecNos(ix, entries), MirrorRule::Remove, slot, last, retry);
+  }
   return WalkMirror(ix,
                     [slot, last](int32_t v) {
                       if (v == slot) return 0;

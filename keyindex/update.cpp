@@ -20,6 +20,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "keyindex/engine.hpp"
+#include "keyindex/session.hpp"
 #include "platform/files/file_handle.hpp"
 
 namespace keyindex::engine {
@@ -265,6 +266,7 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
   if (!ix.Valid() || recNo < 1) return false;
   UpdateGuard guard;
   if (!guard.Entered()) return false;
+  Session session(ix);
   Retry retry;
   RawEntry e = newEntry;
   ix.SetRecNo(e, recNo);

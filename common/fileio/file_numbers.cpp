@@ -254,6 +254,41 @@ bool PutBytes(int16_t fileNo, int64_t position, const void* data, std::size_t le
   return f && f->handle.WriteAt(offset, data, len, errNo);
 }
 
+bool ReadBytesAt(int16_t fileNo, uint64_t offset, void* buffer, std::size_t len, bool check, int16_t& errNo) {
+  errNo = 0;
+  OpenFile* f = Find(fileNo);
+  if (!f) {
+    errNo = files::kErrBadFileNameOrNumber;
+    return false;
+  }
+  return f->handle.ReadAt(offset, buffer, len, errNo, check ? files::LockCheck::Check : files::LockCheck::Skip);
+}
+
+bool WriteBytesAt(int16_t fileNo, uint64_t offset, const void* data, std::size_t len, bool check, int16_t& errNo) {
+  errNo = 0;
+  OpenFile* f = Find(fileNo);
+  if (!f) {
+    errNo = files::kErrBadFileNameOrNumber;
+    return false;
+  }
+  return f->handle.WriteAt(offset, data, len, errNo, check ? files::LockCheck::Check : files::LockCheck::Skip);
+}
+
+bool CheckBytes(int16_t fileNo, uint64_t offset, uint64_t len, bool forWrite, int16_t& errNo) {
+  errNo = 0;
+  OpenFile* f = Find(fileNo);
+  if (!f) {
+    errNo = files::kErrBadFileNameOrNumber;
+    return false;
+  }
+  return f->handle.CheckRange(offset, len, forWrite, errNo);
+}
+
+const files::Handle* HandleOf(int16_t fileNo) {
+  OpenFile* f = Find(fileNo);
+  return f ? &f->handle : nullptr;
+}
+
 bool FileLength(int16_t fileNo, uint64_t& length, int16_t& errNo) {
   errNo = 0;
   OpenFile* f = Find(fileNo);

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+namespace files {
+class Handle;
+}
+
 namespace fileio {
 
 inline constexpr int16_t kAccessRead = 1;
@@ -60,6 +64,17 @@ bool GetBytes(int16_t fileNo, int64_t position, void* buffer, std::size_t len, i
 bool PutBytes(int16_t fileNo, int64_t position, const void* data, std::size_t len, int16_t& errNo);
 // Length of the file in bytes.
 bool FileLength(int16_t fileNo, uint64_t& length, int16_t& errNo);
+
+// Byte access to any open file by offset (from 0), for routines that move
+// many records at once. `check` false skips the lock check of the range,
+// for a routine that has checked a range covering it with CheckBytes.
+bool ReadBytesAt(int16_t fileNo, uint64_t offset, void* buffer, std::size_t len, bool check, int16_t& errNo);
+bool WriteBytesAt(int16_t fileNo, uint64_t offset, const void* data, std::size_t len, bool check, int16_t& errNo);
+// Fails with 70 while another handle holds a lock over the range (len 0: the
+// whole file) that a read, or with `forWrite` a write, would meet.
+bool CheckBytes(int16_t fileNo, uint64_t offset, uint64_t len, bool forWrite, int16_t& errNo);
+// The handle behind a file number, or nullptr.
+const files::Handle* HandleOf(int16_t fileNo);
 // The record length a random file was opened with (0 when not a random file).
 int RecordLength(int16_t fileNo);
 

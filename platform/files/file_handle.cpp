@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -22,6 +23,7 @@ bool SetLock(int fd, short type, int64_t start, int64_t len) {
   fl.l_start = start;
   fl.l_len = len;
   fl.l_pid = 0;
+  CountCall(Call::Lock);
   return Io().Lock(fd, F_OFD_SETLK, fl) == 0;
 }
 
@@ -34,6 +36,7 @@ bool Conflicts(int fd, short type, int64_t start, int64_t len, bool& conflict) {
   fl.l_start = start;
   fl.l_len = len;
   fl.l_pid = 0;
+  CountCall(Call::LockCheck);
   if (Io().Lock(fd, F_OFD_GETLK, fl) != 0) return false;
   conflict = fl.l_type != F_UNLCK;
   return true;
@@ -56,6 +59,8 @@ AfterOpenFunction& AfterOpenHook() {
 // True when `path` still names the file open on `fd`.
 bool NameLeadsTo(const std::string& path, int fd) {
   struct stat held {}, named {};
+  CountCall(Call::Fstat);
+  CountCall(Call::Fstat);
   return fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }
@@ -139,6 +144,7 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
     // here, not by the descriptor.
     int flags = O_CLOEXEC | O_RDWR;
     if (create != Create::OpenExisting) flags |= O_CREAT;
+    CountCall(Call::Open);
     fd = ::open(path.c_str(), flags, 0666);
     // A read-only file can still be opened for reading (its share markers are
     // then read locks only, which is all a reader takes).
@@ -159,6 +165,7 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
       return false;
     }
     struct stat st {};
+    CountCall(Call::Fstat);
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
       err = kErrPathFileAccess;
@@ -239,7 +246,17 @@ bool Handle::RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& er
   return true;
 }
 
-bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, int16_t& err) const {
+bool Handle::CheckRange(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const {
+  err = 0;
+  if (fd_ < 0) {
+    err = kErrBadFileNameOrNumber;
+    return false;
+  }
+  if (len == 0) len = static_cast<uint64_t>(kMarkerBase) - std::min<uint64_t>(offset, kMarkerBase);
+  return RangeFree(offset, len, forWrite, err);
+}
+
+bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, LockCheck check, int16_t& err) const {
   err = 0;
   if (fd_ < 0) {
     err = kErrBadFileNameOrNumber;
@@ -249,14 +266,15 @@ bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, int16_t
     err = kErrPathFileAccess;
     return false;
   }
-  return RangeFree(offset, len, forWrite, err);
+  return check == LockCheck::Skip || RangeFree(offset, len, forWrite, err);
 }
 
-bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err) {
-  if (!Accessible(offset, len, false, err)) return false;
+bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err, LockCheck check) {
+  if (!Accessible(offset, len, false, check, err)) return false;
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < len) {
+    CountCall(Call::Read);
     ssize_t n = Io().Pread(fd_, out + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -270,11 +288,12 @@ bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err
   return true;
 }
 
-bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err) {
-  if (!Accessible(offset, len, true, err)) return false;
+bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err, LockCheck check) {
+  if (!Accessible(offset, len, true, check, err)) return false;
   const auto* in = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < len) {
+    CountCall(Call::Write);
     ssize_t n = Io().Pwrite(fd_, in + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -287,13 +306,23 @@ bool Handle::WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t
 }
 
 bool Handle::Size(uint64_t& size, int16_t& err) const {
+  FileIdentity id;
+  if (!Identity(id, err)) return false;
+  size = id.size;
+  return true;
+}
+
+bool Handle::Identity(FileIdentity& id, int16_t& err) const {
   err = 0;
   struct stat st {};
+  CountCall(Call::Fstat);
   if (fd_ < 0 || fstat(fd_, &st) != 0) {
     err = fd_ < 0 ? kErrBadFileNameOrNumber : ErrorFromErrno(errno);
     return false;
   }
-  size = static_cast<uint64_t>(st.st_size);
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  id.size = static_cast<uint64_t>(st.st_size);
   return true;
 }
 

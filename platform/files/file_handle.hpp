@@ -47,6 +47,17 @@ inline constexpr int64_t kMarkerBase = INT64_C(0x7FFFFFFF00000000);
 
 int16_t ErrorFromErrno(int err);
 
+// Whether a read or write first asks if another handle holds a lock over its
+// range. Skip only after CheckRange() over a range that covers it.
+enum class LockCheck { Check, Skip };
+
+// Which file a handle has open, and its length.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+};
+
 class Handle {
  public:
   Handle() = default;
@@ -64,11 +75,18 @@ class Handle {
 
   // Reads `len` bytes at `offset`; bytes past the end of the file read as 0.
   // Fails with 70 when another handle holds a lock over the range.
-  bool ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err);
+  bool ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err, LockCheck check = LockCheck::Check);
   // Writes at `offset`, extending the file when needed. Fails with 70 when
   // another handle holds a lock over the range.
-  bool WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err);
+  bool WriteAt(uint64_t offset, const void* data, std::size_t len, int16_t& err,
+               LockCheck check = LockCheck::Check);
   bool Size(uint64_t& size, int16_t& err) const;
+  bool Identity(FileIdentity& id, int16_t& err) const;
+
+  // Fails with 70 when another handle holds a lock over [offset, offset +
+  // len) that a read (or a write) of the range would meet; len 0 is the whole
+  // data range. For routines that read or write a whole range in parts.
+  bool CheckRange(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
 
   // One attempt at an exclusive lock of [offset, offset + len). A range that
   // overlaps one this handle already holds is refused (70), as Windows does.
@@ -79,7 +97,7 @@ class Handle {
  private:
   bool RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
   // Open, with the access the call needs, and no other handle's lock over the range.
-  bool Accessible(uint64_t offset, std::size_t len, bool forWrite, int16_t& err) const;
+  bool Accessible(uint64_t offset, std::size_t len, bool forWrite, LockCheck check, int16_t& err) const;
 
   int fd_ = -1;
   std::string path_;

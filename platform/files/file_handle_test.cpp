@@ -1,9 +1,11 @@
 #include "platform/files/file_handle.hpp"
+#include "platform/files/mapped_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -209,6 +211,57 @@ TEST_F(FileHandleTest, OpenErrorsCarryThePlatformNumbers) {
   EXPECT_EQ(err, files::kErrPathNotFound);
   EXPECT_FALSE(h.Open(dir_.string(), Access::Read, Share::Shared, Create::OpenExisting, err));
   EXPECT_EQ(err, files::kErrPathFileAccess);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileHandleTest, ARangeCheckedOnceLetsItsPartsSkipTheCheck) {
+  Handle a = OpenShared(), b = OpenShared();
+  int16_t err;
+  ASSERT_TRUE(a.Lock(256, 256, err));
+  EXPECT_FALSE(b.CheckRange(0, 1024, true, err));
+  EXPECT_EQ(err, files::kErrSharing);
+  EXPECT_FALSE(b.CheckRange(0, 0, false, err));  // the whole file
+  EXPECT_TRUE(b.CheckRange(512, 512, true, err));
+  EXPECT_TRUE(a.CheckRange(0, 0, true, err));  // the holder's own lock
+  char buf[4] = {};
+  EXPECT_TRUE(b.ReadAt(300, buf, 4, err, files::LockCheck::Skip));
+  ASSERT_TRUE(a.Unlock(256, 256, err));
+  EXPECT_TRUE(b.CheckRange(0, 0, true, err));
+}
+
+TEST_F(FileHandleTest, AMappingFollowsItsFileAndHoldsNothingOpen) {
+  ASSERT_TRUE(files::OnLocalFileSystem(dir_.string()));
+  files::MappedFile mapping;
+  int16_t err;
+  {
+    Handle h = OpenShared();
+    EXPECT_FALSE(mapping.Attach(h));  // an empty file is not mapped
+    ASSERT_TRUE(h.WriteAt(0, "abcdefgh", 8, err));
+    ASSERT_TRUE(mapping.Attach(h));
+    ASSERT_EQ(mapping.Size(), 8u);
+    std::memcpy(mapping.Data() + 2, "XY", 2);
+    char buf[8];
+    ASSERT_TRUE(h.ReadAt(0, buf, 8, err));
+    EXPECT_EQ(std::string(buf, 8), "abXYefgh");
+    // The file grows under the mapping: the same mapping, the new length.
+    ASSERT_TRUE(h.WriteAt(8, "ij", 2, err));
+    char* const data = mapping.Data();
+    ASSERT_TRUE(mapping.Attach(h));
+    EXPECT_EQ(mapping.Data(), data);
+    EXPECT_EQ(mapping.Size(), 10u);
+    EXPECT_EQ(std::string(mapping.Data() + 8, 2), "ij");
+  }
+  // With the handle closed the mapping keeps no marker: the file is not in
+  // use and can be deleted and made again under its name.
+  EXPECT_FALSE(files::IsFileInUse(path_, false));
+  ASSERT_TRUE(files::DeleteFile(path_, err)) << err;
+  Handle again = OpenShared();
+  ASSERT_TRUE(again.WriteAt(0, "new", 3, err));
+  ASSERT_TRUE(mapping.Attach(again));
+  EXPECT_EQ(std::string(mapping.Data(), mapping.Size()), "new");
 }
 
 }  // namespace

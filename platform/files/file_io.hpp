@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace files {
 
@@ -37,5 +38,21 @@ FileIo& SystemIo();
 // Puts `io` under every handle (nullptr: the system's layer again) and
 // returns the layer that was in use. Not for use from several threads.
 FileIo* SetFileIo(FileIo* io);
+// Whether the system's own layer is in use (no test layer put in).
+inline bool UsingSystemIo() { return io_detail::current == &SystemIo(); }
+
+// Counts of the system calls the file handles make, by kind, for benchmarks
+// and diagnostics. Plain counters: the programs are single-threaded.
+enum class Call { Read, Write, LockCheck, Lock, Open, Fstat, Map, kCount };
+namespace io_detail {
+inline uint64_t calls[static_cast<int>(Call::kCount)] = {};
+}  // namespace io_detail
+inline void CountCall(Call call) { ++io_detail::calls[static_cast<int>(call)]; }
+inline uint64_t CallCount(Call call) { return io_detail::calls[static_cast<int>(call)]; }
+inline uint64_t CallCountTotal() {
+  uint64_t total = 0;
+  for (uint64_t n : io_detail::calls) total += n;
+  return total;
+}
 
 }  // namespace files

@@ -1,0 +1,109 @@
+// The files of one index while one update (or one primitive called alone)
+// runs on them through the writer's second handle set.
+//
+// The writer holds its ledger's counter record locked for the whole update,
+// so nothing but this update changes the index meanwhile. A session therefore
+// reads the index header, the counter record and each block record once,
+// keeps the length of each file itself (updated by its own writes), and asks
+// once per file and update whether another handle holds a lock in the file
+// (which then fails the access with 70, under the caller's retry budget).
+// Where the files lie on a local file system, the table, the mirror and the
+// block file are reached through shared mappings kept from one update to the
+// next; elsewhere (and under a test's file layer) through the handles. Both
+// ways write the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "common/data/retry.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/search_entry.hpp"
+
+namespace files {
+class MappedFile;
+}
+
+namespace keyindex::engine {
+
+struct Index;
+
+// Test switch: the reference path (the mirror walk over every record and the
+// moves in chunks of 100, 10 and 1 through byte-addressed handles, each access
+// checked and each length asked of the system). The programs never set it.
+void SetReferencePath(bool on);
+bool ReferencePath();
+
+// One file of the index, through the second-set handle of its slot.
+class IndexFile {
+ public:
+  IndexFile(int slot, int recordLength) : slot_(slot), len_(recordLength) {}
+
+  // Whole records the file holds.
+  bool Records(int32_t& records, dataio::Retry& retry);
+  // Bytes past the end read as 0. Writes past the end extend the file.
+  bool Read(uint64_t offset, void* buffer, std::size_t len, dataio::Retry& retry);
+  bool Write(uint64_t offset, const void* data, std::size_t len, dataio::Retry& retry);
+  // Blank records from the end of the file up to record `recordNo` - 1.
+  bool Pad(int32_t recordNo, dataio::Retry& retry);
+  int RecordLength() const { return len_; }
+  int Slot() const { return slot_; }
+  // The mapping in use this update, or nullptr.
+  files::MappedFile* Mapping() const { return map_; }
+
+ private:
+  bool Ready(dataio::Retry& retry);
+
+  int slot_;
+  int len_;
+  bool ready_ = false;
+  int16_t fileNo_ = 0;
+  uint64_t size_ = 0;
+  files::MappedFile* map_ = nullptr;
+};
+
+class Session {
+ public:
+  // Opens a session for `ix` unless one is open already (an update's
+  // primitives share the update's session); none under the reference path.
+  explicit Session(const Index& ix);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The session open for `ix`, or nullptr.
+  static Session* For(const Index& ix);
+  // The file of the open session at second-set slot `slot`, or nullptr.
+  static IndexFile* FileOf(int slot);
+
+  IndexFile table;
+  IndexFile mirror;
+  IndexFile blocks;
+  std::optional<Typ_Kanri> header;
+  std::optional<int32_t> counter;
+  std::map<int32_t, Typ_SearchBlock> blockRecords;
+
+ private:
+  const Index* ix_;
+  bool owner_ = false;
+};
+
+// How a move changes the mirror values that point into slots p..last: an
+// insertion moves them one slot up; a removal zeroes the value p and moves
+// the values above it one slot down.
+enum class MirrorRule { Insert, Remove };
+
+// The mirror values of records `recNos` changed by `rule`, as a walk over
+// mirror records 1..`records` in chunks of 1,000, 100, 10 and 1 changes them:
+// only records 1..records that lie inside the file, each once; a changed
+// record whose chunk reaches past the end of the file extends the file with
+// zero records to the end of that chunk, as the walk's write-back of the
+// chunk does. The caller names the records of the entries in slots p..last
+// (read before the move): under the index's rules these are exactly the
+// records whose mirror values lie in p..last.
+bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos, MirrorRule rule, int32_t p,
+                  int32_t last, dataio::Retry& retry);
+
+}  // namespace keyindex::engine

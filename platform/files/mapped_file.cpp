@@ -1,0 +1,94 @@
+#include "platform/files/mapped_file.hpp"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include "platform/files/file_io.hpp"
+
+namespace files {
+namespace {
+
+// File systems whose pages other machines may change behind the mapping.
+constexpr long kCifsMagic = 0xFF534D42;
+constexpr long kSmb2Magic = 0xFE534D42;
+constexpr long kFuseMagic = 0x65735546;
+constexpr long kCodaMagic = 0x73757245;
+constexpr long kAfsMagic = 0x5346414F;
+constexpr long kCephMagic = 0x00C36400;
+
+// Room to grow past the file's length before the file is mapped again.
+constexpr uint64_t kReserve = uint64_t{1} << 20;
+
+}  // namespace
+
+bool OnLocalFileSystem(const std::string& path) {
+  struct statfs fs {};
+  if (::statfs(path.c_str(), &fs) != 0) return false;
+  switch (static_cast<long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case kCifsMagic:
+    case kSmb2Magic:
+    case kFuseMagic:
+    case kCodaMagic:
+    case kAfsMagic:
+    case kCephMagic: return false;
+    default: return true;
+  }
+}
+
+MappedFile::~MappedFile() { Release(); }
+
+void MappedFile::Release() {
+  if (data_ != nullptr) ::munmap(data_, mapped_);
+  data_ = nullptr;
+  size_ = mapped_ = 0;
+  device_ = inode_ = 0;
+}
+
+bool MappedFile::Attach(const Handle& handle) {
+  FileIdentity id;
+  int16_t err = 0;
+  if (!handle.Identity(id, err) || handle.GetAccess() != Access::ReadWrite) {
+    Release();
+    return false;
+  }
+  // The mapping reaches past the end of the file, so that the file can grow
+  // under it: pages past the end become usable as the file reaches them.
+  if (data_ != nullptr && id.device == device_ && id.inode == inode_ && id.size <= mapped_) {
+    size_ = id.size;
+    return true;
+  }
+  // A file that was local stays local; a new one (or the first) is checked.
+  const bool sameFile = data_ != nullptr && id.device == device_ && id.inode == inode_;
+  Release();
+  if (id.size == 0 || (!sameFile && !OnLocalFileSystem(handle.Path()))) return false;
+  CountCall(Call::Open);
+  const int fd = ::open(handle.Path().c_str(), O_CLOEXEC | O_RDWR);
+  if (fd < 0) return false;
+  struct stat st {};
+  CountCall(Call::Fstat);
+  void* data = MAP_FAILED;
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  const uint64_t length = (id.size + id.size / 2 + kReserve + page - 1) / page * page;
+  // The name must still lead to the handle's file.
+  if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == id.device &&
+      static_cast<uint64_t>(st.st_ino) == id.inode) {
+    CountCall(Call::Map);
+    data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  ::close(fd);  // the mapping keeps the file; this descriptor held no lock
+  if (data == MAP_FAILED) return false;
+  data_ = static_cast<char*>(data);
+  mapped_ = length;
+  size_ = id.size;
+  device_ = id.device;
+  inode_ = id.inode;
+  return true;
+}
+
+}  // namespace files
