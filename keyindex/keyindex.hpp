@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/records/search_entry.hpp"
@@ -43,6 +44,15 @@ namespace keyindex {
 // user input; the default does nothing.
 using YieldHook = std::function<void()>;
 void SetYieldHook(YieldHook hook);  // an empty function restores the default
+
+// Sets `hook` for as long as the object lives, then restores the default.
+class ScopedYieldHook {
+ public:
+  explicit ScopedYieldHook(YieldHook hook) { SetYieldHook(std::move(hook)); }
+  ~ScopedYieldHook() { SetYieldHook(nullptr); }
+  ScopedYieldHook(const ScopedYieldHook&) = delete;
+  ScopedYieldHook& operator=(const ScopedYieldHook&) = delete;
+};
 
 // One chunk of a move, as seen by an observer (tests, diagnostics).
 enum class MoveTarget { Table, Mirror, Blocks };

@@ -169,10 +169,20 @@ bool ProductTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsS
   return Fnc_UpdateSearchIndexSyouhin(kind, recNo, old, fresh) || Fail(TxFailure::Index);
 }
 
+bool ProductTransaction::ReadMirror(int16_t kind, int32_t recNo, int32_t& slot) {
+  if (kind < 0 || kind >= kGoodsIndexCount) return Fail(TxFailure::Read);
+  Typ_SearchMirror mirror;
+  if (!Read(dataslot::kGoodsS1M + kind, recNo, mirror)) return false;
+  slot = mirror.EntrySlot;
+  return true;
+}
+
 bool ProductTransaction::UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh) {
   const auto entries = entries::ProductEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
-    if (stored == nullptr) {
+    int32_t slot = 0;
+    if (stored != nullptr && !ReadMirror(kind, recNo, slot)) return false;
+    if (slot == 0) {
       if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
     } else {
       const Typ_GoodsSearchEntry old = entries::ProductEntry(kind, *stored, recNo);

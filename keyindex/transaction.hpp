@@ -162,6 +162,14 @@ class ProductTransaction : public WriterTransaction {
   bool ReadStored(int32_t recNo, Typ_Goods& product);
   bool WriteRecord(int32_t recNo, const Typ_Goods& product);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry* old, const Typ_GoodsSearchEntry& fresh);
+  // The slot that product `recNo`'s entry in table `kind` (0-3) holds by its
+  // mirror record; 0 when the product has no entry in that table (a record
+  // added blank, or a product whose earlier save stopped before the table).
+  bool ReadMirror(int16_t kind, int32_t recNo, int32_t& slot);
+  // Every key kind in order. For a stored product the entry of `stored` is the
+  // old one, except in a table whose mirror holds 0 for it: there the new
+  // entry is inserted, so a re-save completes a product an earlier failed
+  // save left without its entry.
   bool UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh);
 
   // The whole save, as for customers.

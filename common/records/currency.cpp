@@ -99,3 +99,12 @@ bool ReadsAsNumber(std::string_view text, Currency& out) {
   out.raw = FromMagnitude(static_cast<uint64_t>(magnitude), negative);
   return true;
 }
+
+bool ReadsAsGroupedNumber(std::string_view text, Currency& out) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (char c : text) {
+    if (c != ',') plain += c;
+  }
+  return ReadsAsNumber(plain, out);
+}

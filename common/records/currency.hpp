@@ -39,3 +39,6 @@ static_assert(sizeof(Currency) == 8 && alignof(Currency) == 1);
 // to even. A value beyond the range of Currency does not read as a number.
 // False leaves `out` unchanged.
 bool ReadsAsNumber(std::string_view text, Currency& out);
+// The same for a number as the boxes show it, with thousands commas: every ","
+// is removed first ("1,234.57" reads as 1234.57).
+bool ReadsAsGroupedNumber(std::string_view text, Currency& out);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "common/records/currency.hpp"
 
@@ -53,6 +54,21 @@ TEST(Currency, ReadsDecimalTextExactly) {
   for (const std::string& text : notNumbers) {
     Currency value = Currency::FromRaw(-99);
     EXPECT_FALSE(ReadsAsNumber(text, value)) << text;
+    EXPECT_EQ(value.raw, -99) << text;
+  }
+}
+
+TEST(Currency, GroupedNumbersLoseTheirCommasFirst) {
+  const std::pair<const char*, int64_t> numbers[] = {
+      {"1,234.57", 12345700}, {" -1,000 ", -10000000}, {"1,0,0", 1000000}, {"1000", 10000000}};
+  for (const auto& [text, raw] : numbers) {
+    Currency value;
+    EXPECT_TRUE(ReadsAsGroupedNumber(text, value)) << text;
+    EXPECT_EQ(value.raw, raw) << text;
+  }
+  for (const char* text : {",", "", "1,000A", "１,０００"}) {
+    Currency value = Currency::FromRaw(-99);
+    EXPECT_FALSE(ReadsAsGroupedNumber(text, value)) << text;
     EXPECT_EQ(value.raw, -99) << text;
   }
 }

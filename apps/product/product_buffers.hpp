@@ -1,0 +1,49 @@
+// The eleven boxes of the product form and the product record behind them:
+// box i shows one field of Typ_Goods.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "common/records/currency.hpp"
+#include "common/records/product.hpp"
+
+inline constexpr int kProductBoxCount = 11;
+using ProductBoxTexts = std::array<std::string, kProductBoxCount>;
+
+// Box numbers, in the form's order.
+namespace product_box {
+inline constexpr int kNumber = 0;     // 商品№  SyouhinNo
+inline constexpr int kName = 1;       // 品名    Hinmei
+inline constexpr int kSpec = 2;       // 規格    Kikaku
+inline constexpr int kCode1 = 3;      // 商品コード1 SyouhinCode1
+inline constexpr int kCode2 = 4;      // 商品コード2 SyouhinCode2
+inline constexpr int kColour = 5;     // 色      Iro
+inline constexpr int kPieces = 6;     // 入り数  Irisu (x 10)
+inline constexpr int kSize = 7;       // サイズ  Size
+inline constexpr int kUnit = 8;       // 単位    Tani
+inline constexpr int kCost = 9;       // 原単価  GenTanka (x 100)
+inline constexpr int kSelling = 10;   // 売単価  BaiTanka
+inline constexpr int kLast = kSelling;
+}  // namespace product_box
+
+// Prices whose box shows empty because the formatted value does not fit it:
+// the value stands in for the empty box until the user types there again.
+// `cost` is the price itself (the record holds it x 100).
+struct KeptPrices {
+  std::optional<Currency> cost;
+  std::optional<Currency> selling;
+};
+
+// Stores the boxes into the fields they show; the fields no box shows (the
+// reserved ones) keep what they hold. `number` is the product number (the
+// trimmed box 0, or the number the prompt gave). Texts are trimmed and cut to
+// their field at a whole character. 入り数 is read as a number, times 10,
+// rounded half to even (1.25 gives 12, 1.35 gives 14); 原単価 times 100 and
+// 売単価 as they are, both read with or without thousands commas. A text that
+// is no number gives 0, except an empty price box that a kept price stands
+// behind. False (and `goods` partly filled) when a text has no CP932 form or
+// a value does not fit its field.
+bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& number, const KeptPrices& kept,
+                            Typ_Goods& goods);

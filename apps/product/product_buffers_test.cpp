@@ -1,0 +1,86 @@
+#include "apps/product/product_buffers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+ProductBoxTexts Boxes(const std::string& pieces, const std::string& cost, const std::string& selling) {
+  ProductBoxTexts b;
+  b[product_box::kName] = "ナット";
+  b[product_box::kPieces] = pieces;
+  b[product_box::kCost] = cost;
+  b[product_box::kSelling] = selling;
+  return b;
+}
+
+TEST(ProductBuffers, NumbersOfTheBoxes) {
+  struct Case {
+    const char* pieces;
+    const char* cost;
+    const char* selling;
+    int32_t irisu;
+    int64_t genTanka;  // stored currency raw
+    int64_t baiTanka;
+  };
+  const Case cases[] = {
+      {"2.5", "10.05", "1,200", 25, 1005 * 10000, 1200 * 10000},
+      {"1.25", "123.45", "", 12, 12345 * 10000, 0},           // half to even: 12.5 -> 12
+      {"1.35", "1,234.57", "999,999", 14, 123457 * 10000, 999999LL * 10000},  // 13.5 -> 14
+      {" 12 ", "0.01", "150", 120, 1 * 10000, 150 * 10000},
+      {"abc", "abc", "1,2,3", 0, 0, 123 * 10000},              // no number: 0; commas anywhere go
+      {"-0.5", "-1", "0", -5, -100 * 10000, 0},
+      {"", "0.00001", "1.5", 0, 0, 15000},                      // fractions kept to four places
+  };
+  for (const Case& c : cases) {
+    Typ_Goods goods{};
+    ASSERT_TRUE(Fnc_ProductBoxesToBuff(Boxes(c.pieces, c.cost, c.selling), "7", {}, goods)) << c.pieces;
+    EXPECT_EQ(static_cast<int32_t>(goods.Irisu), c.irisu) << c.pieces;
+    EXPECT_EQ(int64_t{goods.GenTanka.raw}, c.genTanka) << c.cost;
+    EXPECT_EQ(int64_t{goods.BaiTanka.raw}, c.baiTanka) << c.selling;
+  }
+}
+
+TEST(ProductBuffers, KeptPricesStandInForEmptyBoxesOnly) {
+  KeptPrices kept;
+  kept.cost = Currency::FromRaw(1000000LL * 10000);
+  kept.selling = Currency::FromRaw(1000000LL * 10000);
+  Typ_Goods goods{};
+  ASSERT_TRUE(Fnc_ProductBoxesToBuff(Boxes("1", " ", ""), "7", kept, goods));
+  EXPECT_EQ(int64_t{goods.GenTanka.raw}, 100000000LL * 10000);
+  EXPECT_EQ(int64_t{goods.BaiTanka.raw}, 1000000LL * 10000);
+  // A box with a text, even one that is no number, is the box's value.
+  ASSERT_TRUE(Fnc_ProductBoxesToBuff(Boxes("1", "x", "5"), "7", kept, goods));
+  EXPECT_EQ(int64_t{goods.GenTanka.raw}, 0);
+  EXPECT_EQ(int64_t{goods.BaiTanka.raw}, 5 * 10000);
+}
+
+TEST(ProductBuffers, TextsAreTrimmedCutAndReservedFieldsKept) {
+  Typ_Goods goods{};
+  goods.GoodsReserved[3] = 0x5A;
+  ProductBoxTexts b = Boxes("0", "0", "0");
+  b[product_box::kName] = "  ナット  ";
+  b[product_box::kSpec] = "M6";
+  b[product_box::kCode1] = "12345678901234";  // 14 characters: the 13-byte field keeps 13
+  b[product_box::kUnit] = "本本";              // 4 bytes: the 3-byte field keeps one character
+  ASSERT_TRUE(Fnc_ProductBoxesToBuff(b, " 00007 ", {}, goods));
+  EXPECT_EQ(goods.SyouhinNo.Bytes(), "00007   ");
+  EXPECT_EQ(goods.Hinmei.Text(0), std::string("ナット") + std::string(19, ' '));
+  EXPECT_EQ(goods.SyouhinCode1.Bytes(), "1234567890123");
+  EXPECT_EQ(goods.Tani.Text(0), "本 ");
+  EXPECT_EQ(goods.GoodsReserved[3], 0x5A);
+  EXPECT_EQ(goods.GoodsReservedText.Bytes(), std::string(25, '\0'));
+}
+
+TEST(ProductBuffers, ValuesBeyondTheirFieldsAreRefused) {
+  Typ_Goods goods{};
+  EXPECT_FALSE(Fnc_ProductBoxesToBuff(Boxes("300000000", "0", "0"), "7", {}, goods));  // x 10 leaves 32 bits
+  EXPECT_FALSE(Fnc_ProductBoxesToBuff(Boxes("0", "900000000000000", "0"), "7", {}, goods));  // x 100
+  ProductBoxTexts emoji = Boxes("0", "0", "0");
+  emoji[product_box::kName] = "\xF0\x9F\x98\x80";
+  EXPECT_FALSE(Fnc_ProductBoxesToBuff(emoji, "7", {}, goods));
+}
+
+}  // namespace

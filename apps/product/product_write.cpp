@@ -1,0 +1,103 @@
+#include "apps/product/product_write.hpp"
+
+#include <string>
+#include <vector>
+
+#include "common/records/fixed_text.hpp"
+#include "common/search/ledger_search.hpp"
+#include "common/search/match_modes.hpp"
+#include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
+#include "lookup/code_input.hpp"
+
+namespace {
+
+const char* const kMsgFailed = "登録に失敗しました。";
+
+enum class Outcome { Saved, Duplicate, Failed };
+
+// Whether GOODSS1 holds `number` for a product other than `recNo`. False
+// when the search failed.
+bool NumberHeldByOther(const std::string& number, int32_t recNo, bool& held) {
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  if (!Fnc_SearchSyouhin(0, 0, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
+  held = false;
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(recNos.size()); ++i) {
+    if (recNos[static_cast<std::size_t>(i)] != recNo) held = true;
+  }
+  return true;
+}
+
+// The writes under the lock. The transaction releases the lock and closes
+// the second handle sets when it goes out of scope, before any message.
+Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
+  keyindex::ProductTransaction tx;
+  if (!tx.Locked()) return Outcome::Failed;
+  Typ_Goods stored;
+  const bool isNew = recNo == 0;
+  if (!isNew && !tx.ReadStored(recNo, stored)) return Outcome::Failed;
+  // A product keeps its own number even where an imported record shares it.
+  const std::string number = goods.SyouhinNo.Text(1);
+  if (isNew || stored.SyouhinNo.Text(1) != number) {
+    bool held = false;
+    if (!NumberHeldByOther(number, recNo, held)) return Outcome::Failed;
+    if (held) return Outcome::Duplicate;
+  }
+  int32_t at = recNo;
+  if (isNew) {
+    if (!tx.NewRecord(at)) return Outcome::Failed;
+  } else if (!tx.WriteCounter()) {
+    return Outcome::Failed;
+  }
+  if (!tx.WriteRecord(at, goods) || !tx.UpdateKeys(at, isNew ? nullptr : &stored, goods)) return Outcome::Failed;
+  recNo = at;
+  return Outcome::Saved;
+}
+
+}  // namespace
+
+bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_t& loadGoodsRecNo,
+                       Typ_Goods& goodsBuff, const KeptPrices& kept) {
+  std::string number = Fnc_CutNullTrim(boxes[product_box::kNumber], 1);
+  if (number.empty()) {
+    ui.MsgBox("商品№を入力して下さい。", forms::MsgKind::Warning);
+    CodeInputNo.clear();
+    SFrm_CodeInput prompt(ui, CodeInputLedger::Product);
+    prompt.Show(forms::vbModal);
+    number = Fnc_CutNullTrim(CodeInputNo, 1);
+    if (number.empty()) return false;
+  }
+  if (Fnc_CutNullTrim(boxes[product_box::kName], 1).empty() &&
+      Fnc_CutNullTrim(boxes[product_box::kSpec], 1).empty()) {
+    ui.MsgBox("品名又は規格を入力して下さい。", forms::MsgKind::Warning);
+    return false;
+  }
+  Typ_Goods goods = goodsBuff;
+  if (!Fnc_ProductBoxesToBuff(boxes, number, kept, goods)) {
+    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    return false;
+  }
+  goodsBuff = goods;
+
+  int32_t recNo = loadGoodsRecNo;
+  Outcome outcome;
+  {
+    keyindex::ScopedYieldHook yield([&ui] { ui.DoEventsWithoutInput(); });
+    outcome = Store(recNo, goods);
+  }
+  switch (outcome) {
+    case Outcome::Saved:
+      loadGoodsRecNo = recNo;
+      ui.MsgBox("登録しました。", forms::MsgKind::Information);
+      return true;
+    case Outcome::Duplicate:
+      ui.MsgBox("同一商品№が存在します。", forms::MsgKind::Warning);
+      return false;
+    case Outcome::Failed:
+    default:
+      ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+      return false;
+  }
+}
