@@ -22,13 +22,16 @@ bool Scaled(const std::string& text, bool grouped, int64_t factor, Currency& out
 bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, int64_t factor, Currency& out) {
   const std::string text = Fnc_CutNullTrim(box, 1);
   if (text.empty() && kept.has_value()) {
-    int64_t raw = 0;
-    if (__builtin_mul_overflow(kept->raw, factor, &raw)) return false;
-    out = Currency::FromRaw(raw);
+    out = *kept;
     return true;
   }
   return Scaled(text, true, factor, out);
 }
+
+// 原単価: GenTanka / 100, exactly.
+numfmt::Number CostOf(const Currency& genTanka) { return numfmt::Number::Scaled(genTanka.raw, 6); }
+
+constexpr int16_t kHalfUp = 5;
 
 }  // namespace
 
@@ -52,10 +55,69 @@ bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& num
   goods.Irisu = static_cast<int32_t>(irisu);
 
   Currency cost, selling;
-  if (!ScaledPrice(boxes[b::kCost], kept.cost, 100, cost) || !ScaledPrice(boxes[b::kSelling], kept.selling, 1, selling)) {
+  if (!ScaledPrice(boxes[b::kCost], kept.genTanka, 100, cost) ||
+      !ScaledPrice(boxes[b::kSelling], kept.baiTanka, 1, selling)) {
     return false;
   }
   goods.GenTanka = cost;
   goods.BaiTanka = selling;
   return ok;
+}
+
+std::string Fnc_CostText(const numfmt::Number& price) {
+  std::string text;
+  if (!Fnc_FormatNumber(price, 11, 2, 1, kHalfUp, "0", 1, text)) return {};
+  return Fnc_CutNullTrim(text, 1);
+}
+
+std::string Fnc_SellingText(const numfmt::Number& price) {
+  std::string text;
+  if (!Fnc_FormatNumber(price, 7, 0, 1, kHalfUp, "0", 0, text)) return {};
+  return Fnc_CutNullTrim(text, 1);
+}
+
+bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& kept) {
+  const std::string trimmed = Fnc_CutNullTrim(text, 1);
+  if (trimmed.empty() && kept.has_value()) {
+    text.clear();
+    return true;
+  }
+  Currency value;
+  if (!ReadsAsGroupedNumber(trimmed, value)) {
+    text.clear();
+    kept.reset();
+    return true;
+  }
+  const std::string shown = cost ? Fnc_CostText(value) : Fnc_SellingText(value);
+  if (!shown.empty()) {
+    text = shown;
+    kept.reset();
+    return true;
+  }
+  Currency field;
+  if (!Scaled(trimmed, true, cost ? 100 : 1, field)) return false;
+  text.clear();
+  kept = field;
+  return true;
+}
+
+ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept) {
+  namespace b = product_box;
+  ProductBoxTexts t;
+  t[b::kNumber] = goods.SyouhinNo.Text(1);
+  t[b::kName] = goods.Hinmei.Text(1);
+  t[b::kSpec] = goods.Kikaku.Text(1);
+  t[b::kCode1] = goods.SyouhinCode1.Text(1);
+  t[b::kCode2] = goods.SyouhinCode2.Text(1);
+  t[b::kColour] = goods.Iro.Text(1);
+  t[b::kPieces] = Currency::FromRaw(int64_t{goods.Irisu} * (Currency::kScale / 10)).ToText();
+  t[b::kSize] = goods.Size.Text(1);
+  t[b::kUnit] = goods.Tani.Text(1);
+  t[b::kCost] = Fnc_CostText(CostOf(goods.GenTanka));
+  t[b::kSelling] = Fnc_SellingText(goods.BaiTanka);
+  kept.genTanka.reset();
+  kept.baiTanka.reset();
+  if (t[b::kCost].empty()) kept.genTanka = goods.GenTanka;
+  if (t[b::kSelling].empty()) kept.baiTanka = goods.BaiTanka;
+  return t;
 }

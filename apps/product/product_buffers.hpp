@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/product.hpp"
 
@@ -29,12 +30,32 @@ inline constexpr int kLast = kSelling;
 }  // namespace product_box
 
 // Prices whose box shows empty because the formatted value does not fit it:
-// the value stands in for the empty box until the user types there again.
-// `cost` is the price itself (the record holds it x 100).
+// the field value (GenTanka, BaiTanka as stored) stands in for the empty box
+// until the user types there again.
 struct KeptPrices {
-  std::optional<Currency> cost;
-  std::optional<Currency> selling;
+  std::optional<Currency> genTanka;
+  std::optional<Currency> baiTanka;
 };
+
+// The two price formats of the boxes, trimmed: 原単価 "1,234.50" (11
+// characters, 2 decimals, half up), 売単価 "1,234" (7 characters, no
+// decimals, half up). Empty when the value does not fit.
+std::string Fnc_CostText(const numfmt::Number& price);
+std::string Fnc_SellingText(const numfmt::Number& price);
+
+// A price box's text, with or without thousands commas, as the box shows it
+// once the focus leaves it (the cost box: `cost` true). `kept` is the field
+// value behind a box that shows empty: an empty box keeps it; a number that
+// does not fit the box becomes it (the cost x 100); any other text clears it.
+// False when a number does not fit its field at all (the box and `kept` are
+// then left as they were).
+bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& kept);
+
+// The texts the boxes show for a stored product: texts trimmed, 入り数 as
+// Irisu / 10 without trailing zeros ("12.5", "0.5", "12"), the prices in
+// their formats (原単価 from GenTanka / 100). A price that does not fit its
+// box shows empty and is handed back in `kept`.
+ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept);
 
 // Stores the boxes into the fields they show; the fields no box shows (the
 // reserved ones) keep what they hold. `number` is the product number (the
@@ -42,8 +63,8 @@ struct KeptPrices {
 // their field at a whole character. 入り数 is read as a number, times 10,
 // rounded half to even (1.25 gives 12, 1.35 gives 14); 原単価 times 100 and
 // 売単価 as they are, both read with or without thousands commas. A text that
-// is no number gives 0, except an empty price box that a kept price stands
-// behind. False (and `goods` partly filled) when a text has no CP932 form or
+// is no number gives 0, except an empty price box that a kept value stands
+// behind (stored as it is). False (and `goods` partly filled) when a text has no CP932 form or
 // a value does not fit its field.
 bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& number, const KeptPrices& kept,
                             Typ_Goods& goods);

@@ -66,49 +66,70 @@ bool Fnc_GetFirstLastSyouhin(int16_t IntPara_Dir, int32_t& LngPara_RecNo) {
   });
 }
 
+namespace {
+
+// The record of the entry next to record `recNo`'s own entry (through its
+// mirror record in `mirrorSlot`) in the direction asked, over the blocks that
+// hold entries; 0 when there is none or the record has no entry.
+template <typename Entry>
+bool NextPrev(bool (*choose)(int16_t, IndexFiles&), int mirrorSlot, int16_t dir, int32_t recNo, int32_t& nextRecNo) {
+  IndexFiles files;
+  choose(0, files);
+  dataio::Retry retry;
+  IndexReader<Entry> reader(files, retry);
+  if (recNo <= 0) return true;
+  if (!reader.ReadHeader()) return false;
+  Typ_SearchMirror mirror;
+  if (!dataio::ReadRecord(mirrorSlot, recNo, mirror, retry)) return false;
+  const int32_t slot = mirror.EntrySlot;
+  if (slot <= 0) return true;
+  Entry entry;
+  if (!reader.ReadEntry(slot, entry)) return false;
+  if (entry.RecNo != recNo) return true;  // the mirror names another record's entry
+  // The block holding the slot; from there the nearest sound entry in the
+  // direction asked, over the blocks that hold entries.
+  const int32_t blocks = reader.BlockCount();
+  int32_t own = 0;
+  Typ_SearchBlock block;
+  for (int32_t b = 1; b <= blocks && own == 0; ++b) {
+    if (!reader.ReadBlock(b, block)) return false;
+    if (reader.HoldsEntries(block) && slot >= block.FirstSlot && slot <= block.LastSlot) own = b;
+  }
+  if (own == 0) return true;
+  const bool next = dir != 0;
+  const int32_t step = next ? 1 : -1;
+  int32_t from = slot + step;
+  for (int32_t b = own; b >= 1 && b <= blocks; b += step) {
+    if (b != own) {
+      if (!reader.ReadBlock(b, block)) return false;
+      if (!reader.HoldsEntries(block)) continue;
+      from = next ? block.FirstSlot : block.LastSlot;
+    }
+    for (int32_t s = from; s >= block.FirstSlot && s <= block.LastSlot; s += step) {
+      if (!reader.ReadEntry(s, entry)) return false;
+      if (reader.Sound(entry)) {
+        nextRecNo = entry.RecNo;
+        return true;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Fnc_GetNextPrevCustomer(int16_t IntPara_Dir, int32_t LngPara_RecNo, int32_t& LngPara_Next) {
   LngPara_Next = 0;
   return Guarded([&] {
-    IndexFiles files;
-    search_detail::CustomerIndex(0, files);
-    dataio::Retry retry;
-    IndexReader<Typ_TokuiSearchEntry> reader(files, retry);
-    if (LngPara_RecNo <= 0) return true;
-    if (!reader.ReadHeader()) return false;
-    Typ_SearchMirror mirror;
-    if (!dataio::ReadRecord(dataslot::kTokuiS1M, LngPara_RecNo, mirror, retry)) return false;
-    const int32_t slot = mirror.EntrySlot;
-    if (slot <= 0) return true;
-    Typ_TokuiSearchEntry entry;
-    if (!reader.ReadEntry(slot, entry)) return false;
-    if (entry.RecNo != LngPara_RecNo) return true;  // the mirror names another record's entry
-    // The block holding the slot; from there the nearest sound entry in the
-    // direction asked, over the blocks that hold entries.
-    const int32_t blocks = reader.BlockCount();
-    int32_t own = 0;
-    Typ_SearchBlock block;
-    for (int32_t b = 1; b <= blocks && own == 0; ++b) {
-      if (!reader.ReadBlock(b, block)) return false;
-      if (reader.HoldsEntries(block) && slot >= block.FirstSlot && slot <= block.LastSlot) own = b;
-    }
-    if (own == 0) return true;
-    const bool next = IntPara_Dir != 0;
-    const int32_t step = next ? 1 : -1;
-    int32_t from = slot + step;
-    for (int32_t b = own; b >= 1 && b <= blocks; b += step) {
-      if (b != own) {
-        if (!reader.ReadBlock(b, block)) return false;
-        if (!reader.HoldsEntries(block)) continue;
-        from = next ? block.FirstSlot : block.LastSlot;
-      }
-      for (int32_t s = from; s >= block.FirstSlot && s <= block.LastSlot; s += step) {
-        if (!reader.ReadEntry(s, entry)) return false;
-        if (reader.Sound(entry)) {
-          LngPara_Next = entry.RecNo;
-          return true;
-        }
-      }
-    }
-    return true;
+    return NextPrev<Typ_TokuiSearchEntry>(search_detail::CustomerIndex, dataslot::kTokuiS1M, IntPara_Dir,
+                                          LngPara_RecNo, LngPara_Next);
+  });
+}
+
+bool Fnc_GetNextPrevSyouhin(int16_t IntPara_Dir, int32_t LngPara_RecNo, int32_t& LngPara_Next) {
+  LngPara_Next = 0;
+  return Guarded([&] {
+    return NextPrev<Typ_GoodsSearchEntry>(search_detail::GoodsIndex, dataslot::kGoodsS1M, IntPara_Dir,
+                                          LngPara_RecNo, LngPara_Next);
   });
 }
