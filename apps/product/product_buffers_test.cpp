@@ -45,8 +45,8 @@ TEST(ProductBuffers, NumbersOfTheBoxes) {
 
 TEST(ProductBuffers, KeptPricesStandInForEmptyBoxesOnly) {
   KeptPrices kept;
-  kept.cost = Currency::FromRaw(1000000LL * 10000);
-  kept.selling = Currency::FromRaw(1000000LL * 10000);
+  kept.genTanka = Currency::FromRaw(100000000LL * 10000);
+  kept.baiTanka = Currency::FromRaw(1000000LL * 10000);
   Typ_Goods goods{};
   ASSERT_TRUE(Fnc_ProductBoxesToBuff(Boxes("1", " ", ""), "7", kept, goods));
   EXPECT_EQ(int64_t{goods.GenTanka.raw}, 100000000LL * 10000);
@@ -81,6 +81,78 @@ TEST(ProductBuffers, ValuesBeyondTheirFieldsAreRefused) {
   ProductBoxTexts emoji = Boxes("0", "0", "0");
   emoji[product_box::kName] = "\xF0\x9F\x98\x80";
   EXPECT_FALSE(Fnc_ProductBoxesToBuff(emoji, "7", {}, goods));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProductBuffers, StoredProductsShowInTheirFormats) {
+  struct Case {
+    int32_t irisu;
+    int64_t genTanka;  // stored value
+    int64_t baiTanka;
+    const char* pieces;
+    const char* cost;
+    const char* selling;
+    bool costKept, sellingKept;
+  };
+  const Case cases[] = {
+      {125, 12345, 150, "12.5", "123.45", "150", false, false},
+      {5, 0, 0, "0.5", "0.00", "0", false, false},
+      {120, 123450, 1234, "12", "1,234.50", "1,234", false, false},
+      {0, 99999999, 999999, "0", "999,999.99", "999,999", false, false},
+      {0, 100000000, 1000000, "0", "", "", true, true},  // 1,000,000.00 and 1,000,000 do not fit
+      {-15, -1234, -5, "-1.5", "-12.34", "-5", false, false},
+  };
+  for (const Case& c : cases) {
+    Typ_Goods goods{};
+    goods.Irisu = c.irisu;
+    goods.GenTanka = Currency::FromRaw(c.genTanka * Currency::kScale);
+    goods.BaiTanka = Currency::FromRaw(c.baiTanka * Currency::kScale);
+    goods.Hinmei.Set("ナット");
+    KeptPrices kept;
+    kept.genTanka = Currency{};
+    const ProductBoxTexts boxes = Fnc_GoodsBuffToBoxes(goods, kept);
+    EXPECT_EQ(boxes[product_box::kName], "ナット");
+    EXPECT_EQ(boxes[product_box::kPieces], c.pieces) << c.irisu;
+    EXPECT_EQ(boxes[product_box::kCost], c.cost) << c.genTanka;
+    EXPECT_EQ(boxes[product_box::kSelling], c.selling) << c.baiTanka;
+    EXPECT_EQ(kept.genTanka.has_value(), c.costKept) << c.genTanka;
+    EXPECT_EQ(kept.baiTanka.has_value(), c.sellingKept) << c.baiTanka;
+    // Saved back unchanged, also where the box shows empty.
+    Typ_Goods back = goods;
+    ASSERT_TRUE(Fnc_ProductBoxesToBuff(boxes, "1", kept, back));
+    EXPECT_EQ(int64_t{back.GenTanka.raw}, int64_t{goods.GenTanka.raw}) << c.genTanka;
+    EXPECT_EQ(int64_t{back.BaiTanka.raw}, int64_t{goods.BaiTanka.raw}) << c.baiTanka;
+    EXPECT_EQ(static_cast<int32_t>(back.Irisu), c.irisu);
+  }
+}
+
+TEST(ProductBuffers, PriceBoxesReformatWhenLeft) {
+  struct Case {
+    bool cost;
+    const char* typed;
+    const char* shown;
+    int64_t kept;  // stored value behind an empty box; -1: none
+  };
+  const Case cases[] = {
+      {true, "1234.567", "1,234.57", -1}, {true, "1,234.57", "1,234.57", -1}, {true, "1234.5", "1,234.50", -1},
+      {true, "abc", "", -1},              {true, "1000000", "", 100000000},   {false, "999999", "999,999", -1},
+      {false, "1000000", "", 1000000},    {false, "1500", "1,500", -1},       {false, "12.5", "13", -1},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.typed;
+    std::optional<Currency> kept = Currency::FromRaw(7);
+    ASSERT_TRUE(Fnc_ReformatPrice(c.cost, text, kept)) << c.typed;
+    EXPECT_EQ(text, c.shown) << c.typed;
+    EXPECT_EQ(kept.has_value() ? kept->raw / Currency::kScale : -1, c.kept) << c.typed;
+    // Left again: the same text and the same value behind it.
+    const std::optional<Currency> before = kept;
+    ASSERT_TRUE(Fnc_ReformatPrice(c.cost, text, kept));
+    EXPECT_EQ(text, c.shown) << c.typed;
+    EXPECT_EQ(kept, before) << c.typed;
+  }
 }
 
 }  // namespace

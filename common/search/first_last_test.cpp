@@ -67,39 +67,45 @@ TEST_F(FirstLastTest, SlipsPassOverDeletedEntries) {
 }
 
 TEST_F(FirstLastTest, NeighboursInNumberOrderAcrossBlocks) {
-  // 250 customers in rising number order fill three blocks (100, 100, 50),
+  // 250 records in rising number order fill three blocks (100, 100, 50),
   // stored in record order 250 .. 1 so that record and entry order differ.
   auto number = [](int n) {
     char text[8];
     std::snprintf(text, sizeof text, "%04d", n);
     return std::string(text);
   };
-  for (int n = 1; n <= 250; ++n) AddCustomer(Customer{.recNo = 251 - n, .number = number(n)}, {0});
+  for (int n = 1; n <= 250; ++n) {
+    AddCustomer(Customer{.recNo = 251 - n, .number = number(n)}, {0});
+    AddProduct(Product{.recNo = 251 - n, .number = number(n)}, {0});
+  }
   ASSERT_EQ(BlockCount(KanriRecTokuiIndex), 3);
-  // Walk the whole order both ways: every step lands on the neighbour.
-  int32_t recNo = 250;  // number 0001
-  for (int n = 2; n <= 250; ++n) {
-    int32_t next = 0;
-    ASSERT_TRUE(Fnc_GetNextPrevCustomer(-1, recNo, next));
-    ASSERT_EQ(next, 251 - n) << "after number " << n - 1;
-    recNo = next;
-  }
-  int32_t none = 7;
-  EXPECT_TRUE(Fnc_GetNextPrevCustomer(-1, recNo, none));
-  EXPECT_EQ(none, 0);
-  for (int n = 249; n >= 1; --n) {
-    int32_t prev = 0;
-    ASSERT_TRUE(Fnc_GetNextPrevCustomer(0, recNo, prev));
-    ASSERT_EQ(prev, 251 - n) << "before number " << n + 1;
-    recNo = prev;
-  }
-  EXPECT_TRUE(Fnc_GetNextPrevCustomer(0, recNo, none));
-  EXPECT_EQ(none, 0);
-  // A record without an entry, or outside the ledger, has no neighbour.
-  for (int32_t stray : {0, -3, 400}) {
-    none = 7;
-    EXPECT_TRUE(Fnc_GetNextPrevCustomer(-1, stray, none)) << stray;
-    EXPECT_EQ(none, 0) << stray;
+  ASSERT_EQ(BlockCount(KanriRecGoodsIndex), 3);
+  for (auto step : {Fnc_GetNextPrevCustomer, Fnc_GetNextPrevSyouhin}) {
+    // Walk the whole order both ways: every step lands on the neighbour.
+    int32_t recNo = 250;  // number 0001
+    for (int n = 2; n <= 250; ++n) {
+      int32_t next = 0;
+      ASSERT_TRUE(step(-1, recNo, next));
+      ASSERT_EQ(next, 251 - n) << "after number " << n - 1;
+      recNo = next;
+    }
+    int32_t none = 7;
+    EXPECT_TRUE(step(-1, recNo, none));
+    EXPECT_EQ(none, 0);
+    for (int n = 249; n >= 1; --n) {
+      int32_t prev = 0;
+      ASSERT_TRUE(step(0, recNo, prev));
+      ASSERT_EQ(prev, 251 - n) << "before number " << n + 1;
+      recNo = prev;
+    }
+    EXPECT_TRUE(step(0, recNo, none));
+    EXPECT_EQ(none, 0);
+    // A record without an entry, or outside the ledger, has no neighbour.
+    for (int32_t stray : {0, -3, 400}) {
+      none = 7;
+      EXPECT_TRUE(step(-1, stray, none)) << stray;
+      EXPECT_EQ(none, 0) << stray;
+    }
   }
 }
 
