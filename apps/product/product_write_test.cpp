@@ -310,7 +310,7 @@ TEST_F(ProductWriteTest, TheNumberFromThePromptIsStoredAndTheBoxStaysEmpty) {
   Typ_Goods buff{};
   const ProductBoxTexts boxes = Product("", "", "", "");
   ProductBoxTexts withSpec = boxes;
-  withSpec[product_box::kSpec] = "M6";  // a specification alone is enough
+  withSpec[product_box::kSpec] = "M6";  // 規格 alone is enough
   ASSERT_TRUE(Fnc_SyouhinWrite4(ui, withSpec, recNo, buff));
   EXPECT_EQ(recNo, 1);
   EXPECT_EQ(Stored(1).SyouhinNo.Text(1), "42");
