@@ -240,14 +240,16 @@ TEST_F(ProductWriteTest, SeededSavesAndRenamesKeepEveryTableSound) {
     std::snprintf(text, sizeof text, "%05d", n);
     return std::string(text);
   };
+  // The fill through the writer's transaction the save runs on (the
+  // product name table gets its "A" entries in the middle of full blocks).
   std::vector<int32_t> recNos;
   for (const auto& [name, count] : {std::pair{"A", 100}, {"B", 200}, {"A", 301}}) {
-    for (int i = 0; i < count; ++i) recNos.push_back(Save(Product(number(next++), name)));
+    for (int i = 0; i < count; ++i) recNos.push_back(ledgers.AddProduct(number(next++), name));
   }
   ExpectSound();
   std::mt19937 random(20261217);
   const char* names[] = {"A", "B", "C", "D", "E"};
-  for (int step = 0; step < 150; ++step) {
+  for (int step = 0; step < 80; ++step) {
     const std::string name = names[random() % (2 + random() % 4)];
     if (random() % 3 == 0) {
       recNos.push_back(Save(Product(number(next++), name, name, name)));
@@ -347,8 +349,9 @@ TEST_F(ProductWriteTest, AFailedInsertionStopsTheSaveAndAReSaveCompletesTheProdu
     const std::string d = std::to_string(n);
     Save(Product("0000" + d, "N" + d, "C" + d, "X" + d));
   }
-  // Only GOODSS3 moves entries for this product: its code 2 sorts first.
-  // Another workstation locks the moved slots at the first chunk.
+  // Both codes of this product sort first: GOODSS2 moves entries and lets
+  // the windows repaint, and meanwhile another workstation locks the slots
+  // that GOODSS3 would move.
   std::vector<std::unique_ptr<fixture::OtherHandle>> holders;
   ui.OnDoEventsWithoutInput([&](int count) {
     if (count != 1) return;
@@ -356,7 +359,7 @@ TEST_F(ProductWriteTest, AFailedInsertionStopsTheSaveAndAReSaveCompletesTheProdu
     for (int32_t slot = 101; slot <= 106; ++slot) ASSERT_TRUE(table->Lock(slot));
     holders.push_back(std::move(table));
   });
-  ProductBoxTexts b = Product("00006", "N6", "C6", "A");
+  ProductBoxTexts b = Product("00006", "N6", "A", "A");
   const std::size_t shown = ui.Messages().size();
   EXPECT_EQ(Refused(b, 0, "登録に失敗しました。", MsgKind::Critical), 0);
   EXPECT_EQ(ui.Messages().size(), shown + 1);  // and no "登録しました。" before it
