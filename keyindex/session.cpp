@@ -22,9 +22,18 @@ int16_t g_kind = -1;
 
 // The mappings of the index files, by path, kept from one update to the next
 // and checked again at each (files::MappedFile::Attach).
-files::MappedFile& MappingOf(const std::string& path) {
+std::map<std::string, std::unique_ptr<files::MappedFile>>& Mappings() {
   static std::map<std::string, std::unique_ptr<files::MappedFile>> mappings;
-  auto& slot = mappings[path];
+  return mappings;
+}
+
+// A program writes the indexes of one data folder, 12 files at most; more
+// paths than this means the data folder changed, and the old ones' mappings
+// go (before a session uses any).
+constexpr std::size_t kMappingsKept = 36;
+
+files::MappedFile& MappingOf(const std::string& path) {
+  auto& slot = Mappings()[path];
   if (!slot) slot = std::make_unique<files::MappedFile>();
   return *slot;
 }
@@ -121,6 +130,7 @@ Session::Session(const Index& ix)
       blocks(ix.BlockSlot(true), kSearchBlockSlotLength) {
   if (g_reference || g_current != nullptr) return;
   owner_ = true;
+  if (Mappings().size() > kMappingsKept) Mappings().clear();
   g_current = this;
   g_ledger = &ix.ledger;
   g_kind = ix.kind;
