@@ -1,0 +1,102 @@
+// Fnc_CustomerWrite4: the boxes into the two customer records, then the
+// customer writer's transaction under the customer lock (management-ledger
+// record 2): record number, TOKUI and TOKUI2, the three search tables.
+#include <vector>
+
+#include "apps/customer/main_form.hpp"
+#include "common/records/fixed_text.hpp"
+#include "common/search/ledger_search.hpp"
+#include "common/search/slip_search.hpp"
+#include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
+#include "lookup/code_input.hpp"
+
+namespace {
+
+const char* const kMsgFailed = "登録に失敗しました。";
+
+// Whether a customer other than `recNo` holds `number` in TOKUIS1. False when
+// the search failed.
+bool NumberHeldByOther(const std::string& number, int32_t recNo, bool& held) {
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  if (!Fnc_SearchCustomer(0, 0, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
+  held = false;
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(recNos.size()); ++i) {
+    if (recNos[static_cast<std::size_t>(i)] != recNo) held = true;
+  }
+  return true;
+}
+
+// The engine's moves let the windows repaint, never the user's input in: no
+// other handler of the form runs while the write is under way.
+class QuietYield {
+ public:
+  explicit QuietYield(forms::Services& ui) { keyindex::SetYieldHook([&ui] { ui.DoEventsWithoutInput(); }); }
+  ~QuietYield() { keyindex::SetYieldHook(nullptr); }
+  QuietYield(const QuietYield&) = delete;
+  QuietYield& operator=(const QuietYield&) = delete;
+};
+
+}  // namespace
+
+bool SFrm_Main::Fnc_CustomerWrite4() {
+  forms::Services& ui = Ui();
+  struct CountOnExit {
+    SFrm_Main& form;
+    ~CountOnExit() { form.Fnc_DispDataCount(); }
+  } countOnExit{*this};
+
+  // Fill and check: nothing is opened or written yet.
+  std::string number = Fnc_CutNullTrim(Text1[customer_box::kNumber].Text(), 1);
+  if (number.empty()) {
+    ui.MsgBox("得意先№を入力して下さい。", forms::MsgKind::Warning);
+    CodeInputNo.clear();
+    SFrm_CodeInput prompt(ui, CodeInputLedger::Customer);
+    prompt.Show(forms::vbModal);
+    if (CodeInputNo.empty()) return false;
+    number = CodeInputNo;
+  }
+  const CustomerBoxTexts boxes = BoxTexts();
+  if (Fnc_CutNullTrim(boxes[customer_box::kCompany], 1).empty() &&
+      Fnc_CutNullTrim(boxes[customer_box::kStore], 1).empty()) {
+    ui.MsgBox("社名又は店名を入力して下さい。", forms::MsgKind::Warning);
+    return false;
+  }
+  Typ_Tokui tokui = TokuiData;
+  Typ_Tokui2 tokui2 = Tokui2Data;
+  Fnc_CustomerBoxesToBuff(boxes, number, tokui, tokui2);
+  TokuiData = tokui;
+  Tokui2Data = tokui2;
+
+  QuietYield yield(ui);
+  keyindex::CustomerTransaction tx;
+  if (!tx.Locked()) {
+    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    return false;
+  }
+  // Under the lock no other writer can take the number meanwhile.
+  bool held = false;
+  if (!NumberHeldByOther(number, LoadedRecNo, held)) {
+    tx.Unlock();
+    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    return false;
+  }
+  if (held) {
+    tx.Unlock();
+    ui.MsgBox("同一得意先№が存在します。", forms::MsgKind::Warning);
+    return false;
+  }
+  int32_t recNo = LoadedRecNo;
+  if (!tx.Write(recNo, tokui, tokui2)) {
+    tx.Unlock();
+    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    return false;
+  }
+  tx.Unlock();
+  LoadedRecNo = recNo;
+  MENU_ChangeCode.SetEnabled(true);
+  ui.MsgBox("登録しました。", forms::MsgKind::Information);
+  return true;
+}
