@@ -1,0 +1,746 @@
+// Kulmeth's main form on the form model: start-up, the boxes' input rules,
+// the recall by number, list and number order, the new entry, the write with
+// its checks and its three search tables, the number change from the menu,
+// the address lookup and closing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/customer/main_form.hpp"
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/records/record_bytes.hpp"
+#include "keyindex/keyindex.hpp"
+#include "lookup/code_change.hpp"
+#include "lookup/code_input.hpp"
+#include "lookup/help_main.hpp"
+#include "lookup/tokuisaki_help.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/forms/user.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/postal/postal_fixture.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using forms::User;
+
+const char* const kAskWrite = "登録します。\r\nよろしいですか？";
+const char* const kWritten = "登録しました。";
+const char* const kFailed = "登録に失敗しました。";
+const char* const kAskClose = "プログラムを終了します。\r\nよろしいですか？";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class KulmethTest : public ::testing::Test {
+ protected:
+  KulmethTest() {
+    program_ = ledgers.Folder().Root();
+    ui.SetProgramFolder(program_.string());
+    ui.SetExeName("Kulmeth");
+    Ini("[FILE]\r\nFOLDER=\r\n");
+    FKeyTable = Typ_FKeyTable{};
+    Fnc_SetDefaultFKeyTable(FKeyTable);
+    HelpSelected = false;
+    HelpRecordNo = 0;
+    CodeInputNo.clear();
+  }
+  ~KulmethTest() override {
+    if (form && form->IsLoaded()) form->Discard();
+    ui.Verify();
+    keyindex::SetYieldHook(nullptr);
+  }
+
+  void Ini(const std::string& text) { std::ofstream(program_ / "CommonV4.INI", std::ios::binary) << text; }
+  void SetByte(int32_t record, int index, uint8_t value) {
+    Typ_Kanri rec;
+    ASSERT_TRUE(Fnc_ReadKanri(record, rec, false));
+    rec.KanriByte[index] = value;
+    ASSERT_TRUE(Fnc_WriteKanri(record, rec, false));
+  }
+  void Option(int index, uint8_t value) { SetByte(KanriRecOption, index, value); }
+  void Kind(int item, uint8_t kind) { SetByte(KanriRecTokuiCharKind, item, kind); }
+
+  // Loads the form as the program starts it; the first box has the focus.
+  SFrm_Main& Open() {
+    form = std::make_unique<SFrm_Main>(ui);
+    form->Show();
+    EXPECT_TRUE(form->IsLoaded());
+    return *form;
+  }
+  User user() { return User(*form); }
+  forms::TextBox& Box(int i) { return form->Text1[i]; }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < kCustomerBoxCount; ++i) texts.push_back(Box(i).Text());
+    return texts;
+  }
+  // Types into a box after clicking it.
+  void TypeInto(int box, const std::string& text) {
+    User u(*form);
+    u.Click(Box(box));
+    Box(box).SetSelStart(0);
+    Box(box).SetSelLength(forms::CharCount(Box(box).Text()));
+    u.Type(text);
+  }
+  // The register key with its question answered Yes; `messages` follow.
+  void Write(std::initializer_list<std::pair<std::string, MsgKind>> messages) {
+    ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+    for (const auto& [text, kind] : messages) ui.ExpectMessage(text, kind);
+    user().Press(forms::vbKeyF7);
+    ui.Verify();
+  }
+  // Every file of the data folder, byte for byte.
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(ledgers.Folder().DataDir())) {
+      files[entry.path().filename().string()] = ReadBytes(entry.path());
+    }
+    return files;
+  }
+  void ExpectIndexesSound() {
+    for (int16_t kind = 0; kind < 3; ++kind) {
+      keyindex::IndexReport report;
+      ASSERT_TRUE(Fnc_CheckSearchIndexTokuisaki(kind, report, 0));
+      EXPECT_TRUE(report.Ok()) << "TOKUIS" << kind + 1 << ": "
+                               << (report.problems.empty() ? "" : report.problems.front().Describe());
+    }
+  }
+  Typ_TokuiSearchEntry EntryOf(int16_t kind, int32_t recNo) {
+    dataio::Retry retry;
+    Typ_SearchMirror mirror;
+    EXPECT_TRUE(dataio::ReadRecord(dataslot::kTokuiS1M + kind, recNo, mirror, retry));
+    Typ_TokuiSearchEntry entry;
+    EXPECT_TRUE(dataio::ReadRecord(dataslot::kTokuiS1 + kind, mirror.EntrySlot, entry, retry));
+    return entry;
+  }
+  int32_t MirrorOf(int16_t kind, int32_t recNo) {
+    dataio::Retry retry;
+    Typ_SearchMirror mirror;
+    EXPECT_TRUE(dataio::ReadRecord(dataslot::kTokuiS1M + kind, recNo, mirror, retry));
+    return mirror.EntrySlot;
+  }
+  int32_t Count() {
+    Typ_Kanri rec;
+    EXPECT_TRUE(Fnc_ReadKanri(KanriRecTokui, rec, false));
+    return rec.KanriLong[kanri2::kTokuiCount];
+  }
+
+  fixture::Ledgers ledgers;
+  testui::ScriptedUi ui;
+  std::unique_ptr<SFrm_Main> form;
+  fs::path program_;
+};
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+TEST_F(KulmethTest, StartsWithItsKeysCountAndDesignTexts) {
+  SFrm_Main& f = Open();
+  EXPECT_EQ(f.Caption(), "Kulmeth4");
+  EXPECT_EQ(f.Command2[1].Caption(), "▲[F9]");
+  EXPECT_EQ(f.Command2[0].Caption(), "▼[F10]");
+  EXPECT_EQ(f.Command4.Caption(), "一覧[F3]");
+  EXPECT_EQ(f.Command1.Caption(), "登録[F7]");
+  EXPECT_EQ(f.Command5.Caption(), "新規[F6]");
+  EXPECT_EQ(f.Command3.Caption(), "閉じる[ESC]");
+  EXPECT_EQ(f.Label2.Caption(), "登録数(0件)");
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_EQ(f.ActiveControl(), &f.Text1[0]);
+  // The design texts stay: only the slip type box shows "0".
+  std::vector<std::string> design(kCustomerBoxCount);
+  design[7] = "0";
+  EXPECT_EQ(Boxes(), design);
+  // Byte limits and maximum lengths of a few boxes.
+  EXPECT_EQ(f.Text1[0].MaxLength(), 9);
+  EXPECT_EQ(f.Text1[9].MaxLength(), 51);
+  EXPECT_EQ(f.Text1[16].MaxLength(), 3);
+  EXPECT_EQ(f.Text1[8].ToolTipText(), "郵便番号を入力します。(例：123-4567)");
+  // Without a web page the second help item and its separator are hidden.
+  EXPECT_FALSE(f.MENU_HELP2.Visible());
+  EXPECT_FALSE(f.MENU_H2.Visible());
+
+  // ▼ and ▲ on an empty file change nothing.
+  User u = user();
+  u.Press(forms::vbKeyF10);
+  u.Press(forms::vbKeyF9);
+  EXPECT_EQ(Boxes(), design);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(f.LoadedRecNo, 0);
+}
+
+TEST_F(KulmethTest, StartUpFailuresEndTheProgramWithTheirMessage) {
+  // The customer files cannot be opened: a folder stands where TOKUI2.QRV belongs.
+  Fnc_CloseAllFiles();
+  fs::remove(fs::path(ledgers.Folder().DataDir()) / "TOKUI2.QRV");
+  fs::create_directories(fs::path(ledgers.Folder().DataDir()) / "TOKUI2.QRV");
+  ui.ExpectMessage("得意先ファイルがオープンできません。", MsgKind::Critical);
+  form = std::make_unique<SFrm_Main>(ui);
+  form->Show();
+  EXPECT_FALSE(form->IsLoaded());
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // every file closed again
+
+  // No CommonV4.INI: the data paths' own message.
+  fs::remove(program_ / "CommonV4.INI");
+  ui.ExpectMessage("Morvaneを先に行って下さい。", MsgKind::Warning);
+  form = std::make_unique<SFrm_Main>(ui);
+  form->Show();
+  EXPECT_FALSE(form->IsLoaded());
+}
+
+TEST_F(KulmethTest, HelpMenusOpenTheHelpFileAndAValidWebPage) {
+  Ini("[FILE]\r\nFOLDER=\r\n[HELP]\r\nWEBPAGE=https://example.com/kulmeth\r\nWEBCAPTION=サポート(&S)\r\n");
+  SFrm_Main& f = Open();
+  EXPECT_TRUE(f.MENU_HELP2.Visible());
+  EXPECT_EQ(f.MENU_HELP2.Caption(), "サポート(&S)");
+  User u = user();
+  u.Menu(f.MENU_HELP1);
+  u.Menu(f.MENU_HELP2);
+  EXPECT_EQ(ui.OpenedDocuments(),
+            (std::vector<std::string>{(program_ / "HELP/HELP.HTM").string(), "https://example.com/kulmeth"}));
+  f.Discard();
+  for (const char* page : {"file:///etc/passwd", "javascript:alert(1)", "https://", "http://a b", "example.com"}) {
+    Ini(std::string("[FILE]\r\nFOLDER=\r\n[HELP]\r\nWEBPAGE=") + page + "\r\n");
+    SFrm_Main& g = Open();
+    EXPECT_FALSE(g.MENU_HELP2.Visible()) << page;
+    g.Discard();
+  }
+}
+
+TEST_F(KulmethTest, ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns) {
+  SFrm_Main& f = Open();
+  f.WriteBusy = true;
+  user().Press(forms::vbKeyEscape);
+  EXPECT_TRUE(f.IsLoaded());
+  f.WriteBusy = false;
+  ui.ExpectMsgBox(kAskClose, MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
+  user().Click(f.Command3);
+  EXPECT_TRUE(f.IsLoaded());
+  ui.ExpectMsgBox(kAskClose, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  user().Menu(f.MENU_END);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_EQ(FileNoTable[dataslot::kTokui], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Typing
+
+TEST_F(KulmethTest, NumberIsZeroFilledAndAnUnknownOneClearsTheOtherBoxes) {
+  Option(kanri_option::kTokuiFixedDigits, 1);
+  Option(kanri_option::kTokuiDigits, 6);
+  SFrm_Main& f = Open();
+  TypeInto(2, "店名");
+  TypeInto(0, "345");
+  user().Tab();
+  EXPECT_EQ(Box(0).Text(), "000345");
+  std::vector<std::string> cleared(kCustomerBoxCount);
+  cleared[0] = "000345";
+  cleared[7] = "2";
+  cleared[15] = "31";
+  cleared[16] = "0";
+  cleared[17] = "31";
+  cleared[18] = "1";
+  cleared[19] = "0";
+  cleared[20] = "0";
+  cleared[21] = "1";
+  EXPECT_EQ(Boxes(), cleared);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  TypeInto(0, "1234567");
+  user().Press(forms::vbKeyReturn);  // Enter zero-fills and leaves the box
+  EXPECT_EQ(Box(0).Text(), "1234567");
+  EXPECT_EQ(f.ActiveControl(), &Box(1));
+  TypeInto(0, " 12 ");
+  user().Tab();
+  EXPECT_EQ(Box(0).Text(), "000012");
+
+  // Without the option nothing is filled; an empty box stays where it is on Enter.
+  Option(kanri_option::kTokuiFixedDigits, 0);
+  f.Discard();
+  Open();
+  TypeInto(0, "12");
+  user().Tab();
+  EXPECT_EQ(Box(0).Text(), "12");
+  TypeInto(0, "");
+  user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(form->ActiveControl(), &Box(0));
+}
+
+TEST_F(KulmethTest, PostalCodeGetsItsDashOnEnter) {
+  Option(kanri_option::kAddressProgram, 0);  // no postal table: the lookup finds nothing
+  Open();
+  TypeInto(9, "住所あり");  // line 1 not blank: no lookup
+  TypeInto(8, "1234567");
+  user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(Box(8).Text(), "123-4567");
+  TypeInto(8, "123");
+  user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(Box(8).Text(), "123");
+  TypeInto(8, "123-45");
+  user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(Box(8).Text(), "123-45");
+}
+
+TEST_F(KulmethTest, KeyFilterByTheBoxsCharacterKindAndByteLimit) {
+  Kind(1, 3);   // company name: digits only
+  Kind(13, 4);  // 〆日 (box 15): digits, "." and "-"
+  SFrm_Main& f = Open();
+  TypeInto(1, "a1b2");
+  EXPECT_EQ(Box(1).Text(), "12");
+  User u = user();
+  u.Press(forms::vbKeyBack);
+  EXPECT_EQ(Box(1).Text(), "1");
+  u.Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.ActiveControl(), &Box(2));
+  u.Press(forms::vbKeyUp);
+  EXPECT_EQ(f.ActiveControl(), &Box(1));
+  u.Tab();
+  EXPECT_NE(f.ActiveControl(), &Box(1));
+  TypeInto(15, "3a.1-");
+  EXPECT_EQ(Box(15).Text(), "3.");  // two bytes kept
+  // Esc passes the filter: here it is the close key, and the question comes.
+  ui.ExpectMsgBox(kAskClose, MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
+  TypeInto(1, "");
+  u.Press(forms::vbKeyEscape);
+  EXPECT_TRUE(f.IsLoaded());
+  // Full-width text is cut at whole characters: 伝票区分 keeps 2 bytes.
+  TypeInto(5, "伝票");
+  EXPECT_EQ(Box(5).Text(), "伝");
+  TypeInto(5, "ab");
+  EXPECT_EQ(Box(5).Text(), "ab");
+  // A paste beyond the limit is cut too, the caret at the end.
+  u.Paste(Box(2), "あいうえおかきくけこさしすせそ");
+  EXPECT_EQ(Box(2).Text(), "あいうえおかきくけこ");
+  EXPECT_EQ(Box(2).SelStart(), 10);
+}
+
+// ---------------------------------------------------------------------------
+// Recall
+
+class KulmethShops : public KulmethTest {
+ protected:
+  KulmethShops() {
+    for (const auto& [number, company, store] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{{"0005", "丸山商事", "本店"},
+                                                                        {"0099", "青葉物産", "駅前店"},
+                                                                        {"0012", "丸山商事", "北店"},
+                                                                        {"0200", "", "南店"}}) {
+      Typ_Tokui tokui{};
+      Typ_Tokui2 tokui2{};
+      tokui.TokuisakiNo.Set(number);
+      tokui.SyaName.Set(company);
+      tokui.TenName.Set(store);
+      tokui.TokuiReserved[3] = 0x5A;
+      tokui2.Shimebi = 20;
+      tokui2.SeikyuBi = 10;
+      tokui2.DenpyouSyurui = 0;
+      tokui2.Tokui2Reserved[0] = 0xA5;
+      recNos.push_back(ledgers.AddCustomer(tokui, tokui2));
+    }
+  }
+  // Records 1-4: 0005, 0099, 0012, 0200.
+  std::vector<int32_t> recNos;
+};
+
+TEST_F(KulmethShops, RecallByNumberListAndNumberOrder) {
+  SFrm_Main& f = Open();
+  EXPECT_EQ(f.Label2.Caption(), "登録数(4件)");
+  TypeInto(0, "0012");
+  user().Tab();
+  EXPECT_EQ(f.LoadedRecNo, 3);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(Box(1).Text(), "丸山商事");
+  EXPECT_EQ(Box(2).Text(), "北店");
+  EXPECT_EQ(Box(7).Text(), "1");
+  EXPECT_EQ(Box(8).Text(), "-");
+  EXPECT_EQ(Box(15).Text(), "20");
+
+  // ▼ walks up the numbers, ▲ down; the ends stay.
+  User u = user();
+  const std::vector<std::pair<int16_t, int32_t>> steps = {
+      {forms::vbKeyF10, 2}, {forms::vbKeyF10, 4}, {forms::vbKeyF10, 4}, {forms::vbKeyF9, 2},
+      {forms::vbKeyF9, 3},  {forms::vbKeyF9, 1},  {forms::vbKeyF9, 1}};
+  for (const auto& [key, recNo] : steps) {
+    u.Press(key);
+    EXPECT_EQ(f.LoadedRecNo, recNo);
+  }
+  EXPECT_EQ(Box(0).Text(), "0005");
+
+  // From a new entry ▲ takes the last and ▼ the first.
+  ui.ExpectMsgBox("編集中データをクリアします。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::No);
+  u.Press(forms::vbKeyF6);
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  u.Press(forms::vbKeyF9);
+  EXPECT_EQ(f.LoadedRecNo, 4);
+
+  // The list, from the number box.
+  ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& dlg) {
+    HelpSelected = true;
+    HelpRecordNo = 2;
+    dlg.Unload();
+  });
+  u.Click(Box(0));
+  u.Press(forms::vbKeyF3);
+  EXPECT_EQ(f.LoadedRecNo, 2);
+  EXPECT_EQ(Box(0).Text(), "0099");
+  EXPECT_EQ(f.ActiveControl(), &Box(1));
+}
+
+TEST_F(KulmethShops, AFailedReadLeavesTheShownCustomer) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0005");
+  user().Tab();
+  ASSERT_EQ(f.LoadedRecNo, 1);
+  const std::vector<std::string> shown = Boxes();
+  // Another workstation holds the TOKUI record of 0012 (record 3) and 0099 (2).
+  fixture::OtherHandle other(dataslot::kTokui);
+  ASSERT_TRUE(other.Lock(3));
+  ASSERT_TRUE(other.Lock(2));
+  User u = user();
+  u.Press(forms::vbKeyF10);  // next: 0012
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  EXPECT_EQ(Boxes(), shown);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& dlg) {
+    HelpSelected = true;
+    HelpRecordNo = 2;
+    dlg.Unload();
+  });
+  u.Click(f.Command4);
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  EXPECT_EQ(Boxes(), shown);
+  // A number whose record cannot be read is taken as a new customer.
+  TypeInto(0, "0099");
+  u.Tab();
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  EXPECT_EQ(Box(0).Text(), "0099");
+  EXPECT_EQ(Box(1).Text(), "");
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+}
+
+// ---------------------------------------------------------------------------
+// Write
+
+TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
+  SFrm_Main& f = Open();
+  const std::vector<std::tuple<const char*, const char*, const char*>> shops = {
+      {"0300", "丸山商事", "本店"}, {"0100", "青葉物産", ""}, {"0200", "", "駅前店"}};
+  for (const auto& [number, company, store] : shops) {
+    TypeInto(0, number);
+    user().Tab();
+    TypeInto(1, company);
+    TypeInto(2, store);
+    Write({{kWritten, MsgKind::Information}});
+    EXPECT_EQ(f.ActiveControl(), &Box(0));
+  }
+  EXPECT_EQ(f.LoadedRecNo, 3);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(f.Label2.Caption(), "登録数(3件)");
+  EXPECT_EQ(Count(), 3);
+  ExpectIndexesSound();
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  ASSERT_TRUE(Fnc_ReadCustomer(2, tokui, tokui2));
+  EXPECT_EQ(std::string(tokui.TokuisakiNo.Bytes()), "0100    ");
+  EXPECT_EQ(tokui.SyaName.Text(1), "青葉物産");
+  // The boxes left at their start-up texts: 〆日 31, 請求月 0, 請求日 31, type 2 (box 7 "0"), no tax.
+  EXPECT_EQ(tokui2.Shimebi, 31);
+  EXPECT_EQ(tokui2.SeikyuTsuki, 0);
+  EXPECT_EQ(tokui2.SeikyuBi, 31);
+  EXPECT_EQ(tokui2.DenpyouSyurui, 1);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  EXPECT_EQ(EntryOf(0, 2).RecNo, 2);
+  EXPECT_EQ(EntryOf(1, 2).EntryKey.Text(1), "青葉物産");
+  EXPECT_EQ(EntryOf(2, 3).SyaName.Text(1), "");
+
+  // With option byte 0 the form clears after a write.
+  Option(kanri_option::kClearAfterSave, 1);
+  f.Discard();
+  SFrm_Main& g = Open();
+  TypeInto(0, "0400");
+  user().Tab();
+  TypeInto(1, "新しい会社");
+  Write({{kWritten, MsgKind::Information}});
+  EXPECT_EQ(g.LoadedRecNo, 0);
+  EXPECT_FALSE(g.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(Box(1).Text(), "");
+  EXPECT_EQ(Box(15).Text(), "31");
+  EXPECT_EQ(Count(), 4);
+  ExpectIndexesSound();
+}
+
+TEST_F(KulmethTest, WriteChecksItsBoxesAndAsksForTheNumber) {
+  SFrm_Main& f = Open();
+  const auto before = Files();
+  // Both names empty.
+  TypeInto(0, "0001");
+  user().Tab();
+  Write({{"社名又は店名を入力して下さい。", MsgKind::Warning}});
+  EXPECT_EQ(Files(), before);
+  // Empty number: the message, then the prompt; going back writes nothing.
+  TypeInto(0, "");
+  user().Tab();
+  TypeInto(2, "本店");
+  ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui.ExpectMessage("得意先№を入力して下さい。", MsgKind::Warning);
+  ui.ExpectModal<SFrm_CodeInput>("SFrm_CodeInput", [](SFrm_CodeInput& dlg) { User(dlg).Click(dlg.Command1[1]); });
+  user().Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  // The prompt's number is written as typed, and box 0 stays empty.
+  Option(kanri_option::kTokuiFixedDigits, 1);
+  Option(kanri_option::kTokuiDigits, 4);
+  ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui.ExpectMessage("得意先№を入力して下さい。", MsgKind::Warning);
+  ui.ExpectModal<SFrm_CodeInput>("SFrm_CodeInput", [](SFrm_CodeInput& dlg) {
+    User u(dlg);
+    u.Type("77");
+    u.Click(dlg.Command1[0]);
+  });
+  ui.ExpectMessage(kWritten, MsgKind::Information);
+  user().Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  EXPECT_EQ(Box(0).Text(), "");
+  Typ_Tokui tokui;
+  ASSERT_TRUE(Fnc_ReadTokui(1, tokui));
+  EXPECT_EQ(std::string(tokui.TokuisakiNo.Bytes()), "77      ");
+}
+
+TEST_F(KulmethShops, ALockedLedgerWritesNothingAndSaysSo) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0300");
+  user().Tab();
+  TypeInto(1, "新しい会社");
+  const auto before = Files();
+  fixture::OtherHandle other(dataslot::kKanri);
+  ASSERT_TRUE(other.Lock(KanriRecTokui));
+  // The count changes elsewhere meanwhile: the label shows it afterwards.
+  f.Label2.SetCaption("stale");
+  Write({{kFailed, MsgKind::Critical}});
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(f.Label2.Caption(), "登録数(4件)");
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  EXPECT_TRUE(f.Command1.Enabled());
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_FALSE(f.WriteBusy);
+}
+
+TEST_F(KulmethShops, ChangingTheCompanyNameMovesOnlyItsCompanyEntry) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0005");
+  user().Tab();
+  ASSERT_EQ(f.LoadedRecNo, 1);
+  const int32_t slots[3] = {MirrorOf(0, 1), MirrorOf(1, 1), MirrorOf(2, 1)};
+  const Typ_TokuiSearchEntry store = EntryOf(2, 1);
+  TypeInto(1, "あさひ商会");
+  Write({{kWritten, MsgKind::Information}});
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  EXPECT_EQ(Count(), 4);
+  // Number and store entries stay at their slots with the new name copy.
+  EXPECT_EQ(MirrorOf(0, 1), slots[0]);
+  EXPECT_EQ(MirrorOf(2, 1), slots[2]);
+  for (int16_t kind : {0, 2}) EXPECT_EQ(EntryOf(kind, 1).SyaName.Text(1), "あさひ商会");
+  Typ_TokuiSearchEntry expected = store;
+  expected.SyaName.Set("あさひ商会");
+  EXPECT_EQ(std::string(RecordBytes(EntryOf(2, 1)).data(), 256), std::string(RecordBytes(expected).data(), 256));
+  // The company entry moved to its new key's place (after 青葉物産, its first).
+  EXPECT_EQ(EntryOf(1, 1).EntryKey.Text(1), "あさひ商会");
+  EXPECT_NE(MirrorOf(1, 1), slots[1]);
+  // The reserved bytes went back as they were read.
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  ASSERT_TRUE(Fnc_ReadCustomer(1, tokui, tokui2));
+  EXPECT_EQ(tokui.TokuiReserved[3], 0x5A);
+  EXPECT_EQ(tokui2.Tokui2Reserved[0], 0xA5);
+  ExpectIndexesSound();
+}
+
+TEST_F(KulmethShops, AnotherCustomersNumberIsRefused) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0005");
+  user().Tab();
+  ASSERT_EQ(f.LoadedRecNo, 1);
+  const auto before = Files();
+  // Box 0 changed to 0012 (record 3) and written without leaving the box.
+  TypeInto(0, "0012");
+  Write({{"同一得意先№が存在します。", MsgKind::Warning}});
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  // Onto a free number the customer is renumbered.
+  TypeInto(0, "0050");
+  Write({{kWritten, MsgKind::Information}});
+  Typ_Tokui tokui;
+  ASSERT_TRUE(Fnc_ReadTokui(1, tokui));
+  EXPECT_EQ(tokui.TokuisakiNo.Text(1), "0050");
+  EXPECT_EQ(Count(), 4);
+  ExpectIndexesSound();
+}
+
+TEST_F(KulmethShops, NewEntryClearsOrCopiesWithoutTheReservedBytes) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0005");
+  user().Tab();
+  ASSERT_EQ(f.LoadedRecNo, 1);
+  // Copy: the boxes stay but the number, from the menu while the number box
+  // has the focus (the copied customer is not recalled again).
+  user().Click(Box(0));
+  ui.ExpectMsgBox("読込得意先の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::Yes);
+  user().Press('N', forms::vbCtrlMask);
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(Box(0).Text(), "");
+  EXPECT_EQ(Box(1).Text(), "丸山商事");
+  EXPECT_EQ(Box(15).Text(), "20");
+  EXPECT_EQ(f.ActiveControl(), &Box(1));
+  ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui.ExpectMessage("得意先№を入力して下さい。", MsgKind::Warning);
+  ui.ExpectModal<SFrm_CodeInput>("SFrm_CodeInput", [](SFrm_CodeInput& dlg) {
+    User u(dlg);
+    u.Type("0006");
+    u.Click(dlg.Command1[0]);
+  });
+  ui.ExpectMessage(kWritten, MsgKind::Information);
+  user().Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_EQ(f.LoadedRecNo, 5);
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  ASSERT_TRUE(Fnc_ReadCustomer(5, tokui, tokui2));
+  EXPECT_EQ(tokui.SyaName.Text(1), "丸山商事");
+  EXPECT_EQ(tokui2.Shimebi, 20);
+  EXPECT_EQ(tokui.TokuiReserved[3], 0);
+  EXPECT_EQ(tokui2.Tokui2Reserved[0], 0);
+
+  // No: a clear; a new customer then has no reserved bytes either.
+  ui.ExpectMsgBox("読込得意先の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No);
+  user().Click(f.Command5);
+  EXPECT_EQ(f.LoadedRecNo, 0);
+  EXPECT_EQ(Box(1).Text(), "");
+  EXPECT_EQ(Box(7).Text(), "2");
+  EXPECT_EQ(f.ActiveControl(), &Box(0));
+  TypeInto(0, "0007");
+  user().Tab();
+  TypeInto(2, "西店");
+  Write({{kWritten, MsgKind::Information}});
+  ASSERT_TRUE(Fnc_ReadCustomer(6, tokui, tokui2));
+  EXPECT_EQ(tokui.TokuiReserved[3], 0);
+  EXPECT_EQ(tokui2.Tokui2Reserved[0], 0);
+  EXPECT_EQ(tokui2.DenpyouSyurui, 1);
+  ExpectIndexesSound();
+}
+
+// ---------------------------------------------------------------------------
+// Number change from the menu
+
+TEST_F(KulmethShops, RenumberingFromTheMenuShowsTheNewNumber) {
+  SFrm_Main& f = Open();
+  TypeInto(0, "0005");
+  user().Tab();
+  ASSERT_EQ(f.LoadedRecNo, 1);
+  TypeInto(1, "未登録の変更");  // an edit not written: overwritten by the reload
+  ui.ExpectModal<SFrm_CodeChange>("SFrm_CodeChange", [](SFrm_CodeChange& dlg) {
+    EXPECT_EQ(CodeChangeRecNo, 1);
+    EXPECT_EQ(dlg.Text1[0].Text(), "0005");
+    User u(dlg);
+    u.Type("0100");
+    u.Click(dlg.Command1[0]);
+  });
+  ui.ExpectMessage("変更しました。", MsgKind::Information);
+  user().Menu(f.MENU_ChangeCode);
+  ui.Verify();
+  EXPECT_TRUE(CodeChangeDone);
+  EXPECT_EQ(f.LoadedRecNo, 1);
+  EXPECT_EQ(Box(0).Text(), "0100");
+  EXPECT_EQ(Box(1).Text(), "丸山商事");
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  ExpectIndexesSound();
+}
+
+// ---------------------------------------------------------------------------
+// Address
+
+TEST_F(KulmethTest, AddressFromTheInputMethodStandIn) {
+  Option(kanri_option::kAddressProgram, 0);
+  SFrm_Main& f = Open();
+  // Without a postal table there is no input context: both boxes stay.
+  TypeInto(9, "旧住所");
+  TypeInto(10, "二行目");
+  TypeInto(8, "100-0001");
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "旧住所");
+  EXPECT_EQ(Box(10).Text(), "二行目");
+  EXPECT_EQ(f.ActiveControl(), &Box(9));
+  // With the table the address comes split into the two lines.
+  fixture::InstallPostalTable(program_.string());
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "東京都千代田区");
+  EXPECT_EQ(Box(10).Text(), "千代田");
+  EXPECT_EQ(f.ActiveControl(), &Box(10));
+  // An unknown code gives no candidate with a prefecture: both lines emptied.
+  TypeInto(8, "999-9999");
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "");
+  EXPECT_EQ(Box(10).Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &Box(9));
+  // Enter in the postal-code box looks up while line 1 is blank.
+  TypeInto(8, "9638001");
+  user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(Box(8).Text(), "963-8001");
+  EXPECT_EQ(Box(9).Text(), "福島県郡");
+  EXPECT_EQ(Box(10).Text(), "山市大町");
+  // An empty postal code: the button only moves the focus.
+  TypeInto(8, "");
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "福島県郡");
+  EXPECT_EQ(f.ActiveControl(), &Box(9));
+}
+
+TEST_F(KulmethTest, AddressFromTheAddressProgram) {
+  Option(kanri_option::kAddressProgram, 1);
+  fs::create_symlink(FAKE_ADDRESS_PROGRAM, program_ / "Ardenvik");
+  const std::string check(105, 'Q');
+  Ini("[FILE]\r\nFOLDER=\r\n[ADDRESS]\r\nCHECKSTRING=" + check + "\r\nTIMEOUT=1\r\n");
+  SFrm_Main& f = Open();
+  std::ofstream(program_ / "fake-address-program.mode") << "answer 大阪府大阪市北区梅田";
+  TypeInto(8, "530-0001");
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "大阪府大阪市");
+  EXPECT_EQ(Box(10).Text(), "北区梅田");
+  // An answer without a prefecture empties both lines.
+  std::ofstream(program_ / "fake-address-program.mode") << "answer 梅田";
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "");
+  EXPECT_EQ(Box(10).Text(), "");
+  // A program that does not end: ended after the time limit, both boxes kept.
+  TypeInto(9, "旧住所");
+  TypeInto(10, "二行目");
+  std::ofstream(program_ / "fake-address-program.mode") << "hang";
+  user().Click(f.Cmd_Address);
+  EXPECT_EQ(Box(9).Text(), "旧住所");
+  EXPECT_EQ(Box(10).Text(), "二行目");
+  EXPECT_GT(ui.DoEventsWithoutInputCount(), 0);
+}
+
+}  // namespace
