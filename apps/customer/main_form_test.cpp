@@ -11,12 +11,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "apps/customer/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/records/record_bytes.hpp"
@@ -442,8 +444,25 @@ TEST_F(KulmethShops, AFailedReadLeavesTheShownCustomer) {
 
 TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   SFrm_Main& f = Open();
-  const std::vector<std::tuple<const char*, const char*, const char*>> shops = {
-      {"0300", "丸山商事", "本店"}, {"0100", "青葉物産", ""}, {"0200", "", "駅前店"}};
+  // The first one typed at start-up without leaving the number box: the
+  // other boxes keep their design texts.
+  TypeInto(1, "丸山商事");
+  TypeInto(2, "本店");
+  TypeInto(0, "0300");
+  Write({{kWritten, MsgKind::Information}});
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  ASSERT_TRUE(Fnc_ReadCustomer(1, tokui, tokui2));
+  // 〆日 31, 請求月 0, 請求日 31, type 2 (box 7 "0"), no tax, no customer copy.
+  EXPECT_EQ(tokui2.Shimebi, 31);
+  EXPECT_EQ(tokui2.SeikyuTsuki, 0);
+  EXPECT_EQ(tokui2.SeikyuBi, 31);
+  EXPECT_EQ(tokui2.DenpyouSyurui, 1);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  // The others as new numbers: leaving the box clears the form to its defaults.
+  const std::vector<std::tuple<const char*, const char*, const char*>> shops = {{"0100", "青葉物産", ""},
+                                                                                {"0200", "", "駅前店"}};
   for (const auto& [number, company, store] : shops) {
     TypeInto(0, number);
     user().Tab();
@@ -457,18 +476,11 @@ TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   EXPECT_EQ(f.Label2.Caption(), "登録数(3件)");
   EXPECT_EQ(Count(), 3);
   ExpectIndexesSound();
-  Typ_Tokui tokui;
-  Typ_Tokui2 tokui2;
   ASSERT_TRUE(Fnc_ReadCustomer(2, tokui, tokui2));
   EXPECT_EQ(std::string(tokui.TokuisakiNo.Bytes()), "0100    ");
   EXPECT_EQ(tokui.SyaName.Text(1), "青葉物産");
-  // The boxes left at their start-up texts: 〆日 31, 請求月 0, 請求日 31, type 2 (box 7 "0"), no tax.
-  EXPECT_EQ(tokui2.Shimebi, 31);
-  EXPECT_EQ(tokui2.SeikyuTsuki, 0);
-  EXPECT_EQ(tokui2.SeikyuBi, 31);
-  EXPECT_EQ(tokui2.DenpyouSyurui, 1);
-  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
-  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 1);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 1);
   EXPECT_EQ(EntryOf(0, 2).RecNo, 2);
   EXPECT_EQ(EntryOf(1, 2).EntryKey.Text(1), "青葉物産");
   EXPECT_EQ(EntryOf(2, 3).SyaName.Text(1), "");
@@ -490,6 +502,8 @@ TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
 }
 
 TEST_F(KulmethTest, WriteChecksItsBoxesAndAsksForTheNumber) {
+  Option(kanri_option::kTokuiFixedDigits, 1);
+  Option(kanri_option::kTokuiDigits, 4);
   SFrm_Main& f = Open();
   const auto before = Files();
   // Both names empty.
@@ -508,9 +522,8 @@ TEST_F(KulmethTest, WriteChecksItsBoxesAndAsksForTheNumber) {
   ui.Verify();
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(f.LoadedRecNo, 0);
-  // The prompt's number is written as typed, and box 0 stays empty.
-  Option(kanri_option::kTokuiFixedDigits, 1);
-  Option(kanri_option::kTokuiDigits, 4);
+  // The prompt's number is written as typed (not zero-filled), and box 0
+  // stays empty.
   ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
   ui.ExpectMessage("得意先№を入力して下さい。", MsgKind::Warning);
   ui.ExpectModal<SFrm_CodeInput>("SFrm_CodeInput", [](SFrm_CodeInput& dlg) {
@@ -554,19 +567,19 @@ TEST_F(KulmethShops, ChangingTheCompanyNameMovesOnlyItsCompanyEntry) {
   ASSERT_EQ(f.LoadedRecNo, 1);
   const int32_t slots[3] = {MirrorOf(0, 1), MirrorOf(1, 1), MirrorOf(2, 1)};
   const Typ_TokuiSearchEntry store = EntryOf(2, 1);
-  TypeInto(1, "あさひ商会");
+  TypeInto(1, "黒田商店");
   Write({{kWritten, MsgKind::Information}});
   EXPECT_EQ(f.LoadedRecNo, 1);
   EXPECT_EQ(Count(), 4);
   // Number and store entries stay at their slots with the new name copy.
   EXPECT_EQ(MirrorOf(0, 1), slots[0]);
   EXPECT_EQ(MirrorOf(2, 1), slots[2]);
-  for (int16_t kind : {0, 2}) EXPECT_EQ(EntryOf(kind, 1).SyaName.Text(1), "あさひ商会");
+  for (int16_t kind : {0, 2}) EXPECT_EQ(EntryOf(kind, 1).SyaName.Text(1), "黒田商店");
   Typ_TokuiSearchEntry expected = store;
-  expected.SyaName.Set("あさひ商会");
+  expected.SyaName.Set("黒田商店");
   EXPECT_EQ(std::string(RecordBytes(EntryOf(2, 1)).data(), 256), std::string(RecordBytes(expected).data(), 256));
-  // The company entry moved to its new key's place (after 青葉物産, its first).
-  EXPECT_EQ(EntryOf(1, 1).EntryKey.Text(1), "あさひ商会");
+  // The company entry moved to its new key's place, behind 青葉物産.
+  EXPECT_EQ(EntryOf(1, 1).EntryKey.Text(1), "黒田商店");
   EXPECT_NE(MirrorOf(1, 1), slots[1]);
   // The reserved bytes went back as they were read.
   Typ_Tokui tokui;
@@ -633,9 +646,11 @@ TEST_F(KulmethShops, NewEntryClearsOrCopiesWithoutTheReservedBytes) {
   EXPECT_EQ(tokui.TokuiReserved[3], 0);
   EXPECT_EQ(tokui2.Tokui2Reserved[0], 0);
 
-  // No: a clear; a new customer then has no reserved bytes either.
+  // No: a clear; a new customer then has no reserved bytes either. (From the
+  // menu: a click would leave the empty number box first, and that alone
+  // clears the form.)
   ui.ExpectMsgBox("読込得意先の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No);
-  user().Click(f.Command5);
+  user().Menu(f.MENU_NEW);
   EXPECT_EQ(f.LoadedRecNo, 0);
   EXPECT_EQ(Box(1).Text(), "");
   EXPECT_EQ(Box(7).Text(), "2");
