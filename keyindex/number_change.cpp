@@ -3,22 +3,14 @@
 #include <vector>
 
 #include "common/data/record_access.hpp"
-#include "common/data/slot_table.hpp"
 #include "common/entries/entries.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/search/ledger_search.hpp"
-#include "common/search/slip_search.hpp"
+#include "common/search/match_modes.hpp"
 #include "keyindex/transaction.hpp"
 
 namespace keyindex {
 namespace {
-
-// The customer transaction with the one write a number change makes: TOKUI
-// alone (TOKUI2 holds no number and is not touched).
-class CustomerNumberTransaction : public CustomerTransaction {
- public:
-  bool WriteTokui(int32_t recNo, const Typ_Tokui& customer) { return Store(dataslot::kTokui, recNo, customer); }
-};
 
 // Whether a customer other than `recNo` holds `number` in TOKUIS1 (first
 // handle set). False when the search failed.
@@ -53,7 +45,7 @@ NumberChange Fnc_ChangeCustomerNumber(int32_t recNo, const std::string& expected
   NumberChange verdict = Check(recNo, expected, fresh, shown);
   if (verdict != NumberChange::Done) return verdict;
 
-  CustomerNumberTransaction tx;
+  CustomerTransaction tx;
   if (!tx.Locked()) return NumberChange::Failed;
   Typ_Tokui stored;
   if (!tx.ReadStored(recNo, stored)) return NumberChange::Failed;

@@ -115,7 +115,11 @@ bool CustomerTransaction::ReadStored(int32_t recNo, Typ_Tokui& customer) {
 }
 
 bool CustomerTransaction::WriteRecords(int32_t recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2) {
-  return Store(dataslot::kTokui, recNo, customer) && Store(dataslot::kTokui2, recNo, customer2);
+  return WriteTokui(recNo, customer) && Store(dataslot::kTokui2, recNo, customer2);
+}
+
+bool CustomerTransaction::WriteTokui(int32_t recNo, const Typ_Tokui& customer) {
+  return Store(dataslot::kTokui, recNo, customer);
 }
 
 bool CustomerTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old,

@@ -141,6 +141,8 @@ class CustomerTransaction : public WriterTransaction {
   bool ReadStored(int32_t recNo, Typ_Tokui& customer);
   // TOKUI, then TOKUI2, at `recNo`.
   bool WriteRecords(int32_t recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2);
+  // TOKUI alone (a number change leaves TOKUI2 untouched).
+  bool WriteTokui(int32_t recNo, const Typ_Tokui& customer);
   // One key kind (0-2): `old` is the entry built from the stored record, or
   // nullptr for a new one.
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old, const Typ_TokuiSearchEntry& fresh);

@@ -45,12 +45,14 @@ class CodeChange : public lookup_test::DialogTest {
     CodeChangeRecNo = 0;
     CodeChangeDone = false;
   }
-  // Types the new number and presses the register button.
-  void Change(const std::string& number) {
+  // Types the new number and presses the register button; the change says
+  // `message`.
+  void Change(const std::string& number, const std::string& message, MsgKind kind) {
     Open<SFrm_CodeChange>(
         [&](SFrm_CodeChange& dlg) {
           User u(dlg);
           u.Type(number);
+          ui.ExpectMessage(message, kind);
           u.Click(dlg.Command1[0]);
           EXPECT_FALSE(dlg.IsLoaded());
         },
@@ -80,17 +82,16 @@ class CodeChange : public lookup_test::DialogTest {
 TEST_F(CodeChange, NewNumberMovesOnlyTheNumberEntry) {
   const auto before = Files();
   const Typ_TokuiSearchEntry old = Entry(Mirror(1));
-  ui.ExpectMessage("変更しました。", MsgKind::Information);
-  Change("0100");
+  Change("0100", "変更しました。", MsgKind::Information);
   EXPECT_TRUE(CodeChangeDone);
   const auto after = Files();
   // TOKUI: only bytes 20-27 of record 1.
   std::string tokui = before.at("TOKUI.QRV");
   tokui.replace(20, 8, "0100    ");
-  EXPECT_EQ(after.at("TOKUI.QRV"), tokui);
+  EXPECT_TRUE(after.at("TOKUI.QRV") == tokui);
   for (const char* same : {"TOKUI2.QRV", "TOKUIS2.QRV", "TOKUIS2M.QRV", "TOKUIS2S.QRV", "TOKUIS3.QRV",
                            "TOKUIS3M.QRV", "TOKUIS3S.QRV", "KANRI.QRV"}) {
-    EXPECT_EQ(after.at(same), before.at(same)) << same;
+    EXPECT_TRUE(after.at(same) == before.at(same)) << same;
   }
   // TOKUIS1: 0012 0099 0100 0200, the moved entry right behind 0099's, its
   // mirror following it.
@@ -100,7 +101,7 @@ TEST_F(CodeChange, NewNumberMovesOnlyTheNumberEntry) {
   Typ_TokuiSearchEntry moved = old;
   moved.EntryKey.Set("0100");
   const Typ_TokuiSearchEntry now = Entry(slot);
-  EXPECT_EQ(std::string(RecordBytes(now).data(), 256), std::string(RecordBytes(moved).data(), 256));
+  EXPECT_TRUE(std::string(RecordBytes(now).data(), 256) == std::string(RecordBytes(moved).data(), 256));
   for (int16_t kind = 0; kind < 3; ++kind) {
     keyindex::IndexReport report;
     ASSERT_TRUE(Fnc_CheckSearchIndexTokuisaki(kind, report, 0));
@@ -131,23 +132,21 @@ TEST_F(CodeChange, SameOrEmptyNumberKeepsTheDialogOpen) {
       },
       CodeChangeLedger::Customer);
   EXPECT_FALSE(CodeChangeDone);
-  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(Files() == before);
 }
 
 TEST_F(CodeChange, RefusalsCloseTheDialogWithNothingWritten) {
   const auto before = Files();
-  ui.ExpectMessage("同一得意先№が存在します。", MsgKind::Warning);
-  Change("0012");
+  Change("0012", "同一得意先№が存在します。", MsgKind::Warning);
   EXPECT_TRUE(CodeChangeDone);
-  EXPECT_EQ(Files(), before);
+  EXPECT_TRUE(Files() == before);
 
   // Another workstation holds the customer lock.
   {
     fixture::OtherHandle other(dataslot::kKanri);
     ASSERT_TRUE(other.Lock(KanriRecTokui));
-    ui.ExpectMessage("変更に失敗しました。", MsgKind::Critical);
-    Change("0100");
-    EXPECT_EQ(Files(), before);
+    Change("0100", "変更に失敗しました。", MsgKind::Critical);
+    EXPECT_TRUE(Files() == before);
   }
 
   // The number was changed elsewhere after the dialog opened.
@@ -164,7 +163,7 @@ TEST_F(CodeChange, RefusalsCloseTheDialogWithNothingWritten) {
         ui.ExpectMessage("変更のコードが既に変更されています。", MsgKind::Warning);
         u.Click(dlg.Command1[0]);
         EXPECT_FALSE(dlg.IsLoaded());
-        EXPECT_EQ(Files(), changed);
+        EXPECT_TRUE(Files() == changed);
       },
       CodeChangeLedger::Customer);
 }

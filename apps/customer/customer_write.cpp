@@ -6,7 +6,7 @@
 #include "apps/customer/main_form.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/search/ledger_search.hpp"
-#include "common/search/slip_search.hpp"
+#include "common/search/match_modes.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
 #include "lookup/code_input.hpp"

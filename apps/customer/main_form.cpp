@@ -15,7 +15,7 @@
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
 #include "common/search/ledger_search.hpp"
-#include "common/search/slip_search.hpp"
+#include "common/search/match_modes.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
@@ -313,11 +313,13 @@ bool SFrm_Main::Fnc_ClearData() {
   return true;
 }
 
+// A count that cannot be read (the record held by a writer elsewhere) leaves
+// the label as it was: a blank record would show 0.
 bool SFrm_Main::Fnc_DispDataCount() {
   Typ_Kanri rec;
-  const bool read = Fnc_ReadKanri(KanriRecTokui, rec, false);
+  if (!Fnc_ReadKanri(KanriRecTokui, rec, false)) return false;
   Label2.SetCaption("登録数(" + std::to_string(static_cast<int32_t>(rec.KanriLong[kanri2::kTokuiCount])) + "件)");
-  return read;
+  return true;
 }
 
 bool SFrm_Main::Fnc_CustomerBuffToText() {

@@ -70,7 +70,7 @@ class KulmethTest : public ::testing::Test {
     keyindex::SetYieldHook(nullptr);
   }
 
-  void Ini(const std::string& text) { std::ofstream(program_ / "CommonV4.INI", std::ios::binary) << text; }
+  void Ini(const std::string& text) { std::ofstream(program_ / "CommonV4.INI", std::ios::binary) << cp932::Encode(text); }
   void SetByte(int32_t record, int index, uint8_t value) {
     Typ_Kanri rec;
     ASSERT_TRUE(Fnc_ReadKanri(record, rec, false));
@@ -100,6 +100,7 @@ class KulmethTest : public ::testing::Test {
     u.Click(Box(box));
     Box(box).SetSelStart(0);
     Box(box).SetSelLength(forms::CharCount(Box(box).Text()));
+    if (text.empty() && !Box(box).Text().empty()) u.Press(forms::vbKeyDelete);
     u.Type(text);
   }
   // The register key with its question answered Yes; `messages` follow.
@@ -110,12 +111,19 @@ class KulmethTest : public ::testing::Test {
     ui.Verify();
   }
   // Every file of the data folder, byte for byte.
-  std::map<std::string, std::string> Files() {
+  struct Snapshot {
+    std::map<std::string, std::string> files;
+    bool operator==(const Snapshot&) const = default;
+  };
+  friend void PrintTo(const Snapshot& s, std::ostream* os) {
+    for (const auto& [name, bytes] : s.files) *os << name << ":" << bytes.size() << " ";
+  }
+  Snapshot Files() {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(ledgers.Folder().DataDir())) {
       files[entry.path().filename().string()] = ReadBytes(entry.path());
     }
-    return files;
+    return Snapshot{files};
   }
   void ExpectIndexesSound() {
     for (int16_t kind = 0; kind < 3; ++kind) {
@@ -444,22 +452,23 @@ TEST_F(KulmethShops, AFailedReadLeavesTheShownCustomer) {
 
 TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   SFrm_Main& f = Open();
-  // The first one typed at start-up without leaving the number box: the
-  // other boxes keep their design texts.
+  // The first one right after start-up: leaving the number box, empty, has
+  // cleared the boxes to the new-customer defaults.
   TypeInto(1, "丸山商事");
+  EXPECT_EQ(Box(7).Text(), "2");
   TypeInto(2, "本店");
   TypeInto(0, "0300");
   Write({{kWritten, MsgKind::Information}});
   Typ_Tokui tokui;
   Typ_Tokui2 tokui2;
   ASSERT_TRUE(Fnc_ReadCustomer(1, tokui, tokui2));
-  // 〆日 31, 請求月 0, 請求日 31, type 2 (box 7 "0"), no tax, no customer copy.
   EXPECT_EQ(tokui2.Shimebi, 31);
   EXPECT_EQ(tokui2.SeikyuTsuki, 0);
   EXPECT_EQ(tokui2.SeikyuBi, 31);
   EXPECT_EQ(tokui2.DenpyouSyurui, 1);
-  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
-  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 1);
+  EXPECT_EQ(tokui2.SeikyusyoKingaku, 0);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 1);
   // The others as new numbers: leaving the box clears the form to its defaults.
   const std::vector<std::tuple<const char*, const char*, const char*>> shops = {{"0100", "青葉物産", ""},
                                                                                 {"0200", "", "駅前店"}};
@@ -547,13 +556,23 @@ TEST_F(KulmethShops, ALockedLedgerWritesNothingAndSaysSo) {
   user().Tab();
   TypeInto(1, "新しい会社");
   const auto before = Files();
-  fixture::OtherHandle other(dataslot::kKanri);
-  ASSERT_TRUE(other.Lock(KanriRecTokui));
-  // The count changes elsewhere meanwhile: the label shows it afterwards.
-  f.Label2.SetCaption("stale");
-  Write({{kFailed, MsgKind::Critical}});
-  EXPECT_EQ(Files(), before);
-  EXPECT_EQ(f.Label2.Caption(), "登録数(4件)");
+  {
+    fixture::OtherHandle other(dataslot::kKanri);
+    ASSERT_TRUE(other.Lock(KanriRecTokui));
+    Write({{kFailed, MsgKind::Critical}});
+    EXPECT_EQ(Files(), before);
+    // The count cannot be read while the record is held: the label keeps the
+    // last count it showed rather than a wrong one.
+    EXPECT_EQ(f.Label2.Caption(), "登録数(4件)");
+  }
+  // Another workstation adds a customer meanwhile: the next refresh shows it.
+  ledgers.AddCustomer("0777", "他社", "");
+  ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui.ExpectMessage("社名又は店名を入力して下さい。", MsgKind::Warning);
+  TypeInto(1, "");
+  user().Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_EQ(f.Label2.Caption(), "登録数(5件)");
   EXPECT_EQ(f.LoadedRecNo, 0);
   EXPECT_TRUE(f.Command1.Enabled());
   EXPECT_FALSE(f.Text2.Visible());
@@ -577,7 +596,7 @@ TEST_F(KulmethShops, ChangingTheCompanyNameMovesOnlyItsCompanyEntry) {
   for (int16_t kind : {0, 2}) EXPECT_EQ(EntryOf(kind, 1).SyaName.Text(1), "黒田商店");
   Typ_TokuiSearchEntry expected = store;
   expected.SyaName.Set("黒田商店");
-  EXPECT_EQ(std::string(RecordBytes(EntryOf(2, 1)).data(), 256), std::string(RecordBytes(expected).data(), 256));
+  EXPECT_TRUE(std::string(RecordBytes(EntryOf(2, 1)).data(), 256) == std::string(RecordBytes(expected).data(), 256));
   // The company entry moved to its new key's place, behind 青葉物産.
   EXPECT_EQ(EntryOf(1, 1).EntryKey.Text(1), "黒田商店");
   EXPECT_NE(MirrorOf(1, 1), slots[1]);
