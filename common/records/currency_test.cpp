@@ -113,3 +113,16 @@ TEST(Currency, IntegerConversions) {
 }
 
 }  // namespace
+
+TEST(Currency, ReadsBoxTextWithThousandsCommas) {
+  Currency value;
+  ASSERT_TRUE(ReadsAsGroupedNumber("1,234.57", value));
+  EXPECT_EQ(value.raw, 12345700);
+  ASSERT_TRUE(ReadsAsGroupedNumber(" -1,000 ", value));
+  EXPECT_EQ(value.raw, -10000000);
+  EXPECT_FALSE(ReadsAsNumber("1,234", value)) << "the plain rule still refuses commas";
+  value = Currency::FromRaw(7);
+  EXPECT_FALSE(ReadsAsGroupedNumber(",", value));
+  EXPECT_FALSE(ReadsAsGroupedNumber("1,2x", value));
+  EXPECT_EQ(value.raw, 7);
+}

@@ -1,8 +1,9 @@
 // The record map of the management ledger KANRI.QRV (records 1 to 37): the
 // number of every record the programs read or write and the meaning of the
 // numbered fields (KanriLong, KanriByte positions) they share. The record
-// layouts are in kanri.hpp; the default records of a new ledger belong to the
-// administration program.
+// layouts are in kanri.hpp; the slip screen index of records 5, 6, 7 and 22
+// and the default input order are in slip_screen.hpp; the other default
+// records of a new ledger belong to the administration program.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/slip_screen.hpp"
 
 namespace {
 
@@ -15,13 +16,6 @@ using Ranges = std::initializer_list<std::pair<int, int>>;
 void Fill(Typ_Kanri& rec, uint8_t value, Ranges ranges) {
   for (auto [first, last] : ranges) {
     for (int i = first; i <= last; ++i) rec.KanriByte[i] = value;
-  }
-}
-
-// Each field at its own place in its group of the slip screen.
-void FillMoveOrder(Typ_Kanri& rec) {
-  for (auto [first, last] : Ranges{{0, 6}, {25, 35}, {50, 69}, {75, 89}}) {
-    for (int i = first; i <= last; ++i) rec.KanriByte[i] = static_cast<uint8_t>(i - first);
   }
 }
 
@@ -58,10 +52,10 @@ bool Fnc_GetDefaultKanriRecord(int32_t recordNo, Typ_Kanri& rec) {
   Fnc_ClearKanriRecord(rec);
   switch (recordNo) {
     case KanriRecMoveTarget:
-      Fill(rec, 1, {{26, 28}, {32, 32}, {51, 57}, {59, 63}, {65, 66}, {68, 69}, {82, 89}});
+      slipfield::Fnc_FillDefaultMoveTarget(rec);
       break;
     case KanriRecMoveOrder:
-      FillMoveOrder(rec);
+      slipfield::Fnc_FillDefaultMoveOrder(rec);
       break;
     case KanriRecDenpyouCharKind:
       Fill(rec, 3, {{4, 4}, {25, 25}, {28, 32}, {35, 35}, {50, 50}, {53, 54}, {88, 88}});

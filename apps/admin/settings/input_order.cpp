@@ -43,7 +43,7 @@ SFrm_Sub03::SFrm_Sub03(forms::Services& ui, std::string kanriPath)
   for (int g = 0; g < kGroupCount; ++g) {
     const int left = 120 + g * 2370;
     Add(Label1, "Label1", g).Move(left, 960, 1200, 255);
-    Label1[g].SetCaption(kGroups[g].label);
+    Label1[g].SetCaption(slipfield::kGroupLabels[g]);
     forms::ListBox& list = Add(List1, "List1", g);
     list.Move(left, 1260, 2250, 4440);
     list.SetStyle(forms::ListBox::Style::Checkbox);
