@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/fileio/file_numbers.hpp"
@@ -105,3 +108,42 @@ TEST(Kanri2Defaults, ClosedFileGivesFalse) {
 }
 
 }  // namespace
+
+// Programs that start together all find the file empty and each writes the
+// defaults, record by record under its lock: the file ends as one start
+// leaves it.
+TEST(Kanri2Defaults, ProgramsStartingTogetherLeaveTheBytesOfOneStart) {
+  fixture::DataFolder data;
+  data.CreateLedger();
+  const std::string path = DataFilePath[dataslot::kKanri2];
+  ASSERT_TRUE(Fnc_WriteKanri2Default());
+  const std::string single = FileBytes(path);
+  ASSERT_EQ(single.size(), 16u * 256);
+
+  for (int round = 0; round < 10; ++round) {
+    fs::resize_file(path, 0);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[3];
+    for (pid_t& child : children) {
+      child = fork();
+      if (child == 0) {
+        // A program of its own: its own handle of the file, opened at start.
+        close(gate[1]);
+        dataio::CloseSlot(dataslot::kKanri2);
+        const bool opened = dataio::OpenSlot(dataslot::kKanri2);
+        char go;
+        (void)!read(gate[0], &go, 1);  // all start at once
+        _exit(opened && Fnc_WriteKanri2Default() ? 0 : 1);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(FileBytes(path), single) << "round " << round;
+  }
+}
