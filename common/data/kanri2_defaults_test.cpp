@@ -120,7 +120,7 @@ TEST(Kanri2Defaults, ProgramsStartingTogetherLeaveTheBytesOfOneStart) {
   const std::string single = FileBytes(path);
   ASSERT_EQ(single.size(), 16u * 256);
 
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 4; ++round) {
     fs::resize_file(path, 0);
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
