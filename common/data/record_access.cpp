@@ -69,31 +69,3 @@ bool Fnc_WriteSeikyuItem(int32_t r, const Typ_SeikyuItem& rec, bool alt) { retur
 bool Fnc_WriteKeisen(int32_t r, const Typ_Keisen& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint), r, rec); }
 bool Fnc_WriteSprintText256(int32_t r, const Typ_Text256& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint2), r, rec); }
 bool Fnc_WriteSprintKanri(int32_t r, const Typ_Kanri& rec, bool alt) { return WriteShape(SlotOf(alt, dataslot::kSPrint3), r, rec); }
-
-bool Fnc_MarkDenpyouPrinted(int32_t recordNo) {
-  dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou);
-  Retry retry;
-  Typ_Kanri counter;
-  if (!lock.Read(counter, retry)) return false;
-  if (recordNo < 1 || recordNo > counter.KanriLong[kanri4::kDHeadCount]) return false;
-
-  Typ_DHead head;
-  if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
-  head.DenpyouFlag[Typ_DHead::PrintMark] = 1;
-  if (!Fnc_PadRandomFile(dataslot::kDHead, recordNo) || !WriteRecord(dataslot::kDHead, recordNo, head, retry)) {
-    return false;
-  }
-  for (int k = 0; k < kDenpyouIndexCount; ++k) {
-    int32_t slot = 0;
-    if (!ReadRecord(dataslot::kDHeadS1M + k, recordNo, slot, retry) || slot < 1) return false;
-    Typ_DHeadSearchEntry entry;
-    if (!ReadRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) return false;
-    if (entry.RecNo != recordNo) return false;  // the mirror points at another slip's entry
-    entry.EntryFlag[Typ_DHeadSearchEntry::PrintMark] = 1;
-    if (!Fnc_PadRandomFile(static_cast<int16_t>(dataslot::kDHeadS1 + k), slot) ||
-        !WriteRecord(dataslot::kDHeadS1 + k, slot, entry, retry)) {
-      return false;
-    }
-  }
-  return true;
-}

@@ -1,5 +1,4 @@
-// Readers and writers of the suite's records under the retry protocol, and
-// the printed mark of a slip.
+// Readers and writers of the suite's records under the retry protocol.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +43,3 @@ bool Fnc_WriteKeisen(int32_t recordNo, const Typ_Keisen& rec, bool alternate);
 bool Fnc_WriteSprintText256(int32_t recordNo, const Typ_Text256& rec, bool alternate);
 bool Fnc_WriteSprintKanri(int32_t recordNo, const Typ_Kanri& rec, bool alternate);
 
-// Marks slip `recordNo` and its five search-table entries as printed, under
-// the lock of management-ledger record 4. A record number outside the ledger,
-// a missing entry or an entry of another record gives false; what was marked
-// before stays marked.
-bool Fnc_MarkDenpyouPrinted(int32_t recordNo);
