@@ -62,7 +62,7 @@ bool NextSerialDenpyouNo(const std::string& prefix, const std::string& found, st
   }
   const int serial = std::stoi(found.substr(4));
   if (serial >= 9999) return false;
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04d", serial + 1);
   next = prefix + text;
   return true;

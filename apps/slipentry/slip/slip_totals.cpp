@@ -1,0 +1,89 @@
+#include "apps/slipentry/slip/slip_totals.hpp"
+
+namespace slipentry {
+namespace {
+
+// A running sum that remembers an overflow.
+class Sum {
+ public:
+  void Add(const Currency& value) {
+    int64_t next = 0;
+    if (__builtin_add_overflow(total_.raw, value.raw, &next)) overflow_ = true;
+    total_.raw = next;
+  }
+  std::string Text() const { return overflow_ ? "overflow" : total_.ToText(); }
+
+ private:
+  Currency total_{};
+  bool overflow_ = false;
+};
+
+template <std::size_t N>
+bool CorrectedValue(const FixedText<N>& field, Currency& value) {
+  return ReadsAsGroupedNumber(field.Text(1), value);
+}
+
+// Corrected amounts: the sum over all lines of the corrected value where it
+// reads as a number and the ordinary amount elsewhere, when any line is corrected.
+template <typename Corrected, typename Ordinary>
+std::optional<std::string> AmountTotal(const Typ_DMeisai (&lines)[kLineRows], Corrected corrected, Ordinary ordinary) {
+  Sum sum;
+  bool any = false;
+  for (const Typ_DMeisai& line : lines) {
+    Currency value;
+    if (CorrectedValue(corrected(line), value)) {
+      any = true;
+      sum.Add(value);
+    } else {
+      sum.Add(ordinary(line));
+    }
+  }
+  if (!any) return std::nullopt;
+  return sum.Text();
+}
+
+template <std::size_t N>
+bool Fits(const std::optional<std::string>& text, const FixedText<N>&) {
+  return !text || text->size() <= N;
+}
+
+template <std::size_t N>
+void Store(FixedText<N>& field, const std::optional<std::string>& text) {
+  field.Set(text ? *text : std::string());
+}
+
+}  // namespace
+
+CorrectedTotals CorrectedTotalsOf(const Typ_DMeisai (&lines)[kLineRows]) {
+  CorrectedTotals totals;
+  Sum quantity;
+  bool anyQuantity = false;
+  for (const Typ_DMeisai& line : lines) {
+    Currency value;
+    if (CorrectedValue(line.TeiseiSuuryou, value)) {
+      anyQuantity = true;
+      quantity.Add(value);
+    }
+  }
+  if (anyQuantity) totals.suuryou = quantity.Text();
+  totals.genka = AmountTotal(
+      lines, [](const Typ_DMeisai& l) -> const auto& { return l.TeiseiGenkaKingaku; },
+      [](const Typ_DMeisai& l) { return Currency(l.GenkaKingaku); });
+  totals.baika = AmountTotal(
+      lines, [](const Typ_DMeisai& l) -> const auto& { return l.TeiseiBaikaKingaku; },
+      [](const Typ_DMeisai& l) { return Currency(l.BaikaKingaku); });
+  return totals;
+}
+
+bool SetCorrectedTotals(Typ_DHead& head, const CorrectedTotals& totals) {
+  if (!Fits(totals.suuryou, head.TeiseiGoukeiSuuryou) || !Fits(totals.genka, head.TeiseiGenkaKingakuGoukei) ||
+      !Fits(totals.baika, head.TeiseiBaikaKingakuGoukei)) {
+    return false;
+  }
+  Store(head.TeiseiGoukeiSuuryou, totals.suuryou);
+  Store(head.TeiseiGenkaKingakuGoukei, totals.genka);
+  Store(head.TeiseiBaikaKingakuGoukei, totals.baika);
+  return true;
+}
+
+}  // namespace slipentry
