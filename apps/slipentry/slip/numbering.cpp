@@ -1,9 +1,11 @@
 #include "apps/slipentry/slip/numbering.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "common/dates/dates.hpp"
+#include "common/records/kanri_map.hpp"
 #include "common/search/slip_search.hpp"
 
 namespace slipentry {
@@ -72,6 +74,17 @@ Numbering NextDenpyouNoOfPrefix(const std::string& prefix, std::string& next) {
   std::string found;
   if (!Fnc_GetMaxDenpyouNo(prefix, found)) return Numbering::Failed;
   return NextSerialDenpyouNo(prefix, Fnc_CutNullTrim(found, 1), next) ? Numbering::Numbered : Numbering::Exhausted;
+}
+
+void FillPartnerNo(Typ_DHead& head, const Typ_Kanri& optionSetting) {
+  if (optionSetting.KanriByte[kanri_option::kFillPartnerNo] != 1 || !head.AiteDenpyouNo.IsBlank()) return;
+  const std::size_t digits =
+      std::min<std::size_t>(optionSetting.KanriByte[kanri_option::kPartnerNoDigits], decltype(head.AiteDenpyouNo)::kWidth);
+  if (digits == 0) return;
+  std::string number = head.JisyaDenpyouNo.ToText();
+  if (optionSetting.KanriByte[kanri_option::kPartnerNoZeroPad] == 1) number = std::string(digits, '0') + number;
+  if (number.size() > digits) number = number.substr(number.size() - digits);
+  head.AiteDenpyouNo.Set(number);
 }
 
 }  // namespace slipentry

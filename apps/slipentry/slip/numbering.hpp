@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/records/currency.hpp"
+#include "common/records/kanri.hpp"
 #include "common/records/slip.hpp"
 
 namespace slipentry {
@@ -38,5 +39,13 @@ enum class Numbering {
 // The next own number of `prefix` from the slip search table DHEADS1 (first
 // handle set, read under the caller's slip lock).
 Numbering NextDenpyouNoOfPrefix(const std::string& prefix, std::string& next);
+
+// The partner slip number filled from the own number at the save, when
+// option 50 is on and the header's partner number is blank: the digits of
+// JisyaDenpyouNo (a dated number loses its leading zero), with option 52 on
+// left-padded with zeros to option 51 digits and cut to its last 51 digits,
+// else cut to its last 51 digits when longer. 51 digits 0 leave the field
+// blank; more than the field's 11 count as 11.
+void FillPartnerNo(Typ_DHead& head, const Typ_Kanri& optionSetting);
 
 }  // namespace slipentry

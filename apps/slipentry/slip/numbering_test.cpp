@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dates/dates.hpp"
+#include "common/records/kanri_map.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
 namespace slipentry {
@@ -94,6 +95,43 @@ TEST(Numbering, NextNumberComesFromTheOwnNumberTable) {
   slip.ownNo = "24069999";
   ASSERT_NE(ledgers.AddSlip(slip), 0);
   EXPECT_EQ(NextDenpyouNoOfPrefix("2406", next), Numbering::Exhausted);
+}
+
+}  // namespace
+}  // namespace slipentry
+
+namespace slipentry {
+namespace {
+
+TEST(Numbering, PartnerNumberIsFilledFromTheOwnNumber) {
+  struct Case {
+    int64_t own;
+    uint8_t fill, digits, zeros;
+    const char* before;  // nullptr: never written
+    std::string after;
+  };
+  const Case cases[] = {
+      {1234, 1, 6, 1, nullptr, "001234     "},
+      {23110008, 1, 6, 0, nullptr, "110008     "},
+      {1234, 1, 6, 0, nullptr, "1234       "},
+      {1234, 1, 0, 1, nullptr, std::string(11, '\0')},
+      {1234, 0, 6, 1, nullptr, std::string(11, '\0')},
+      {1234, 1, 6, 1, "  ", "001234     "},
+      {1234, 1, 6, 1, "P-77", "P-77       "},
+      {1234, 1, 20, 1, nullptr, "00000001234"},
+      {9010001, 1, 8, 1, nullptr, "09010001   "},  // a dated number of 2009 lost its zero
+  };
+  for (const Case& c : cases) {
+    Typ_Kanri options = Fnc_GetBlankKanri();
+    options.KanriByte[kanri_option::kFillPartnerNo] = c.fill;
+    options.KanriByte[kanri_option::kPartnerNoDigits] = c.digits;
+    options.KanriByte[kanri_option::kPartnerNoZeroPad] = c.zeros;
+    Typ_DHead head = Fnc_GetBlankDHead();
+    head.JisyaDenpyouNo = Currency::FromRaw(c.own * Currency::kScale);
+    if (c.before) head.AiteDenpyouNo.Set(c.before);
+    FillPartnerNo(head, options);
+    EXPECT_EQ(head.AiteDenpyouNo.Bytes(), c.after) << c.own << " " << int{c.digits};
+  }
 }
 
 }  // namespace
