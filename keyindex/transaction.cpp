@@ -214,20 +214,6 @@ namespace {
 
 constexpr int kMaxLines = 9;
 
-// The SCHECK record of a billing date; 0 when the text is no date or the day
-// lies before the file's first day.
-int32_t BillingDayRecord(const FixedText<8>& seikyuDate) {
-  namespace chr = std::chrono;
-  std::string normal;
-  if (!Fnc_NormalizeDateTime(seikyuDate.Text(1), normal, 1) || normal.size() != 10) return 0;
-  const chr::year_month_day ymd{chr::year{std::stoi(normal.substr(0, 4))},
-                                chr::month{static_cast<unsigned>(std::stoi(normal.substr(5, 2)))},
-                                chr::day{static_cast<unsigned>(std::stoi(normal.substr(8, 2)))}};
-  if (!ymd.ok()) return 0;
-  const auto index = (chr::sys_days{ymd} - kSCheckFirstDay).count();
-  return index < 0 ? 0 : static_cast<int32_t>(index) + 1;
-}
-
 }  // namespace
 
 SlipTransaction::SlipTransaction() : SlipTransaction(entries::CurrentSlipKeyRules()) {}
@@ -249,6 +235,35 @@ bool SlipTransaction::ReadStored(int32_t recNo, Typ_DHead& head) {
   return Stored(recNo) && Read(dataslot::kDHead, recNo, head);
 }
 
+MirrorEntry SlipTransaction::ReadStoredSlip(int32_t recNo, StoredSlip& stored) {
+  if (!ReadStored(recNo, stored.head)) return MirrorEntry::Failed;
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    int32_t slot = 0;
+    const MirrorEntry found = Fnc_ReadMirrorEntryDenpyou(kind, recNo, slot, stored.entries[kind], -1, Retry());
+    if (found == MirrorEntry::Failed) Fail(TxFailure::Read);
+    if (found != MirrorEntry::Found) return found;
+  }
+  return MirrorEntry::Found;
+}
+
+bool SlipTransaction::MarkDroppedLines(const Typ_DHead& stored, const Typ_DHead& kept, std::size_t lineCount) {
+  if (!Usable()) return false;
+  for (int i = 0; i < kMaxLines; ++i) {
+    const int32_t lineRec = stored.MeisaiRecNo[i];
+    if (lineRec == 0) continue;
+    bool reused = false;
+    for (std::size_t j = 0; j < lineCount && j < static_cast<std::size_t>(kMaxLines); ++j) {
+      reused = reused || kept.MeisaiRecNo[j] == lineRec;
+    }
+    if (reused) continue;
+    Typ_DMeisai line;
+    if (!Read(dataslot::kDMeisai, lineRec, line)) return false;
+    line.DeleteMark = 1;
+    if (!Store(dataslot::kDMeisai, lineRec, line)) return false;
+  }
+  return true;
+}
+
 bool SlipTransaction::MarkStoredDeleted(int32_t recNo, Typ_DHead& stored) {
   if (!ReadStored(recNo, stored)) return false;
   stored.DeleteMark = 1;
@@ -266,7 +281,7 @@ bool SlipTransaction::MarkStoredDeleted(int32_t recNo, Typ_DHead& stored) {
 
 bool SlipTransaction::CountBillingDay(const FixedText<8>& seikyuDate, int32_t delta) {
   if (!Usable()) return false;
-  const int32_t r = BillingDayRecord(seikyuDate);
+  const int32_t r = entries::BillingDayRecord(seikyuDate);
   if (r == 0) return true;
   Typ_SCheck day;
   if (!Read(dataslot::kSCheck, r, day)) return false;
@@ -301,7 +316,9 @@ bool SlipTransaction::WriteHeader(int32_t recNo, Typ_DHead& head) {
 bool SlipTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old,
                                 const Typ_DHeadSearchEntry& fresh) {
   if (!Usable()) return false;
-  return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+  if (Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh)) return true;
+  failedKind_ = kind;
+  return Fail(TxFailure::Index);
 }
 
 bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh) {
@@ -317,11 +334,14 @@ bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const T
   return true;
 }
 
-bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines) {
+bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines,
+                                const StoredSlip* stored) {
   if (!Usable()) return false;
-  const bool isNew = recNo == 0;
   int32_t at = recNo;
-  Typ_DHead stored;
+  if (stored == nullptr) {
+    // A new slip has no line records yet.
+    for (auto& lineRec : head.MeisaiRecNo) lineRec = 0;
+  }
   // A line counter behind DMEISAI is refused before the first write, not at
   // the first new line.
   bool newLines = false;
@@ -329,15 +349,29 @@ bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMe
     newLines = newLines || head.MeisaiRecNo[i] == 0;
   }
   if (newLines && !NextRecordFree(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
-  if (isNew) {
+  if (stored == nullptr) {
     if (!NewRecord(at)) return false;
-  } else if (!MarkStoredDeleted(at, stored) || !CountBillingDay(stored.SeikyuDate, -1)) {
+  } else if (!Stored(at) || !MarkDroppedLines(stored->head, head, lines.size()) ||
+             !CountBillingDay(stored->head.SeikyuDate, -1)) {
     return false;
   }
   head.DeleteMark = 0;
   if (!WriteLines(head, lines) || !WriteHeader(at, head) || !CountBillingDay(head.SeikyuDate, 1)) return false;
   recNo = at;
-  return UpdateKeys(at, isNew ? nullptr : &stored, head);
+  const auto fresh = entries::SlipEntries(head, at, rules_);
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    if (!UpdateKey(kind, at, stored != nullptr ? &stored->entries[kind] : nullptr, fresh[kind])) return false;
+  }
+  return true;
+}
+
+bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines) {
+  if (!Usable()) return false;
+  if (recNo == 0) return WriteSlip(recNo, head, lines, nullptr);
+  StoredSlip stored;
+  const MirrorEntry found = ReadStoredSlip(recNo, stored);
+  if (found == MirrorEntry::Mismatch) return Fail(TxFailure::Index);
+  return found == MirrorEntry::Found && WriteSlip(recNo, head, lines, &stored);
 }
 
 }  // namespace keyindex

@@ -32,6 +32,8 @@
 // write from starting meanwhile.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,6 +47,7 @@
 #include "common/records/product.hpp"
 #include "common/records/search_entry.hpp"
 #include "common/records/slip.hpp"
+#include "keyindex/slip_marks.hpp"
 
 namespace keyindex {
 
@@ -178,14 +181,26 @@ class ProductTransaction : public WriterTransaction {
   bool Write(int32_t& recNo, const Typ_Goods& product);
 };
 
+// What the save of a changed slip starts from, read under the lock before its
+// first write: the stored header and the slip's five entries as they stand
+// at the slots their mirrors give.
+struct StoredSlip {
+  Typ_DHead head = Fnc_GetBlankDHead();
+  std::array<Typ_DHeadSearchEntry, kDenpyouIndexCount> entries = {};
+};
+
 // Slips: DHEAD, DMEISAI, DHEADS1-5, SCHECK, counter record 4.
 class SlipTransaction : public WriterTransaction {
  public:
   // Reads record 37 for the invoice date basis first (through the first
   // management-ledger handle; unreadable counts as blank), then opens, locks
   // record 4 and reads it. The own-slip-number kind of record 4 becomes the
-  // program's DenpyouNoKind, which orders DHEADS1.
+  // program's DenpyouNoKind, which orders DHEADS1 (a kind outside 0-3 counts
+  // as 0).
   SlipTransaction();
+  // The same with the date basis read by the caller (entries::ReadSlipKeyRules),
+  // for a writer that stops when record 37 cannot be read.
+  explicit SlipTransaction(const entries::SlipKeyRules& rules);
 
   // The key rules of this save: the numbering kind read under the lock and
   // the date basis of record 37.
@@ -202,14 +217,24 @@ class SlipTransaction : public WriterTransaction {
   bool NewRecord(int32_t& recNo);
   // Stored slip `recNo` (DHEAD) as it is now; inside DHeadCount.
   bool ReadStored(int32_t recNo, Typ_DHead& head);
-  // A changed or deleted slip: its stored header and every line it holds are
-  // marked deleted and written back. `stored` receives the header as read,
-  // with the mark set.
+  // Stored slip `recNo` with its five entries, each found through its mirror
+  // and checked (Fnc_ReadMirrorEntryDenpyou). Mismatch: an entry is not where
+  // its mirror says, and the search keys need the rebuild; the transaction
+  // goes on (nothing was written) and the caller decides. Failed: a read
+  // failed, the transaction has failed.
+  MirrorEntry ReadStoredSlip(int32_t recNo, StoredSlip& stored);
+  // A deleted slip: its stored header and every line it holds are marked
+  // deleted and written back. `stored` receives the header as read, with the
+  // mark set.
   bool MarkStoredDeleted(int32_t recNo, Typ_DHead& stored);
-  // Adds `delta` (1 or -1) to the billing-day count of `seikyuDate` in
-  // SCHECK. A text that is no date, or a day before 2000-01-01, counts nowhere;
-  // a day past the end of the file extends it with zero counts first. A count
-  // never goes below 0.
+  // The line records of `stored` (lines 1-9) that `kept` does not hold among
+  // its first `lineCount` lines are marked deleted: a changed slip's lines
+  // that drop out. They are never used again.
+  bool MarkDroppedLines(const Typ_DHead& stored, const Typ_DHead& kept, std::size_t lineCount);
+  // Adds `delta` (1 or -1) to the billing-day count of `seikyuDate` in SCHECK
+  // (record entries::BillingDayRecord). A text that is no date, or a day
+  // outside 2000-01-01 to 2101-04-20, counts nowhere; a day past the end of
+  // the file extends it with zero counts first. A count never goes below 0.
   bool CountBillingDay(const FixedText<8>& seikyuDate, int32_t delta);
   // Lines 1..n (n = lines.size(), at most 9): each without a record in the
   // header gets the next DMeisaiCount (record 4 written back at once), then
@@ -220,18 +245,24 @@ class SlipTransaction : public WriterTransaction {
   bool WriteHeader(int32_t recNo, Typ_DHead& head);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
+  // The key kind (0-4) whose index update failed; -1 when none did.
+  int16_t FailedKind() const { return failedKind_; }
 
-  // The writes of a whole save. `recNo` 0: a new slip (its number handed
-  // back); otherwise stored slip `recNo`, first marked deleted with its lines
-  // and its old billing day counted down. Then the lines, the header, the new
-  // billing day and the five tables. The own slip number is the caller's:
-  // `head` holds it.
+  // The writes of a save, after the writer's checks. `stored` nullptr: a new
+  // slip (NewRecord; its number handed back in `recNo`). Otherwise stored
+  // slip `recNo` as ReadStoredSlip read it: the line records that the new
+  // lines do not reuse are marked deleted and its stored billing day counted
+  // down; its header stays live throughout. Then the lines, the header (live),
+  // the new billing day and the five tables, each updated from the stored
+  // entry. The own slip number is the caller's: `head` holds it.
+  bool WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines, const StoredSlip* stored);
+  // The whole save of a slip that needs no check: `recNo` 0 a new slip, else
+  // stored slip `recNo`, read with ReadStoredSlip (a mismatch fails it).
   bool Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
 
  private:
-  explicit SlipTransaction(const entries::SlipKeyRules& rules);
-
   entries::SlipKeyRules rules_;
+  int16_t failedKind_ = -1;
 };
 
 }  // namespace keyindex

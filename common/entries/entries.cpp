@@ -1,5 +1,6 @@
 #include "common/entries/entries.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/dates/dates.hpp"
 
 namespace entries {
 namespace {
@@ -53,9 +55,29 @@ auto Stored(int firstSetSlot, Build build) {
 }  // namespace
 
 SlipKeyRules CurrentSlipKeyRules() {
+  SlipKeyRules rules;
+  ReadSlipKeyRules(rules);
+  return rules;
+}
+
+bool ReadSlipKeyRules(SlipKeyRules& rules) {
   Typ_Kanri seikyu;
-  if (!Fnc_ReadKanri(KanriRecSeikyu, seikyu, false)) seikyu = Fnc_GetBlankKanri();
-  return SlipKeyRules{DenpyouNoKind, seikyu.KanriLong[kanri37::kInvoiceDateBasis]};
+  const bool read = Fnc_ReadKanri(KanriRecSeikyu, seikyu, false);
+  if (!read) seikyu = Fnc_GetBlankKanri();
+  rules = SlipKeyRules{DenpyouNoKind, seikyu.KanriLong[kanri37::kInvoiceDateBasis]};
+  return read;
+}
+
+int32_t BillingDayRecord(const FixedText<8>& seikyuDate) {
+  namespace chr = std::chrono;
+  std::string normal;
+  if (!Fnc_NormalizeDateTime(seikyuDate.Text(1), normal, 1) || normal.size() != 10) return 0;
+  const chr::year_month_day ymd{chr::year{std::stoi(normal.substr(0, 4))},
+                                chr::month{static_cast<unsigned>(std::stoi(normal.substr(5, 2)))},
+                                chr::day{static_cast<unsigned>(std::stoi(normal.substr(8, 2)))}};
+  if (!ymd.ok()) return 0;
+  const auto index = (chr::sys_days{ymd} - kSCheckFirstDay).count();
+  return index < 0 || index >= kSCheckRecordCount ? 0 : static_cast<int32_t>(index) + 1;
 }
 
 Typ_DHeadSearchEntry SlipEntry(int16_t kind, const Typ_DHead& head, int32_t recNo, const SlipKeyRules& rules) {

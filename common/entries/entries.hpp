@@ -39,6 +39,16 @@ struct SlipKeyRules {
 // the date basis of record 37 read through the first management-ledger
 // handle; a record 37 that cannot be read counts as blank (basis 0).
 SlipKeyRules CurrentSlipKeyRules();
+// The same, for a writer that must not go on without record 37: false when
+// it cannot be read (`rules` then holds basis 0).
+bool ReadSlipKeyRules(SlipKeyRules& rules);
+
+// The record of SCHECK.QRV that counts the slips of billing date
+// `seikyuDate`: the day - 2000-01-01 + 1 (2024-02-29 is record 8826). 0, which
+// counts nowhere, for a text that is no date (Fnc_NormalizeDateTime) and for a
+// day before 2000-01-01 or after 2101-04-20, the last of the file's 37,000
+// records.
+int32_t BillingDayRecord(const FixedText<8>& seikyuDate);
 
 // The entry of slip header `head`, stored at DHEAD record `recNo`, in table
 // `kind` (0-4). DeleteMark, the printed mark and the line count (non-zero

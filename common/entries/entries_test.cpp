@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "common/data/data_files.hpp"
@@ -216,6 +217,35 @@ TEST(LedgerEntries, RulesAndStoredRecordsForTheRebuild) {
   // The sources read through the second handle set.
   Fnc_CloseDenpyouFiles2();
   EXPECT_FALSE(entries::StoredSlipEntries(0, rules)(1, slip));
+}
+
+TEST(LedgerEntries, BillingDayRecordsCoverTheDaysOfTheCounterFile) {
+  const std::pair<const char*, int32_t> days[] = {
+      {"20000101", 1},     {"20001231", 366}, {"20240229", 8826}, {"20240301", 8827}, {"21010420", 37000},
+      {"21010421", 0},     {"19991231", 0},   {"", 0},            {"2024022x", 0},    {"20240230", 0},
+  };
+  for (const auto& [text, record] : days) {
+    FixedText<8> date;
+    date.Set(text);
+    EXPECT_EQ(entries::BillingDayRecord(date), record) << text;
+  }
+  EXPECT_EQ(entries::BillingDayRecord(FixedText<8>{}), 0);
+}
+
+TEST(LedgerEntries, RecordThirtySevenThatCannotBeReadIsReported) {
+  fixture::DataFolder data;
+  data.OpenAll();
+  Typ_Kanri seikyu;
+  seikyu.KanriLong[kanri37::kInvoiceDateBasis] = 1;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecSeikyu, seikyu, false));
+  entries::SlipKeyRules rules;
+  ASSERT_TRUE(entries::ReadSlipKeyRules(rules));
+  EXPECT_EQ(rules.dateBasis, 1);
+  fixture::OtherHandle other(dataslot::kKanri);
+  ASSERT_TRUE(other.Lock(KanriRecSeikyu));
+  EXPECT_FALSE(entries::ReadSlipKeyRules(rules));
+  EXPECT_EQ(rules.dateBasis, 0);
+  EXPECT_EQ(entries::CurrentSlipKeyRules().dateBasis, 0);
 }
 
 }  // namespace
