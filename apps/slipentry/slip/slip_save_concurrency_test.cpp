@@ -1,0 +1,107 @@
+// Two workstations saving slips at once on one data folder: each save takes
+// the slip writers' lock, and a save refused because the other holds it is
+// repeated, as the user would press the register key again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/slipentry/slip/slip_messages.hpp"
+#include "apps/slipentry/slip/slip_save.hpp"
+#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/retry.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/records/kanri_map.hpp"
+#include "testing/datafolder/data_folder.hpp"
+
+namespace slipentry {
+namespace {
+
+constexpr int kWorkstations = 2;
+constexpr int kSlipsEach = 50;
+
+// The services of a workstation without a user: every message is answered
+// OK and the last one kept.
+class Unattended : public forms::Services {
+ public:
+  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons, forms::MsgResult,
+                          std::string_view) override {
+    last = std::string(text);
+    return forms::MsgResult::OK;
+  }
+  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
+  bool ChooseColor(forms::OleColor&) override { return false; }
+  bool OpenDocument(std::string_view) override { return false; }
+  void DoEvents() override {}
+  std::string ProgramFolder() const override { return "."; }
+  std::string ExeName() const override { return "Tavrel"; }
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(std::string_view) override {}
+  void ShowForm(forms::Form&) override {}
+  void RunModal(forms::Form&) override {}
+  void HandlerFailed(const forms::Form&, std::string_view) override {}
+
+  std::string last;
+};
+
+// A child process: its own handles, `kSlipsEach` new slips saved one after
+// the other. Exit 0 when all were stored.
+pid_t Workstation(int number) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (auto& no : FileNoTable) no = 0;  // the parent's handles are not ours
+  dataio::SetWaitFunction(nullptr);
+  RetryWait = 10;
+  if (!Fnc_OpenKanriFiles() || !Fnc_OpenDenpyouFiles()) _exit(2);
+  SlipSettings settings;
+  SlipBuffers slip(settings);
+  Unattended ui;
+  for (int i = 0; i < kSlipsEach; ++i) {
+    slip.Fnc_ClearDenpyouBuff();
+    slip.LoadDHeadRecNo = 0;
+    slip.DHeadBuff[kWorking].SyaName.Set("端末" + std::to_string(number));
+    slip.DHeadBuff[kWorking].NouhinDate.Set("202406" + std::to_string(10 + i % 20));
+    slip.DMeisaiBuff[kWorking][0].Suuryou = 10 * (i + 1);
+    for (int attempt = 0;; ++attempt) {
+      const SaveResult result = Fnc_DenpyouWrite4(slip, ui);
+      if (result.outcome == SaveOutcome::Stored) break;
+      if (result.outcome != SaveOutcome::Failed || ui.last != msg::kSaveFailed || attempt > 10000) _exit(3);
+      usleep(200);
+    }
+  }
+  _exit(0);
+}
+
+TEST(SlipSaveConcurrency, TwoWorkstationsNumberEverySlipOnce) {
+  fixture::DataFolder data;
+  data.CreateLedger();
+  Fnc_CloseAllFiles();
+
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWorkstations; ++w) children.push_back(Workstation(w));
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "workstation " << WEXITSTATUS(status);
+  }
+
+  data.OpenAll();
+  const int slips = kWorkstations * kSlipsEach;
+  EXPECT_EQ(test::Kanri4(kanri4::kDHeadCount), slips);
+  EXPECT_EQ(test::Kanri4(kanri4::kDenpyouCount), slips);
+  EXPECT_EQ(test::Kanri4(kanri4::kDMeisaiCount), slips);
+  std::set<int64_t> numbers;
+  for (int32_t r = 1; r <= slips; ++r) numbers.insert(test::Head(r).JisyaDenpyouNo.ToInteger());
+  EXPECT_EQ(numbers.size(), static_cast<std::size_t>(slips));
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), slips);
+  test::ExpectSlipIndexesSound();
+}
+
+}  // namespace
+}  // namespace slipentry
