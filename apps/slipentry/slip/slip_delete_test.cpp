@@ -5,6 +5,7 @@
 #include "apps/slipentry/slip/slip_messages.hpp"
 #include "apps/slipentry/slip/slip_test_support.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri_map.hpp"
@@ -121,6 +122,30 @@ TEST_F(SlipDeleteTest, AMirrorThatMissesTheSlipsEntryInAnyTableMarksNothing) {
     EXPECT_EQ(slip.LoadDHeadRecNo, 2);
     ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1M + k, 2, Typ_SearchMirror{own}, retry));
   }
+}
+
+TEST_F(SlipDeleteTest, AWriteThatFailsPutsBackWhatWasMarked) {
+  Load(3);
+  const Typ_DHead head = Head(3);
+  const Snapshot before = TakeSnapshot(ledgers.Folder());
+  // The last entry read is held for a moment; when the delete waits for it,
+  // another workstation takes its second line instead, already read and
+  // written after the header.
+  fixture::OtherHandle entries(dataslot::kDHeadS1 + 4);
+  fixture::OtherHandle lines(dataslot::kDMeisai);
+  ASSERT_TRUE(entries.Lock(MirrorSlot(4, 3)));
+  int waits = 0;
+  dataio::SetWaitFunction([&](int32_t) {
+    if (++waits == 1) {
+      entries.Unlock(MirrorSlot(4, 3));
+      lines.Lock(head.MeisaiRecNo[1]);
+    }
+  });
+  ui.ExpectMessage(msg::kDeleteFailed, forms::MsgKind::Critical);
+  EXPECT_EQ(Fnc_DenpyouDelete(slip, ui), DeleteOutcome::Failed);
+  EXPECT_EQ(waits, dataio::kMaxRetries);  // one budget for the whole delete
+  EXPECT_EQ(ChangedFiles(before, TakeSnapshot(ledgers.Folder())), std::vector<std::string>{});
+  EXPECT_EQ(slip.LoadDHeadRecNo, 3);
 }
 
 TEST_F(SlipDeleteTest, ASlipDeletedElsewhereIsNotCountedTwice) {

@@ -110,6 +110,15 @@ TEST_F(SlipSaveTest, LinesMoveUpWithoutGapsAndAreNumberedFromOne) {
   EXPECT_EQ(std::memcmp(&slip.DHeadBuff[kWorking], &head, sizeof head), 0);
   EXPECT_EQ(std::memcmp(&slip.DHeadBuff[kStored], &head, sizeof head), 0);
   for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(Entry(k, MirrorSlot(k, 1)).EntryFlag[1], 3) << k;
+
+  // The slot bytes after each record stay zero.
+  NewSlip(1);
+  ASSERT_EQ(SaveAs("2"), 2);
+  const Snapshot files = TakeSnapshot(ledgers.Folder());
+  EXPECT_EQ(files.at("Data/DHEAD.QRV").size(), 768u + 708);
+  EXPECT_EQ(files.at("Data/DHEAD.QRV").substr(708, 60), std::string(60, '\0'));
+  EXPECT_EQ(files.at("Data/DMEISAI.QRV").size(), 3 * 256u + 170);
+  EXPECT_EQ(files.at("Data/DMEISAI.QRV").substr(2 * 256 + 170, 86), std::string(86, '\0'));
 }
 
 TEST_F(SlipSaveTest, ChecksStopTheSaveWithTheRowsAsTyped) {
@@ -169,6 +178,10 @@ TEST_F(SlipSaveTest, RunningNumbersAndThePartnerNumberFilledFromThem) {
   EXPECT_EQ(Kanri4(kanri4::kDenpyouNoCounter), 100000005);
   EXPECT_EQ(Kanri4(kanri4::kDenpyouCount), 2);
   EXPECT_EQ(Kanri4(kanri4::kDHeadCount), 2);
+  // A numbering kind outside 0-3 counts as 0.
+  SetKanri(KanriRecDenpyou, kanri4::kDenpyouNoKind, 7);
+  NewSlip();
+  SaveAs("7");
   ExpectSlipIndexesSound();
 }
 
