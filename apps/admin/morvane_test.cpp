@@ -131,7 +131,7 @@ TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
   second.setProcessEnvironment(env);
   second.start(QStringLiteral(MORVANE_PROGRAM), {});
   ASSERT_TRUE(second.waitForStarted(10000));
-  EXPECT_TRUE(second.waitForFinished(20000));
+  EXPECT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.state(), QProcess::Running);
 

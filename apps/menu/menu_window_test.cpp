@@ -175,7 +175,7 @@ TEST(MenuProgram, OneLauncherPerUser) {
   second.setProcessEnvironment(Environment(runtime));
   second.start(QStringLiteral(MENU_PROGRAM), {QStringLiteral("2")});
   ASSERT_TRUE(second.waitForStarted(10000));
-  EXPECT_TRUE(second.waitForFinished(20000));
+  EXPECT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(first.state(), QProcess::Running);

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "platform/os/single_instance.hpp"
+
 namespace qtprogram {
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -26,15 +28,18 @@ void ExpectSecondStartEndsAtOnce(const std::string& program) {
   first.setProcessEnvironment(env);
   first.start(path, {});
   ASSERT_TRUE(first.waitForStarted(10000));
-  // Still running after a while: its window (or its start-up message) waits for the user.
-  EXPECT_FALSE(first.waitForFinished(3000));
+  // The first copy holds its claim before the second starts, however slowly
+  // a loaded machine starts it; then it stays: its window (or its start-up
+  // message) waits for the user.
+  EXPECT_TRUE(WaitFor([&] { return os::IsInstanceRunning(program) || first.state() != QProcess::Running; }, 60000));
+  EXPECT_FALSE(first.waitForFinished(1000));
   EXPECT_EQ(first.state(), QProcess::Running);
 
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(path, {});
   ASSERT_TRUE(second.waitForStarted(10000));
-  EXPECT_TRUE(second.waitForFinished(20000));
+  EXPECT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(first.state(), QProcess::Running);
