@@ -409,6 +409,11 @@ TEST_F(SlipSaveTest, ABlankBlockRecordInsideTheBlockCountNeedsTheRebuild) {
   // block, whose record an interrupted insertion left blank.
   ledgers.Folder().OpenAllSecond();
   SetKanri(KanriRecDenpyou, kanri4::kDHeadCount, 201);
+  {
+    // The header file holds the 201 records that the counter and the entries name.
+    dataio::Retry grow;
+    ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHead, 201, Typ_DHead{}, grow));
+  }
   int32_t recNo = 0;
   auto add = [&](int day) {
     Typ_DHeadSearchEntry e = Fnc_GetBlankDHeadSearchEntry();
