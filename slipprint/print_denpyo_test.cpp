@@ -8,6 +8,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri2_map.hpp"
+#include "keyindex/slip_marks.hpp"
 #include "slipprint/dot_print.hpp"
 #include "slipprint/print_denpyo.hpp"
 #include "testing/datafolder/data_folder.hpp"

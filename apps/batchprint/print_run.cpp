@@ -11,6 +11,7 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "common/search/slip_search.hpp"
+#include "keyindex/slip_marks.hpp"
 #include "slipprint/print_denpyo.hpp"
 
 namespace {
