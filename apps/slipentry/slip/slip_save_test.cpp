@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files/file_io.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -439,31 +445,55 @@ TEST_F(SlipSaveTest, ABlankBlockRecordInsideTheBlockCountNeedsTheRebuild) {
   EXPECT_EQ(slip.LoadDHeadRecNo, 0);
 }
 
+// Fails the first write to any file whose name holds `name`; every other call
+// goes to the layer that was in use.
+class FailFirstWriteTo final : public files::FileIo {
+ public:
+  explicit FailFirstWriteTo(std::string name) : name_(std::move(name)), previous_(files::SetFileIo(this)) {}
+  ~FailFirstWriteTo() override { files::SetFileIo(previous_); }
+  FailFirstWriteTo(const FailFirstWriteTo&) = delete;
+  FailFirstWriteTo& operator=(const FailFirstWriteTo&) = delete;
+  bool Fired() const { return fired_; }
+
+  ssize_t Pread(int fd, void* buffer, std::size_t len, off_t offset) override {
+    return previous_->Pread(fd, buffer, len, offset);
+  }
+  ssize_t Pwrite(int fd, const void* data, std::size_t len, off_t offset) override {
+    if (!fired_ && PathOf(fd).find(name_) != std::string::npos) {
+      fired_ = true;
+      errno = EIO;
+      return -1;
+    }
+    return previous_->Pwrite(fd, data, len, offset);
+  }
+  int Lock(int fd, int command, struct flock& lock) override { return previous_->Lock(fd, command, lock); }
+  int Truncate(int fd, off_t length) override { return previous_->Truncate(fd, length); }
+
+ private:
+  static std::string PathOf(int fd) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+  }
+  std::string name_;
+  files::FileIo* previous_;
+  bool fired_ = false;
+};
+
 TEST_F(SlipSaveTest, AFailedIndexUpdateOfAChangedSlipLeavesItsHeaderLive) {
   for (int i = 1; i <= 3; ++i) {
     NewSlip(1, ("2024060" + std::to_string(i)).c_str(), "20240610");
     SaveAs(std::to_string(i));
   }
-  // Another workstation holds the order-date table from the first move of
-  // its update on, past every retry; it lets go when the save checks the index.
-  fixture::OtherHandle other(dataslot::kDHeadS1 + 2);
-  bool locked = false;
-  int waits = 0;
-  keyindex::SetYieldHook([&] {
-    if (!locked) locked = other.Lock(0);
-  });
-  dataio::SetWaitFunction([&](int32_t) {
-    if (++waits > dataio::kMaxRetries && locked) {
-      other.Unlock(0);
-      locked = false;
-    }
-  });
   Recall(1);
   slip.DHeadBuff[kWorking].HacchuDate.Set("20240615");
-  ui.ExpectMessage(msg::kSaveFailed, forms::MsgKind::Critical);
-  EXPECT_EQ(Fnc_DenpyouWrite4(slip, ui).outcome, SaveOutcome::Failed);
-  keyindex::SetYieldHook(nullptr);
-  EXPECT_GT(waits, dataio::kMaxRetries);
+  {
+    // The first write to the order-date table's files fails, after the
+    // header and the tables before it have been written.
+    FailFirstWriteTo failing("DHEADS3");
+    ui.ExpectMessage(msg::kSaveFailed, forms::MsgKind::Critical);
+    EXPECT_EQ(Fnc_DenpyouWrite4(slip, ui).outcome, SaveOutcome::Failed);
+    EXPECT_TRUE(failing.Fired());
+  }
   EXPECT_EQ(Head(1).DeleteMark, 0);
   EXPECT_EQ(Head(1).HacchuDate.Text(), "20240615");
   EXPECT_EQ(slip.LoadDHeadRecNo, 1);
