@@ -1,0 +1,15 @@
+// Seplin, the invoice program: its main form through the Qt view, printing
+// on the print system's printers.
+#include <memory>
+
+#include "apps/invoice/main/main_form.hpp"
+#include "platform/printer/system_printing.hpp"
+#include "platform/qtview/qtview.hpp"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<printer::SystemPrinting> printing;
+  return qtview::RunApplication(argc, argv, [&printing](forms::Services& ui) {
+    printing = printer::InstallSystemPrinting(ui.ProgramFolder());
+    return std::make_unique<SFrm_Main>(ui);
+  });
+}

@@ -1,0 +1,372 @@
+// Seplin's main form: start-up and the range boxes, and the print run read
+// job by job from the recording printer.
+#include "apps/invoice/main/main_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "apps/invoice/layout/seikyu_layout.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/dates/dates.hpp"
+#include "platform/forms/keys.hpp"
+#include "platform/forms/user.hpp"
+#include "platform/printer/recording_device.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using forms::User;
+
+printer::RecordingConfig Printers() {
+  printer::RecordingConfig config;
+  config.printers = {printer::MakeRecordedPrinter("PRN-A"), printer::MakeRecordedPrinter("PRN-B")};
+  config.defaultPrinter = "PRN-A";
+  return config;
+}
+
+// One page line of a slip: a product name and a selling amount.
+Typ_DMeisai Line(const std::string& name, int64_t amount) {
+  Typ_DMeisai line{};
+  line.Hinmei.Set(name);
+  line.Suuryou = 10;
+  line.BaiTanka = Currency::FromRaw(amount * 10000);
+  line.BaikaKingaku = Currency::FromRaw(amount * 10000);
+  return line;
+}
+
+class SeplinTest : public ::testing::Test {
+ protected:
+  SeplinTest() : device(Printers()), scoped(device) {
+    std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+    ui.SetProgramFolder(ledgers.Folder().Root().string());
+    ui.SetExeName("Seplin");
+  }
+  ~SeplinTest() override {
+    if (form && form->IsLoaded()) form->Discard();
+  }
+  SFrm_Main& Open() {
+    if (form && form->IsLoaded()) form->Discard();
+    form = std::make_unique<SFrm_Main>(ui);
+    form->Show();
+    user = std::make_unique<User>(*form);
+    return *form;
+  }
+  int32_t Customer(const std::string& number, uint8_t copy = 0, uint8_t tax = 0) {
+    Typ_Tokui t{};
+    Typ_Tokui2 t2{};
+    t.TokuisakiNo.Set(number);
+    t.SyaName.Set("得意先" + number);
+    t2.SeikyusyoName.Set("請求先" + number);
+    t2.SeikyusyoKingaku = 1;
+    t2.SeikyusyoHikae = copy;
+    t2.SyouhizeiUmu = tax;
+    return ledgers.AddCustomer(t, t2);
+  }
+  int32_t Slip(int32_t customer, const std::string& aiteNo, std::vector<Typ_DMeisai> lines,
+               const std::string& billed = "20250131") {
+    Typ_DHead h{};
+    h.TokuiRecNo = customer;
+    h.SeikyuDate.Set(billed);
+    h.NouhinDate.Set("20250120");
+    h.HacchuDate.Set("20250115");
+    h.AiteDenpyouNo.Set(aiteNo);
+    int64_t total = 0;
+    for (const Typ_DMeisai& l : lines) total += l.BaikaKingaku.raw;
+    h.BaikaKingakuGoukei = Currency::FromRaw(total);
+    return ledgers.AddSlip(h, std::move(lines));
+  }
+  std::vector<Typ_DMeisai> Lines(int n, int64_t amount = 100) {
+    std::vector<Typ_DMeisai> lines;
+    for (int i = 0; i < n; ++i) lines.push_back(Line("品" + std::to_string(i + 1), amount));
+    return lines;
+  }
+  // Runs with the billing date 2025/01/31 and the range given.
+  void Run(const std::string& from, const std::string& to, const char* message = kMsgPrintFinished,
+           MsgKind kind = MsgKind::Information) {
+    form->Txt_Range[0].SetText("2025/01/31");
+    form->Txt_Range[2].SetText(from);
+    form->Txt_Range[3].SetText(to);
+    if (message != nullptr) ui.ExpectMessage(message, kind);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+  }
+  // The texts of each ended job, "x y 'text'" one a line.
+  std::vector<std::string> Jobs() const {
+    std::map<int, std::string> jobs;
+    for (const printer::PrintEvent& e : device.EventsOf(printer::PrintEvent::Text)) {
+      if (e.job > static_cast<int>(device.Documents().size())) continue;  // not ended
+      std::ostringstream out;
+      out << e.twipsX << ' ' << e.twipsY << " '" << e.name << "'\n";
+      jobs[e.job] += out.str();
+    }
+    std::vector<std::string> out;
+    for (std::size_t j = 1; j <= device.Documents().size(); ++j) out.push_back(jobs[static_cast<int>(j)]);
+    return out;
+  }
+  // The customers whose name (slot 21) each job carries.
+  std::vector<std::string> JobCustomers() const {
+    std::vector<std::string> names;
+    for (const std::string& job : Jobs()) {
+      const auto at = job.find("'請求先");
+      names.push_back(at == std::string::npos ? "?" : job.substr(at + 10, job.find(' ', at) - at - 10));
+    }
+    return names;
+  }
+  void SetPagesOf(float linesPerItem, float itemsPerPage) {
+    ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
+    Typ_SeikyuItem rec = invoice::DefaultHeightRecord();
+    rec.BaseValue[3] = linesPerItem;
+    rec.BaseValue[4] = itemsPerPage;
+    ASSERT_TRUE(Fnc_WriteSeikyuItem(invoice::SprintRecHeight, rec, true));
+  }
+
+  fixture::Ledgers ledgers;
+  testui::ScriptedUi ui;
+  printer::RecordingPrinter device;
+  printer::ScopedDevice scoped;
+  std::unique_ptr<SFrm_Main> form;
+  std::unique_ptr<User> user;
+};
+
+TEST_F(SeplinTest, StartUpAndTheRangeBoxes) {
+  SFrm_Main& f = Open();
+  const dates::Ymd today = dates::Today();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", today.year, today.month, today.day);
+  EXPECT_EQ(f.Txt_Range[0].Text(), text);
+  EXPECT_EQ(f.Txt_Range[1].Text(), text);
+  EXPECT_EQ(f.Txt_Range[2].Text(), "");
+  EXPECT_EQ(f.Txt_Range[3].Text(), "");
+  EXPECT_EQ(f.Cmd_Print.Caption(), "印刷[F4]");
+  EXPECT_EQ(f.Cmd_Cancel.Caption(), "閉じる[ESC]");
+  EXPECT_EQ(f.Caption(), "Seplin4");
+  EXPECT_FALSE(f.PBar_Print.Visible());
+  EXPECT_FALSE(f.Text1.Visible());
+  EXPECT_GT(fs::file_size(ledgers.Folder().Root() / "Data2" / "SPRINT.QRV"), 0u) << "the default layout";
+
+  // Byte limits: 10 in a date box, 8 in a customer box, full width counting 2.
+  f.Txt_Range[0].SetFocus();
+  user->Type("2025/01/3112");
+  EXPECT_EQ(f.Txt_Range[0].Text(), "2025/01/31");
+  f.Txt_Range[2].SetFocus();
+  user->Type("1234567890");
+  EXPECT_EQ(f.Txt_Range[2].Text(), "12345678");
+  f.Txt_Range[3].SetFocus();
+  user->Type("１２３４５");
+  EXPECT_EQ(f.Txt_Range[3].Text(), "１２３４");
+  f.Txt_Range[3].SetText("123456789012");
+  EXPECT_EQ(f.Txt_Range[3].Text(), "12345678");
+
+  // Leaving a date box normalises it.
+  f.Txt_Range[1].SetFocus();
+  user->Type("5");
+  user->Press(forms::vbKeyReturn);
+  std::snprintf(text, sizeof text, "%04d/%02d/05", today.year, today.month);
+  EXPECT_EQ(f.Txt_Range[1].Text(), text);
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[2]);
+  f.Txt_Range[0].SetFocus();
+  user->Type("abc");
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+}
+
+TEST_F(SeplinTest, ABlankBillingDateStopsTheRun) {
+  Slip(Customer("1"), "A1", Lines(1));
+  SFrm_Main& f = Open();
+  f.Txt_Range[0].SetText("");
+  ui.ExpectMessage(kMsgBadBillingDate, MsgKind::Plain);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_TRUE(device.Documents().empty());
+  EXPECT_FALSE(f.PrintBusy());
+  EXPECT_TRUE(f.Cmd_Print.Enabled());
+}
+
+TEST_F(SeplinTest, CustomersInTheirOrderAndRange) {
+  for (const char* n : {"1", "10", "2", "3"}) Slip(Customer(n), std::string("S") + n, Lines(1));
+  Customer("11");  // no slips: no invoice
+  Slip(Customer("12"), "S12", Lines(1), "20250228");  // another billing date
+  Open();
+  Run("1", "2");
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"1", "10", "2"}));
+  // A start number alone runs to the last customer.
+  Run("10", "");
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"1", "10", "2", "10", "2", "3"}));
+  // No customer in the range: no job, and the run ends as usual.
+  Run("5", "6");
+  EXPECT_EQ(device.Documents().size(), 6u);
+}
+
+TEST_F(SeplinTest, PagesEachFollowedByItsCopy) {
+  const int32_t c = Customer("1", 1);
+  Slip(c, "A-1", Lines(4));
+  Slip(c, "A-2", Lines(5));
+  Slip(c, "A-3", Lines(3));
+  SetPagesOf(3, 5);
+  SFrm_Main& f = Open();
+  Run("", "");
+  const std::vector<std::string> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 6u);
+  const auto has = [](const std::string& job, const std::string& text) { return job.find(text) != std::string::npos; };
+  // Page 1 has the amounts (slots 27, 29, 31), later pages the message of slot 17.
+  const std::string message = "'*********************    請求金額は1頁目に表示しています。";
+  EXPECT_TRUE(has(jobs[0], "4840 4920 '      1,200'")) << jobs[0];
+  EXPECT_TRUE(has(jobs[0], "6160 4920 '          0'")) << jobs[0];
+  EXPECT_TRUE(has(jobs[0], "9240 4920 '      1,200'")) << jobs[0];
+  EXPECT_FALSE(has(jobs[0], message));
+  for (int j : {2, 4}) {
+    EXPECT_TRUE(has(jobs[static_cast<std::size_t>(j)], message));
+    EXPECT_FALSE(has(jobs[static_cast<std::size_t>(j)], "'      1,200'"));
+  }
+  EXPECT_TRUE(has(jobs[0], "'頁№   1'"));
+  EXPECT_TRUE(has(jobs[4], "'頁№   3'"));
+  // The second slip's number on page 1, at its fifth row.
+  EXPECT_TRUE(has(jobs[0], "1650 8790 'A-2'")) << jobs[0];
+  // Page totals: 5, 5 and 2 lines of 100.
+  EXPECT_TRUE(has(jobs[0], "9790 15060 '        500'")) << jobs[0];
+  EXPECT_TRUE(has(jobs[4], "9790 15060 '        200'")) << jobs[4];
+  // Each copy equals its page but for the title.
+  for (std::size_t p = 0; p < 6; p += 2) {
+    std::string expected = jobs[p];
+    const std::string title = "'ご請求書'";
+    ASSERT_TRUE(has(expected, title));
+    expected.replace(expected.find(title), title.size(), "'ご請求書(控え)'");
+    EXPECT_EQ(jobs[p + 1], expected) << p;
+  }
+  EXPECT_EQ(f.Cmd_Cancel.Caption(), "閉じる");
+  EXPECT_FALSE(f.PBar_Print.Visible());
+}
+
+TEST_F(SeplinTest, TaxOnTheFirstPage) {
+  Typ_Kanri settings{};
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecSeikyu, settings, false));
+  settings.KanriLong[0] = 5;
+  settings.KanriLong[1] = 1;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecSeikyu, settings, false));
+  Slip(Customer("1", 0, 1), "T-1", {Line("品", 2010)});
+  Open();
+  Run("", "");
+  const std::vector<printer::PrintEvent> texts = device.EventsOf(printer::PrintEvent::Text);
+  std::map<std::string, const printer::PrintEvent*> byText;
+  for (const printer::PrintEvent& e : texts) byText[e.name] = &e;
+  ASSERT_TRUE(byText.count("      2,010"));
+  ASSERT_TRUE(byText.count("        101"));
+  ASSERT_TRUE(byText.count("      2,111"));
+  EXPECT_EQ(byText["      2,111"]->fontName, "ＭＳ 明朝");
+  EXPECT_EQ(byText["      2,111"]->fontSize, 14.0f);
+  EXPECT_TRUE(byText["      2,111"]->bold);
+}
+
+TEST_F(SeplinTest, EscDuringARunEndsTheOpenPageAndStops) {
+  const int32_t c = Customer("1", 1);
+  Slip(c, "A-1", Lines(4));
+  Slip(c, "A-2", Lines(5));
+  Slip(c, "A-3", Lines(3));
+  SetPagesOf(3, 5);
+  SFrm_Main& f = Open();
+  int lines = 0;
+  bool press = false;
+  f.OnDetailLinePrinted = [&] { press = ++lines == 6; };
+  ui.OnDoEvents([&](int) {
+    if (!press) return;
+    press = false;
+    user->Press(forms::vbKeyF4);  // no second run
+    user->Press(forms::vbKeyEscape);
+  });
+  Run("", "", kMsgPrintAborted);
+  EXPECT_EQ(lines, 6);
+  const std::vector<std::string> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 4u) << "page 1, its copy, page 2 and its copy";
+  EXPECT_NE(jobs[2].find("'        100'"), std::string::npos) << "page 2's total: its one line";
+  EXPECT_EQ(f.Cmd_Cancel.Caption(), "閉じる");
+}
+
+TEST_F(SeplinTest, AnUnreadableHeaderStopsTheRunBeforeThatInvoice) {
+  Slip(Customer("1"), "A-1", Lines(2));
+  const int32_t locked = Slip(Customer("2"), "B-1", Lines(2));
+  Slip(Customer("3"), "C-1", Lines(2));
+  Open();
+  fixture::OtherHandle other(dataslot::kDHead);
+  ASSERT_TRUE(other.Lock(locked));
+  Run("", "", "得意先№ 2 の請求書を印刷できませんでした。\r\n印刷は中断されます。", MsgKind::Critical);
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"1"}));
+  EXPECT_FALSE(form->PrintBusy());
+}
+
+TEST_F(SeplinTest, AFailureInTheMiddleOfAPageDropsThatPage) {
+  Slip(Customer("1"), "A-1", Lines(3));
+  SFrm_Main& f = Open();
+  f.OnDetailLinePrinted = [] { throw std::runtime_error("injected"); };
+  Run("", "", "得意先№ 1 の請求書を印刷できませんでした。\r\n印刷は中断されます。", MsgKind::Critical);
+  EXPECT_TRUE(device.Documents().empty());
+  EXPECT_FALSE(device.DocumentOpen());
+  f.OnDetailLinePrinted = nullptr;
+  device.ClearEvents();
+  Run("", "");
+  const std::vector<std::string> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  // The dropped page left nothing in the next job: each line once.
+  for (const char* name : {"'品1'", "'品2'", "'品3'"}) {
+    const std::size_t first = jobs[0].find(name);
+    ASSERT_NE(first, std::string::npos) << name;
+    EXPECT_EQ(jobs[0].find(name, first + 1), std::string::npos) << name;
+  }
+}
+
+TEST_F(SeplinTest, StoredPrinterAndPaperThatDoNotFit) {
+  Slip(Customer("1"), "A-1", Lines(1));
+  Typ_Kanri paper{};
+  paper.KanriLong[0] = 0;
+  paper.KanriLong2[0] = 1;
+  ASSERT_TRUE(Fnc_WriteSprintKanri(invoice::SprintRecPaper, paper, true));
+  Typ_Text256 name{};
+  name.TextData.Set("NOT-INSTALLED");
+  ASSERT_TRUE(Fnc_WriteSprintText256(invoice::SprintRecPaper, name, true));
+  Open();
+  Run("", "");
+  EXPECT_EQ(device.Documents().size(), 1u);
+  EXPECT_EQ(device.DeviceName(), "PRN-A");
+  EXPECT_EQ(device.PaperSize(), 9);
+  // A stored printer that is installed prints the invoices.
+  name.TextData.Set("PRN-B");
+  ASSERT_TRUE(Fnc_WriteSprintText256(invoice::SprintRecPaper, name, true));
+  Run("", "");
+  EXPECT_EQ(device.DeviceName(), "PRN-B");
+  EXPECT_EQ(device.Documents().size(), 2u);
+}
+
+TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
+  const int32_t c = Customer("1");
+  Slip(c, "A-1", Lines(3));
+  SFrm_Main& f = Open();
+  int lines = 0;
+  f.OnDetailLinePrinted = [&] { ++lines; };
+  ui.OnDoEvents([&](int) {
+    if (lines != 1) return;
+    lines = 100;
+    ui.ExpectMsgBox("現在印刷を行っています。\r\n印刷を中断しプログラムを終了しますか？", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    f.Unload();
+  });
+  f.Txt_Range[0].SetText("2025/01/31");
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_TRUE(device.Documents().empty());
+  EXPECT_FALSE(device.DocumentOpen());
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The invoice print run of Seplin's main form.
+#include <string>
+#include <vector>
+
+#include "apps/invoice/blocks/arithmetic.hpp"
+#include "apps/invoice/blocks/layout_tables.hpp"
+#include "apps/invoice/blocks/page_blocks.hpp"
+#include "apps/invoice/layout/seikyu_layout.hpp"
+#include "apps/invoice/main/main_form.hpp"
+#include "apps/invoice/print/mdl_print.hpp"
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/dates/dates.hpp"
+#include "common/search/billing_select.hpp"
+#include "common/search/ledger_search.hpp"
+#include "platform/printer/printer_device.hpp"
+
+using namespace invoice;
+
+namespace {
+
+// The page being printed, shared by the steps of one customer.
+struct PageRun {
+  PageCursor cursor{0, 0};
+  PageMemory memory;
+};
+PageRun& Page() {
+  static PageRun page;
+  return page;
+}
+
+}  // namespace
+
+std::string PrintFailureMessage(const std::string& customerNo) {
+  const std::string what = customerNo.empty() ? "請求書" : "得意先№ " + customerNo + " の請求書";
+  return what + "を印刷できませんでした。\r\n印刷は中断されます。";
+}
+
+void SFrm_Main::Cmd_Print_Click() {
+  if (busy_) return;
+  abort_ = false;
+  failed_ = false;
+  pageOpen_ = false;
+  customerNo_.clear();
+  Fnc_SetIdleState(false);
+  PBar_Print.SetValue(0);
+  RunEnd end = RunEnd::Failed;
+  try {
+    end = PrintRun();
+  } catch (...) {
+    end = RunEnd::Failed;
+  }
+  // A page left open by a failure or by closing is dropped: nothing of it prints.
+  if (end == RunEnd::Failed || end == RunEnd::Closed) printer::Device().KillDoc();
+  pageOpen_ = false;
+  if (end == RunEnd::Closed) {
+    // The form was unloaded during the run: only the files are left to close.
+    Fnc_CloseAllFiles();
+    return;
+  }
+  if (end == RunEnd::Failed) {
+    Ui().MsgBox(PrintFailureMessage(customerNo_), forms::MsgKind::Critical);
+  } else if (end == RunEnd::Aborted) {
+    Ui().MsgBox(kMsgPrintAborted, forms::MsgKind::Information);
+  } else if (end == RunEnd::Done && !failed_) {
+    Ui().MsgBox(kMsgPrintFinished, forms::MsgKind::Information);
+  }
+  Fnc_SetIdleState(true);
+  PBar_Print.SetValue(0);
+  Text1.SetVisible(false);
+}
+
+bool SFrm_Main::Yield() {
+  Ui().DoEvents();
+  return !ending_;
+}
+
+void SFrm_Main::SetUpPrinter() {
+  Typ_Text256 printerName{};
+  Typ_Kanri paper{};
+  (void)Fnc_ReadSprintText256(SprintRecPaper, printerName, true);
+  (void)Fnc_ReadSprintKanri(SprintRecPaper, paper, true);
+  const InvoiceLayout& layout = Layout();
+  printer::PrinterDevice& device = printer::Device();
+  (void)Fnc_SetTrackDefault(false);
+  if (const std::string name = printerName.TextData.Text(1); !name.empty()) (void)Fnc_SelectPrinter(name);
+  (void)device.SetScaleMode(printer::kScaleTwips);
+  // A code the printer lacks is refused and leaves the printer's own paper.
+  if (paper.KanriLong2[0] == 1) (void)device.SetPaperSize(static_cast<int16_t>(paper.KanriLong[0]));
+  (void)Fnc_SetGridByFont(layout.HeightFont, layout.WidthFont);
+  if (layout.FixedRowHeight != 0) (void)Fnc_SetGridRowHeight(layout.FixedRowHeight);
+  if (layout.FixedColWidth != 0) (void)Fnc_SetGridColWidth(layout.FixedColWidth);
+  (void)Fnc_SetGridMargin(layout.TopMargin, layout.LeftMargin);
+}
+
+SFrm_Main::RunEnd SFrm_Main::PrintRun() {
+  Typ_Kanri settings{};
+  (void)Fnc_ReadKanri(KanriRecSeikyu, settings, false);
+  taxRate_ = settings.KanriLong[kanri37::kTaxRate];
+  taxRounding_ = settings.KanriLong[kanri37::kTaxRounding];
+  dateBasis_ = settings.KanriLong[kanri37::kInvoiceDateBasis];
+  (void)Fnc_ReadKeisenData();
+  (void)Fnc_ReadStdFontData();
+  (void)Fnc_ReadFontData();
+  SetUpPrinter();
+
+  const std::string from = Fnc_CutNullTrim(Txt_Range[2].Text(), 1);
+  const std::string to = Fnc_CutNullTrim(Txt_Range[3].Text(), 1);
+  std::vector<int32_t> customers;
+  int32_t count = 0;
+  const bool all = from.empty() && to.empty();
+  if (!Fnc_SelectCustomer(all ? kSelectAllByNumber : 0, from, to, customers, count)) return RunEnd::Failed;
+
+  std::string billingDate;
+  if (!Fnc_NormalizeDateTime(Txt_Range[0].Text(), billingDate, 1)) billingDate.clear();
+  std::string issueDate;
+  if (!Fnc_NormalizeDateTime(Txt_Range[1].Text(), issueDate, 1)) issueDate.clear();
+  Invoice().IssueDate = issueDate;
+  if (billingDate.empty()) {
+    Ui().MsgBox(kMsgBadBillingDate, forms::MsgKind::Plain);
+    return RunEnd::BadDate;
+  }
+  if (count > 0) PBar_Print.SetMax(count == 1 ? 1 : count - 1);
+
+  for (int32_t i = 0; i < count; ++i) {
+    PBar_Print.SetValue(i);
+    if (!Yield()) return RunEnd::Closed;
+    if (abort_) return RunEnd::Aborted;
+    const RunEnd end = PrintCustomer(customers[static_cast<std::size_t>(i)], billingDate);
+    if (end != RunEnd::Done) return end;
+  }
+  return abort_ ? RunEnd::Aborted : RunEnd::Done;
+}
+
+SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& billingDate) {
+  customerNo_.clear();
+  InvoiceValues& invoice = Invoice();
+  if (!Fnc_ReadCustomer(recNo, invoice.CurTokui, invoice.CurTokui2)) return RunEnd::Failed;
+  customerNo_ = invoice.CurTokui.TokuisakiNo.Text(1);
+  Text1.SetText(invoice.CurTokui2.SeikyusyoName.Text(1));
+  Text1.SetVisible(true);
+  if (!Yield()) return RunEnd::Closed;
+  pageOpen_ = false;
+
+  std::vector<int32_t> slips;
+  int32_t slipCount = 0;
+  Currency lineTotal;
+  if (!Fnc_SelectCustomerDenpyou(recNo, billingDate, slips, slipCount, lineTotal, "")) return RunEnd::Failed;
+  if (slipCount == 0) return RunEnd::Done;
+
+  // A: the amount over every slip of the billing date.
+  const bool selling = SellingSide(invoice.CurTokui2);
+  Currency amount;
+  for (int32_t s = 0; s < slipCount; ++s) {
+    if (!Yield()) return RunEnd::Closed;
+    if (abort_) break;
+    Typ_DHead head{};
+    // A header that cannot be read would print a short amount: stop first.
+    if (!Fnc_ReadDHead(slips[static_cast<std::size_t>(s)], head)) return RunEnd::Failed;
+    amount.raw += SlipInvoiceAmount(head, selling).raw;
+  }
+  invoice.InvoiceAmount = amount;
+  invoice.InvoiceTax = InvoiceTaxOf(amount, invoice.CurTokui2, taxRate_, taxRounding_);
+
+  const InvoiceLayout& layout = Layout();
+  PageRun& page = Page();
+  page.cursor = PageCursor(layout.ItemsPerPage, layout.LinesPerItem);
+  pageTotal_ = 0;
+  Hikae().clear();
+  for (int32_t s = 0; s < slipCount && !abort_; ++s) {
+    if (!Yield()) return RunEnd::Closed;
+    if (abort_) break;
+    Typ_DHead head{};
+    std::vector<Typ_DMeisai> lines;
+    int16_t lineCount = 0;
+    if (!Fnc_ReadDenpyou(slips[static_cast<std::size_t>(s)], head, lines, lineCount)) {
+      failed_ = true;  // the customer's other slips are skipped; the open page is ended
+      break;
+    }
+    for (int16_t k = 0; k < lineCount && k < static_cast<int16_t>(lines.size()); ++k) {
+      if (!Yield()) return RunEnd::Closed;
+      if (abort_) break;
+      // C: a page starts with its blocks.
+      if (page.cursor.AtPageStart()) {
+        pageOpen_ = true;
+        Hikae().clear();
+        (void)Fnc_PrintKeisen();
+        (void)Fnc_PrintTitle();
+        (void)Fnc_PrintAddress();
+        (void)Fnc_PrintMiDashi(page.cursor.PageNumber() > 0);
+        (void)Fnc_PrintPageNo(page.cursor.PageNumber() + 1);
+        page.cursor.StartPage();
+        page.memory = PageMemory{};
+        pageTotal_ = 0;
+      }
+      pageTotal_ += Fnc_PrintDetailLine(head, lines[static_cast<std::size_t>(k)], page.cursor.RowOffset(),
+                                        dateBasis_, page.memory)
+                        .raw;
+      if (OnDetailLinePrinted) OnDetailLinePrinted();
+      // D: the next row, or the page is full.
+      if (page.cursor.Advance()) EndPage();
+    }
+  }
+  if (pageOpen_) EndPage();
+  return RunEnd::Done;
+}
+
+void SFrm_Main::EndPage() {
+  Fnc_PrintPageTotal(Currency::FromRaw(pageTotal_));
+  (void)Fnc_EndPrintDoc();
+  pageOpen_ = false;
+  if (Invoice().CurTokui2.SeikyusyoHikae == 1) (void)Fnc_PrintHikae();
+  Page().cursor.EndPage();
+}
