@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
+#include "apps/invoice/settings/set_printer.hpp"
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
@@ -104,9 +105,8 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   AddMenu(Mnu_Tool_Sub, "Mnu_Tool_Sub", 99, &Mnu_Tool).SetCaption("印刷設定(&O)...");
   AddMenu(MENU_H01, "MENU_H01", &Mnu_Tool).SetCaption("-");
   AddMenu(MENU_CalcInfo, "MENU_CalcInfo", &Mnu_Tool).SetCaption("計算情報設定(&C)...");
-  // The settings forms are not part of this program yet.
+  // The layout and calculation settings are not part of this program yet.
   Mnu_Tool_Sub[0].SetEnabled(false);
-  Mnu_Tool_Sub[99].SetEnabled(false);
   MENU_CalcInfo.SetEnabled(false);
   AddMenu(Mnu_Help, "Mnu_Help").SetCaption("ヘルプ(&H)");
   AddMenu(MENU_HELP1, "MENU_HELP1", &Mnu_Help).SetCaption("ヘルプ(&H)");
@@ -132,6 +132,10 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   Cmd_Cancel.OnClick = [this] { Cmd_Cancel_Click(); };
   Mnu_File_Sub[0].OnClick = [this] { Cmd_Print_Click(); };
   Mnu_File_Sub[99].OnClick = [this] { Unload(); };
+  Mnu_Tool_Sub[99].OnClick = [this] {
+    SFrm_SetPrinter dialog(Ui());
+    dialog.Show(forms::vbModal);
+  };
   MENU_HELP1.OnClick = [this] { Ui().OpenDocument(HelpFilePath); };
   Mnu_Help_Sub[0].OnClick = [this] {
     SFrm_About about(Ui());

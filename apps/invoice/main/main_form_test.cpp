@@ -183,6 +183,16 @@ TEST_F(SeplinTest, StartUpAndTheRangeBoxes) {
   EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
 }
 
+TEST_F(SeplinTest, ToolsMenuOpensThePrinterSettings) {
+  SFrm_Main& f = Open();
+  EXPECT_TRUE(f.Mnu_Tool_Sub[99].Enabled());
+  EXPECT_FALSE(f.Mnu_Tool_Sub[0].Enabled());
+  EXPECT_FALSE(f.MENU_CalcInfo.Enabled());
+  ui.ExpectModal("SFrm_SetPrinter", [](forms::Form& d) { d.Unload(); });
+  user->Menu(f.Mnu_Tool_Sub[99]);
+  ui.Verify();
+}
+
 TEST_F(SeplinTest, ABlankBillingDateStopsTheRun) {
   Slip(Customer("1"), "A1", Lines(1));
   SFrm_Main& f = Open();
