@@ -136,6 +136,7 @@ bool Control::TakesFocus() const {
     case ControlKind::ComboBox:
     case ControlKind::PictureBox:
     case ControlKind::TabStrip:
+    case ControlKind::ScrollBar:
       return true;
     default:
       return false;

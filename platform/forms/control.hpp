@@ -33,6 +33,7 @@ enum class ControlKind {
   TabStrip,
   StatusBar,
   ProgressBar,
+  ScrollBar,
 };
 
 // What changed, for the view.

@@ -462,9 +462,10 @@ void PictureBox::DrawLine(int x1, int y1, int x2, int y2, OleColor color, int wi
   Changed(Prop::Drawing);
 }
 
-void PictureBox::DrawBox(int x1, int y1, int x2, int y2, OleColor color, bool filled) {
+void PictureBox::DrawBox(int x1, int y1, int x2, int y2, OleColor color, bool filled, int width) {
   DrawOp op;
   op.kind = filled ? DrawOp::Kind::FilledBox : DrawOp::Kind::Box;
+  op.width = width;
   op.x1 = x1;
   op.y1 = y1;
   op.x2 = x2;
@@ -601,6 +602,57 @@ void ProgressBar::SetValue(int v) {
   if (v == value_) return;
   value_ = v;
   Changed(Prop::Value);
+}
+
+ScrollBar::ScrollBar(Orientation orientation) : Control(ControlKind::ScrollBar), orientation_(orientation) {}
+
+void ScrollBar::SetMin(int v) {
+  min_ = v;
+  if (max_ < min_) max_ = min_;
+  Changed(Prop::Range);
+  SetValue(value_);
+}
+
+void ScrollBar::SetMax(int v) {
+  max_ = v;
+  if (min_ > max_) min_ = max_;
+  Changed(Prop::Range);
+  SetValue(value_);
+}
+
+void ScrollBar::SetValue(int v) {
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  Changed(Prop::Value);
+  if (Live()) Parent()->Raise(OnChange, "Change");
+}
+
+void ScrollBar::SetSmallChange(int v) {
+  small_ = std::max(1, v);
+  Changed(Prop::Range);
+}
+
+void ScrollBar::SetLargeChange(int v) {
+  large_ = std::max(1, v);
+  Changed(Prop::Range);
+}
+
+void ScrollBar::InputStep(int delta) {
+  if (IsUsable()) SetValue(value_ + delta);
+}
+
+void ScrollBar::InputDrag(int value, bool released) {
+  if (!IsUsable()) return;
+  value = std::clamp(value, min_, max_);
+  if (released) {
+    SetValue(value);
+    return;
+  }
+  if (value == value_) return;
+  value_ = value;
+  Changed(Prop::Value);
+  if (Live()) Parent()->Raise(OnScroll, "Scroll");
 }
 
 }  // namespace forms

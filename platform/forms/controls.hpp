@@ -268,7 +268,8 @@ class PictureBox : public Control {
   void SetBorderNone(bool none);
   void Cls();
   void DrawLine(int x1, int y1, int x2, int y2, OleColor color, int width = 1, int style = 0);
-  void DrawBox(int x1, int y1, int x2, int y2, OleColor color, bool filled = false);
+  // A rectangle's outline with a pen `width` pixels wide, or the filled rectangle.
+  void DrawBox(int x1, int y1, int x2, int y2, OleColor color, bool filled = false, int width = 1);
   // Text with its top left corner at x, y, in the picture box's font.
   void DrawText(int x, int y, std::string text, OleColor color);
   const std::vector<DrawOp>& Drawing() const { return drawing_; }
@@ -364,6 +365,55 @@ class ProgressBar : public Control {
   int min_ = 0;
   int max_ = 100;
   int value_ = 0;
+};
+
+// A vertical or horizontal scroll bar. Value lies within Min and Max; a
+// change of Value raises Change, whoever made it. With the focus, the arrow
+// keys step by SmallChange, Page Up and Page Down by LargeChange, Home and
+// End go to Min and Max. The user's drag of the thumb raises Scroll at each
+// position and Change where it ends.
+class ScrollBar : public Control {
+ public:
+  enum class Orientation { Vertical, Horizontal };
+  explicit ScrollBar(Orientation orientation);
+  Orientation GetOrientation() const { return orientation_; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Value() const { return value_; }
+  int SmallChange() const { return small_; }
+  int LargeChange() const { return large_; }
+  void SetMin(int v);
+  void SetMax(int v);
+  void SetValue(int v);
+  void SetSmallChange(int v);
+  void SetLargeChange(int v);
+
+  // The user's input (from the view or a test): a step of `delta` (an arrow
+  // click or key, a click on the track), or the thumb dragged to `value`
+  // (tracking: Scroll) and let go there (Change).
+  void InputStep(int delta);
+  void InputDrag(int value, bool released);
+
+  std::function<void()> OnChange;
+  std::function<void()> OnScroll;
+
+ private:
+  Orientation orientation_;
+  int min_ = 0;
+  int max_ = 32767;
+  int value_ = 0;
+  int small_ = 1;
+  int large_ = 1;
+};
+
+class VScrollBar : public ScrollBar {
+ public:
+  VScrollBar() : ScrollBar(Orientation::Vertical) {}
+};
+
+class HScrollBar : public ScrollBar {
+ public:
+  HScrollBar() : ScrollBar(Orientation::Horizontal) {}
 };
 
 }  // namespace forms

@@ -461,6 +461,20 @@ bool Form::KeyAction(Control* target, int16_t keyCode, int16_t shift) {
         return true;
       }
       return false;
+    case ControlKind::ScrollBar: {
+      auto& bar = static_cast<ScrollBar&>(*target);
+      switch (keyCode) {
+        case vbKeyUp:
+        case vbKeyLeft: bar.InputStep(-bar.SmallChange()); return true;
+        case vbKeyDown:
+        case vbKeyRight: bar.InputStep(bar.SmallChange()); return true;
+        case vbKeyPageUp: bar.InputStep(-bar.LargeChange()); return true;
+        case vbKeyPageDown: bar.InputStep(bar.LargeChange()); return true;
+        case vbKeyHome: bar.SetValue(bar.Min()); return true;
+        case vbKeyEnd: bar.SetValue(bar.Max()); return true;
+        default: return false;
+      }
+    }
     case ControlKind::TabStrip: {
       auto& tabs = static_cast<TabStrip&>(*target);
       if (keyCode == vbKeyLeft && tabs.SelectedIndex() > 1) tabs.SetSelectedIndex(tabs.SelectedIndex() - 1);
@@ -616,6 +630,15 @@ void Form::InputClickItem(ListControl& list, int index) {
     if (!loaded_ || !list.IsUsable()) return;
   }
   if (index >= 0 && index < list.ListCount()) list.SetListIndex(index);
+}
+
+void Form::InputScroll(ScrollBar& bar, int delta) {
+  if (!loaded_ || !visible_ || bar.form_ != this || !bar.IsUsable()) return;
+  if (active_ != &bar) {
+    SetFocusTo(bar);
+    if (!loaded_ || !bar.IsUsable()) return;
+  }
+  bar.InputStep(delta);
 }
 
 void Form::InputDblClickItem(ListBox& list, int index) {

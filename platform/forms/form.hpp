@@ -203,6 +203,8 @@ class Form {
   void InputFormDblClick();
   // Mouse click on a list or combo entry: focus, current entry, Click.
   void InputClickItem(ListControl& list, int index);
+  // A click on a scroll bar's arrow or track: the focus, then a step of `delta`.
+  void InputScroll(ScrollBar& bar, int delta);
   // Double click on a list entry: its click, then DblClick.
   void InputDblClickItem(ListBox& list, int index);
   // Click on a check mark of a check-box list: focus, check toggled (ItemCheck).

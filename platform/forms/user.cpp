@@ -35,6 +35,10 @@ void User::ClickItem(ListControl& list, int index) { form_.InputClickItem(list, 
 void User::DblClickItem(ListBox& list, int index) { form_.InputDblClickItem(list, index); }
 void User::CheckItem(ListBox& list, int index) { form_.InputCheckItem(list, index); }
 void User::SelectTab(TabStrip& tabs, int index) { form_.InputSelectTab(tabs, index); }
+void User::Scroll(ScrollBar& bar, bool forward, bool page) {
+  const int step = page ? bar.LargeChange() : bar.SmallChange();
+  form_.InputScroll(bar, forward ? step : -step);
+}
 void User::Menu(forms::Menu& menu) { form_.InputMenu(menu); }
 void User::Close() { form_.InputClose(); }
 void User::Focus(Control& control) { form_.InputFocus(control); }

@@ -38,6 +38,9 @@ class User {
   void DblClickItem(ListBox& list, int index);
   void CheckItem(ListBox& list, int index);
   void SelectTab(TabStrip& tabs, int index);
+  // A click on a scroll bar: an arrow (page false) or the track (page true),
+  // towards Max when `forward`.
+  void Scroll(ScrollBar& bar, bool forward, bool page);
   void Menu(forms::Menu& menu);
   void Close();
   void Focus(Control& control);

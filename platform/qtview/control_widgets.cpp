@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -170,6 +171,14 @@ QWidget* ControlWidgets::Create(forms::Control& control) {
       widget = bar;
       break;
     }
+    case ControlKind::ScrollBar: {
+      const bool vertical =
+          static_cast<forms::ScrollBar&>(control).GetOrientation() == forms::ScrollBar::Orientation::Vertical;
+      auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, client_);
+      bar->setFocusPolicy(Qt::ClickFocus);
+      widget = bar;
+      break;
+    }
   }
   widget->setObjectName(Q(control.DisplayName()));
   widgets_[&control] = widget;
@@ -281,6 +290,8 @@ void ControlWidgets::Apply(forms::Control& control, forms::Prop prop) {
         static_cast<QRadioButton*>(widget)->setChecked(static_cast<forms::OptionButton&>(control).Value());
       } else if (kind == ControlKind::ProgressBar) {
         static_cast<QProgressBar*>(widget)->setValue(static_cast<forms::ProgressBar&>(control).Value());
+      } else if (kind == ControlKind::ScrollBar) {
+        static_cast<QScrollBar*>(widget)->setValue(static_cast<forms::ScrollBar&>(control).Value());
       }
       break;
     case Prop::Range:
@@ -288,6 +299,13 @@ void ControlWidgets::Apply(forms::Control& control, forms::Prop prop) {
         auto& bar = static_cast<forms::ProgressBar&>(control);
         static_cast<QProgressBar*>(widget)->setRange(bar.Min(), bar.Max());
         static_cast<QProgressBar*>(widget)->setValue(bar.Value());
+      } else if (kind == ControlKind::ScrollBar) {
+        auto& bar = static_cast<forms::ScrollBar&>(control);
+        auto* scroll = static_cast<QScrollBar*>(widget);
+        scroll->setRange(bar.Min(), bar.Max());
+        scroll->setSingleStep(bar.SmallChange());
+        scroll->setPageStep(bar.LargeChange());
+        scroll->setValue(bar.Value());
       }
       break;
     case Prop::Items:

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
@@ -92,6 +93,30 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
         widgets_.Resync(*c);
       });
       break;
+    case ControlKind::ScrollBar: {
+      auto* scroll = static_cast<QScrollBar*>(widget);
+      auto& bar = static_cast<forms::ScrollBar&>(*c);
+      // The model moves the bar; the widget is then put where the model is.
+      connect(scroll, &QAbstractSlider::actionTriggered, this, [this, scroll, &bar](int action) {
+        if (widgets_.Updating() || form_ == nullptr) return;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: bar.InputStep(bar.SmallChange()); break;
+          case QAbstractSlider::SliderSingleStepSub: bar.InputStep(-bar.SmallChange()); break;
+          case QAbstractSlider::SliderPageStepAdd: bar.InputStep(bar.LargeChange()); break;
+          case QAbstractSlider::SliderPageStepSub: bar.InputStep(-bar.LargeChange()); break;
+          case QAbstractSlider::SliderToMinimum: bar.InputStep(bar.Min() - bar.Value()); break;
+          case QAbstractSlider::SliderToMaximum: bar.InputStep(bar.Max() - bar.Value()); break;
+          case QAbstractSlider::SliderMove: bar.InputDrag(scroll->sliderPosition(), !scroll->isSliderDown()); break;
+          default: break;
+        }
+        scroll->setSliderPosition(bar.Value());
+      });
+      connect(scroll, &QAbstractSlider::sliderReleased, this, [this, scroll, &bar] {
+        if (widgets_.Updating() || form_ == nullptr) return;
+        bar.InputDrag(scroll->sliderPosition(), true);
+      });
+      break;
+    }
     case ControlKind::TabStrip: {
       QTabBar* bar = static_cast<TabStripWidget*>(widget)->Bar();
       connect(bar, &QTabBar::tabBarClicked, this, [this, c](int index) {

@@ -121,6 +121,20 @@ class QtActor : public testui::Actor {
     QCoreApplication::processEvents();
   }
 
+  // Arrows at the ends, the track between them; with the thumb at the
+  // start, a quarter from the far end lies on the track beyond it.
+  void Scroll(forms::ScrollBar& bar, bool forward, bool page) override {
+    QWidget* widget = WidgetOf(bar);
+    const bool vertical = bar.GetOrientation() == forms::ScrollBar::Orientation::Vertical;
+    const int length = vertical ? widget->height() : widget->width();
+    const int across = (vertical ? widget->width() : widget->height()) / 2;
+    int along = forward ? length - 3 : 2;
+    if (page) along = forward ? length * 3 / 4 - 4 : length / 4;
+    const QPoint at = vertical ? QPoint(across, along) : QPoint(along, across);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+
  private:
   FormWindow& window_;
 };

@@ -161,6 +161,31 @@ std::vector<EventCase> KeyAndClickCases() {
                     "Text2_Change q!"},
                    nullptr});
 
+  cases.push_back({"clicks on a scroll bar: the focus, then a step of each click", nullptr,
+                   [](EventLogForm& f, Actor& a) {
+                     a.Scroll(f.VScroll1, true, false);
+                     a.Scroll(f.VScroll1, true, true);
+                     a.Scroll(f.VScroll1, false, false);
+                   },
+                   {"Text1_LostFocus", "VScroll1_GotFocus", "VScroll1_Change 1", "VScroll1_Change 4",
+                    "VScroll1_Change 3"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.VScroll1.Value(), 3); }});
+
+  cases.push_back({"keys on a scroll bar step, page and go to its ends",
+                   [](EventLogForm& f) { f.VScroll1.SetFocus(); },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyDown);
+                     a.Press(vbKeyPageDown);
+                     a.Press(vbKeyEnd);
+                     a.Press(vbKeyDown);
+                     a.Press(vbKeyHome);
+                   },
+                   {"Form_KeyDown 40", "VScroll1_KeyDown 40", "VScroll1_Change 1", "Form_KeyDown 34",
+                    "VScroll1_KeyDown 34", "VScroll1_Change 4", "Form_KeyDown 35", "VScroll1_KeyDown 35",
+                    "VScroll1_Change 10", "Form_KeyDown 40", "VScroll1_KeyDown 40", "Form_KeyDown 36",
+                    "VScroll1_KeyDown 36", "VScroll1_Change 0"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.VScroll1.Value(), 0); }});
+
   return cases;
 }
 

@@ -25,6 +25,8 @@ class Actor {
   virtual void DblClick(forms::Control& control) = 0;
   virtual void ClickItem(forms::ListBox& list, int index) = 0;
   virtual void DblClickItem(forms::ListBox& list, int index) = 0;
+  // A click on a scroll bar's arrow (page false) or track, towards Max when `forward`.
+  virtual void Scroll(forms::ScrollBar& bar, bool forward, bool page) = 0;
 };
 
 // Actor over forms::User.
@@ -37,6 +39,7 @@ class ModelActor : public Actor {
   void DblClick(forms::Control& control) override { user_.DblClick(control); }
   void ClickItem(forms::ListBox& list, int index) override { user_.ClickItem(list, index); }
   void DblClickItem(forms::ListBox& list, int index) override { user_.DblClickItem(list, index); }
+  void Scroll(forms::ScrollBar& bar, bool forward, bool page) override { user_.Scroll(bar, forward, page); }
 
  private:
   forms::User user_;

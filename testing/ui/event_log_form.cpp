@@ -29,6 +29,10 @@ EventLogForm::EventLogForm(forms::Services& ui, EventLog& log) : Form(ui, "SFrm_
   Add(Command2, "Command2").Move(5340, 1320, 1200, 375);
   Command2.SetCaption("閉じる");
   Add(StatusBar1, "StatusBar1").Move(0, 3255, 6600, 345);
+  Add(VScroll1, "VScroll1").Move(6240, 1800, 255, 1350);
+  VScroll1.SetMax(10);
+  VScroll1.SetLargeChange(3);
+  VScroll1.SetTabStop(false);
 
   AddMenu(mnuFile, "mnuFile");
   mnuFile.SetCaption("ファイル(&F)");
@@ -81,6 +85,11 @@ EventLogForm::EventLogForm(forms::Services& ui, EventLog& log) : Form(ui, "SFrm_
     Log("List1_KeyPress " + std::to_string(code));
     KeyHook("List1_KeyPress", code);
   };
+  VScroll1.OnGotFocus = [this] { Log("VScroll1_GotFocus"); };
+  VScroll1.OnLostFocus = [this] { Log("VScroll1_LostFocus"); };
+  VScroll1.OnChange = [this] { Log("VScroll1_Change " + std::to_string(VScroll1.Value())); };
+  VScroll1.OnScroll = [this] { Log("VScroll1_Scroll " + std::to_string(VScroll1.Value())); };
+  VScroll1.OnKeyDown = [this](int16_t& code, int16_t) { Log("VScroll1_KeyDown " + std::to_string(code)); };
   Label1.OnClick = [this] { Log("Label1_Click"); Hook("Label1_Click"); };
   Label1.OnDblClick = [this] { Log("Label1_DblClick"); Hook("Label1_DblClick"); };
   MENU_WRITE.OnClick = [this] { Log("MENU_WRITE_Click"); Hook("MENU_WRITE_Click"); };

@@ -4,7 +4,7 @@
 //
 // Layout (tab order): Label1 "取引先(&C):", Text1, Label2 "備考(&B):", Text2,
 // List1 (three entries), Frame1 with Text3, Command1 "&OK", Command2 "閉じる",
-// StatusBar1; menu ファイル(&F) / 登録(&W) with Ctrl+W. Key preview on.
+// StatusBar1, VScroll1; menu ファイル(&F) / 登録(&W) with Ctrl+W. Key preview on.
 // Log entries read "Text1_KeyDown 13", "Text1_Change", "List1_Click 2" ...
 #pragma once
 
@@ -34,6 +34,7 @@ class EventLogForm : public forms::Form {
   forms::CommandButton Command1;
   forms::CommandButton Command2;
   forms::StatusBar StatusBar1;
+  forms::VScrollBar VScroll1;  // 0-10, steps 1 and 3; no tab stop
   forms::Menu mnuFile;
   forms::Menu MENU_WRITE;
 
