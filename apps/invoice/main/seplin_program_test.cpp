@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPushButton>
 
 #include <fstream>
 
+#include "apps/invoice/layout/seikyu_layout.hpp"
 #include "apps/invoice/main/main_form.hpp"
+#include "apps/invoice/settings/print_image.hpp"
+#include "common/data/fkeys.hpp"
+#include "platform/printer/recording_device.hpp"
+#include "platform/qtview/convert.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -33,6 +39,38 @@ TEST(SeplinWindow, TheMainFormShowsInARealWindow) {
   EXPECT_FALSE(qtview::WidgetOf(form.PBar_Print)->isVisible());
   EXPECT_FALSE(qtview::WidgetOf(form.Text1)->isVisible());
   EXPECT_FALSE(window->ClientArea()->grab().isNull());
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(SeplinWindow, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
+  fixture::Ledgers ledgers;
+  ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
+  Fnc_SetDefaultFKeyTable(FKeyTable);
+  printer::RecordedPrinter narrow;
+  narrow.name = "PRN-A";
+  narrow.papers = {{9, 11906, 16838, 284, 284, 284 + 11338, 284 + 16270}};
+  narrow.defaultPaper = 9;
+  printer::RecordingConfig config;
+  config.printers = {narrow};
+  printer::RecordingPrinter device(config);
+  printer::ScopedDevice scoped(device);
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Seplin");
+  SFrm_PrintImage form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  QWidget* sheet = qtview::WidgetOf(form.Image1);
+  ASSERT_NE(sheet, nullptr);
+  const QImage image = sheet->grab().toImage();
+  ASSERT_EQ(image.width(), qtview::Px(11906));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(0xC0, 0xFF, 0xC0));
+  // Inside the printable area, clear of the layout's items and lines.
+  EXPECT_EQ(image.pixelColor(25, 25), qtview::ToQColor(forms::vbWindowBackground));
+  // The viewport shows the part of the sheet where the bars stand.
+  form.VScroll1.SetValue(1500);
+  EXPECT_EQ(sheet->y(), -100);
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
