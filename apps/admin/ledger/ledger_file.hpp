@@ -1,13 +1,13 @@
 // The administration program's state around its management ledger, shared by
 // all of its forms, and the ledger access they have in common: opening the
-// ledger at a path into slot 0, and the locked read-modify-write with which a
-// settings screen stores one record.
+// ledger at a path into slot 0; the locked read-modify-write with which a
+// settings screen stores one record is common/data/kanri_update.hpp.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "common/data/record_lock.hpp"
+#include "common/data/kanri_update.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 
@@ -33,26 +33,3 @@ bool Fnc_KanriSlotLength(uint64_t& length);
 // Data version (byte 97 of record 24) of the ledger at `path`; 0 for a
 // missing, empty or unreadable ledger. Slot 0 is closed afterwards.
 int32_t Fnc_ReadDataVersionAt(const std::string& path);
-
-enum class KanriUpdate {
-  Done,
-  NotLocked,    // another program holds the record
-  ReadFailed,   // the fresh read under the lock failed: nothing was written
-  WriteFailed,
-};
-
-// Locks record `recordNo` of the ledger in slot 0, reads it again under the
-// lock, lets `edit` change its own fields, writes it back and unlocks it.
-// `T` is the record's shape (Typ_Kanri, or Typ_FKeyTable for record 23).
-// A failed read never writes: a blank record written back would zero every
-// setting of the record (the data version included).
-template <typename T, typename Edit>
-KanriUpdate Fnc_UpdateKanriRecord(int32_t recordNo, Edit&& edit) {
-  dataio::RecordLock lock(dataslot::kKanri, recordNo);
-  if (!lock.Held()) return KanriUpdate::NotLocked;
-  T rec{};
-  dataio::Retry retry;
-  if (!lock.Read(rec, retry)) return KanriUpdate::ReadFailed;
-  edit(rec);
-  return lock.Write(rec, retry) ? KanriUpdate::Done : KanriUpdate::WriteFailed;
-}

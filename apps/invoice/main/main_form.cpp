@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
+#include "apps/invoice/settings/calc_info.hpp"
+#include "apps/invoice/settings/layout_form.hpp"
 #include "apps/invoice/settings/set_printer.hpp"
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
@@ -105,9 +107,6 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   AddMenu(Mnu_Tool_Sub, "Mnu_Tool_Sub", 99, &Mnu_Tool).SetCaption("印刷設定(&O)...");
   AddMenu(MENU_H01, "MENU_H01", &Mnu_Tool).SetCaption("-");
   AddMenu(MENU_CalcInfo, "MENU_CalcInfo", &Mnu_Tool).SetCaption("計算情報設定(&C)...");
-  // The layout and calculation settings are not part of this program yet.
-  Mnu_Tool_Sub[0].SetEnabled(false);
-  MENU_CalcInfo.SetEnabled(false);
   AddMenu(Mnu_Help, "Mnu_Help").SetCaption("ヘルプ(&H)");
   AddMenu(MENU_HELP1, "MENU_HELP1", &Mnu_Help).SetCaption("ヘルプ(&H)");
   AddMenu(MENU_H1, "MENU_H1", &Mnu_Help).SetCaption("-");
@@ -132,6 +131,14 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   Cmd_Cancel.OnClick = [this] { Cmd_Cancel_Click(); };
   Mnu_File_Sub[0].OnClick = [this] { Cmd_Print_Click(); };
   Mnu_File_Sub[99].OnClick = [this] { Unload(); };
+  Mnu_Tool_Sub[0].OnClick = [this] {
+    SFrm_LayOut dialog(Ui());
+    dialog.Show(forms::vbModal);
+  };
+  MENU_CalcInfo.OnClick = [this] {
+    SFrm_CalcInfo dialog(Ui());
+    dialog.Show(forms::vbModal);
+  };
   Mnu_Tool_Sub[99].OnClick = [this] {
     SFrm_SetPrinter dialog(Ui());
     dialog.Show(forms::vbModal);

@@ -183,14 +183,19 @@ TEST_F(SeplinTest, StartUpAndTheRangeBoxes) {
   EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
 }
 
-TEST_F(SeplinTest, ToolsMenuOpensThePrinterSettings) {
+TEST_F(SeplinTest, ToolsMenuOpensTheSettings) {
   SFrm_Main& f = Open();
-  EXPECT_TRUE(f.Mnu_Tool_Sub[99].Enabled());
-  EXPECT_FALSE(f.Mnu_Tool_Sub[0].Enabled());
-  EXPECT_FALSE(f.MENU_CalcInfo.Enabled());
-  ui.ExpectModal("SFrm_SetPrinter", [](forms::Form& d) { d.Unload(); });
-  user->Menu(f.Mnu_Tool_Sub[99]);
-  ui.Verify();
+  const struct {
+    forms::Menu* item;
+    const char* form;
+  } items[] = {{&f.Mnu_Tool_Sub[0], "SFrm_LayOut"}, {&f.Mnu_Tool_Sub[99], "SFrm_SetPrinter"},
+               {&f.MENU_CalcInfo, "SFrm_CalcInfo"}};
+  for (const auto& i : items) {
+    EXPECT_TRUE(i.item->Enabled()) << i.form;
+    ui.ExpectModal(i.form, [](forms::Form& d) { d.Unload(); });
+    user->Menu(*i.item);
+    ui.Verify();
+  }
 }
 
 TEST_F(SeplinTest, ABlankBillingDateStopsTheRun) {
