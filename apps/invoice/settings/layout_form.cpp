@@ -5,6 +5,7 @@
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
 #include "apps/invoice/settings/jisya_info.hpp"
+#include "apps/invoice/settings/keisen_form.hpp"
 #include "apps/invoice/settings/print_image.hpp"
 #include "apps/invoice/settings/settings_form.hpp"
 #include "common/data/fkeys.hpp"
@@ -167,8 +168,7 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
     button.SetToolTipText(b.tip);
     top += 480;
   }
-  // The item position and ruled-line editors are not part of the program yet.
-  Command1[2].SetEnabled(false);
+  // The item position editor is not part of the program yet.
   Command1[3].SetEnabled(false);
   SetClientSize(10380, 6120);
 
@@ -213,6 +213,10 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
   Command1[5].OnClick = [this] {
     SFrm_PrintImage image(Ui());
     image.Show(forms::vbModal);
+  };
+  Command1[2].OnClick = [this] {
+    Sfrm_Keisen editor(Ui());
+    editor.Show(forms::vbModal);
   };
   Command1[6].OnClick = [this] {
     SFrm_JisyaInfo info(Ui());

@@ -87,7 +87,7 @@ TEST_F(LayOutTest, ABlankLayoutLoadsTheFallbacks) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(f.Check1[i].Value(), forms::vbUnchecked);
   EXPECT_EQ(f.Command1[0].Caption(), "登録[F7]");
   EXPECT_EQ(f.Command1[1].Caption(), "戻る[ESC]");
-  EXPECT_FALSE(f.Command1[2].Enabled());
+  EXPECT_TRUE(f.Command1[2].Enabled());
   EXPECT_FALSE(f.Command1[3].Enabled());
   // Choosing the font size for the height enables its font and size.
   user->Click(f.Option1[1]);
