@@ -4,6 +4,7 @@
 #include <string>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
+#include "apps/invoice/settings/item_layout_form.hpp"
 #include "apps/invoice/settings/jisya_info.hpp"
 #include "apps/invoice/settings/keisen_form.hpp"
 #include "apps/invoice/settings/print_image.hpp"
@@ -168,8 +169,6 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
     button.SetToolTipText(b.tip);
     top += 480;
   }
-  // The item position editor is not part of the program yet.
-  Command1[3].SetEnabled(false);
   SetClientSize(10380, 6120);
 
   OnLoad = [this] { Form_Load(); };
@@ -213,6 +212,10 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
   Command1[5].OnClick = [this] {
     SFrm_PrintImage image(Ui());
     image.Show(forms::vbModal);
+  };
+  Command1[3].OnClick = [this] {
+    SFrm_SeikyuLayOut editor(Ui());
+    editor.Show(forms::vbModal);
   };
   Command1[2].OnClick = [this] {
     Sfrm_Keisen editor(Ui());

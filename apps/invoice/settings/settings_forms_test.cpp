@@ -88,7 +88,7 @@ TEST_F(LayOutTest, ABlankLayoutLoadsTheFallbacks) {
   EXPECT_EQ(f.Command1[0].Caption(), "登録[F7]");
   EXPECT_EQ(f.Command1[1].Caption(), "戻る[ESC]");
   EXPECT_TRUE(f.Command1[2].Enabled());
-  EXPECT_FALSE(f.Command1[3].Enabled());
+  EXPECT_TRUE(f.Command1[3].Enabled());
   // Choosing the font size for the height enables its font and size.
   user->Click(f.Option1[1]);
   EXPECT_TRUE(f.Combo1[0].Enabled());
