@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   libxlsxwriter-dev libicu-dev libkakasi2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev

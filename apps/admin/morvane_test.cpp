@@ -4,14 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/main_form.hpp"
+#include "platform/forms/keys.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
@@ -60,23 +64,26 @@ int InkPixels(const QImage& image, const QRect& area) {
   return ink;
 }
 
-TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
-  fixture::DataFolder data;
+// A program folder beside the data folder of `data`, registered: CommonV4.INI
+// names the data folder, whose ledger holds a company name.
+fs::path RegisteredProgramFolder(const fixture::DataFolder& data) {
   const fs::path programs = data.Root() / "bin";
   fs::create_directories(programs);
   std::string folder = data.DataDir();
   folder.pop_back();
-  {
-    int16_t err = 0;
-    ASSERT_TRUE(Fnc_OpenKanriSlot(folder + "/KANRI.QRV", err));
-    ASSERT_TRUE(Fnc_WriteNewKanriRecords(0, 0));
-    ASSERT_EQ(Fnc_UpdateKanriRecord<Typ_Kanri>(KanriRecCompany, [](Typ_Kanri& r) { r.KanriName[0].Set("株式会社見本"); }),
-              KanriUpdate::Done);
-    Fnc_CloseKanriSlot();
-  }
+  int16_t err = 0;
+  EXPECT_TRUE(Fnc_OpenKanriSlot(folder + "/KANRI.QRV", err));
+  EXPECT_TRUE(Fnc_WriteNewKanriRecords(0, 0));
+  EXPECT_EQ(Fnc_UpdateKanriRecord<Typ_Kanri>(KanriRecCompany, [](Typ_Kanri& r) { r.KanriName[0].Set("株式会社見本"); }),
+            KanriUpdate::Done);
+  Fnc_CloseKanriSlot();
   std::ofstream(programs / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=" << folder << "\r\n";
+  return programs;
+}
 
-  TestServices ui(programs.string());
+TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
   SFrm_Main form(ui);
   form.Show();
   qtview::FormWindow* window = qtview::WindowOf(form);
@@ -112,6 +119,41 @@ TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
   }
   EXPECT_GT(red, 60);
 
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// F8 opens Qt's folder dialog, which speaks Japanese whatever the desktop's
+// language is.
+TEST(MorvaneWindow, FolderBrowserOfF8ShowsJapaneseButtons) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
+  SFrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+
+  QStringList buttons;
+  QString title;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll.stop();
+    title = dialog->windowTitle();
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+    dialog->reject();
+  });
+  poll.start();
+  form.InputKeyStroke(forms::vbKeyF8, 0, 0);
+  poll.stop();
+
+  EXPECT_EQ(title, QStringLiteral("フォルダを選択して下さい。"));
+  EXPECT_EQ(buttons, (QStringList{QStringLiteral("選択(&C)"), QStringLiteral("キャンセル")}));
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

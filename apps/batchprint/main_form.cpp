@@ -11,6 +11,7 @@
 #include "common/data/kanri2_defaults.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/focus/focus.hpp"
 #include "common/instance/instance.hpp"
 #include "common/records/kanri2_map.hpp"
@@ -397,7 +398,7 @@ void SFrm_Main::Mnu_Tool_Sub_Click(int index) {
   }
 }
 
-void SFrm_Main::MENU_HELP1_Click() { Ui().OpenDocument(HelpFilePath); }
+void SFrm_Main::MENU_HELP1_Click() { Fnc_ShowHelp(Ui(), HelpFilePath); }
 
 void SFrm_Main::Mnu_Help_Sub_Click(int index) {
   if (index != 0) return;

@@ -263,6 +263,8 @@ TEST_F(DakritForm, TheToolMenuOpensTheSettingsOfEachTypeAndHelpOpensTheDocument)
   EXPECT_EQ(PrintSettingType, 0);
   ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });
   user->Menu(f.Mnu_Help_Sub[0]);
+  fs::create_directories(fs::path(HelpFilePath).parent_path());
+  std::ofstream(HelpFilePath) << "<html></html>";
   user->Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
 }

@@ -8,6 +8,7 @@
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/data/record_access.hpp"
 #include "common/fileutil/fileutil.hpp"
 #include "common/instance/instance.hpp"
@@ -612,7 +613,7 @@ void SFrm_Main::MENU_ChangeCode_Click() {
   MENU_ChangeCode.SetEnabled(true);
 }
 
-void SFrm_Main::MENU_HELP1_Click() { Ui().OpenDocument(HelpFilePath); }
+void SFrm_Main::MENU_HELP1_Click() { Fnc_ShowHelp(Ui(), HelpFilePath); }
 
 void SFrm_Main::MENU_HELP2_Click() {
   if (!webPage_.empty()) Ui().OpenDocument(webPage_);

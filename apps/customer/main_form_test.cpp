@@ -222,6 +222,8 @@ TEST_F(KulmethTest, HelpMenusOpenTheHelpFileAndAValidWebPage) {
   EXPECT_TRUE(f.MENU_HELP2.Visible());
   EXPECT_EQ(f.MENU_HELP2.Caption(), "サポート(&S)");
   User u = user();
+  fs::create_directories(program_ / "HELP");
+  std::ofstream(program_ / "HELP/HELP.HTM") << "<html></html>";
   u.Menu(f.MENU_HELP1);
   u.Menu(f.MENU_HELP2);
   EXPECT_EQ(ui.OpenedDocuments(),

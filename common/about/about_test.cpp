@@ -65,6 +65,14 @@ TEST_F(AboutBox, VersionTakesEachNumberFromTheIniOrFromTheProgram) {
   }
 }
 
+TEST_F(AboutBox, ShowsTheVersionThatTheBuildWritesBesideThePrograms) {
+  // The test's program calls itself 4.0.12; Version.INI carries the suite's.
+  ui_.SetProgramFolder(SUITE_PROGRAM_DIR);
+  SFrm_About about(ui_);
+  about.Show();
+  EXPECT_EQ(about.lblVersion.Caption(), std::string("バージョン ") + SUITE_VERSION);
+}
+
 TEST_F(AboutBox, CaptionsNameTheProgram) {
   {
     SFrm_About about(ui_);

@@ -78,9 +78,10 @@ FormWindow* WindowOf(const forms::Form& form);
 // The widget of a control of a shown form, nullptr when there is none.
 QWidget* WidgetOf(const forms::Control& control);
 
-// Application-wide settings of every program: the Fusion style (so the forms'
-// colours apply), the font substitutions, the default font "ＭＳ Ｐゴシック" 9.
-// Call after the QApplication exists.
+// Application-wide settings of every program: Qt's Japanese translation (for
+// Qt's own dialogs), the Fusion style (so the forms' colours apply), the font
+// substitutions, the default font "ＭＳ Ｐゴシック" 9. Call after the
+// QApplication exists.
 void InitApplication();
 
 // Creates the QApplication, calls InitApplication, makes the main form and

@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -193,7 +196,25 @@ void QtServices::WindowClosed(forms::Form* form, bool unloaded) {
   if (form != nullptr && form == main_ && unloaded) QCoreApplication::exit(0);
 }
 
+namespace {
+
+// Qt's own dialogs (folder and file choices, printing) speak Japanese like the
+// suite's texts, whatever the desktop's language is.
+void InstallJapaneseTranslation() {
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt);
+  } else {
+    qWarning("Qt's Japanese translation (qtbase_ja.qm) is missing: Qt's own dialogs speak English");
+    delete qt;
+  }
+}
+
+}  // namespace
+
 void InitApplication() {
+  InstallJapaneseTranslation();
   QApplication::setStyle(QStringLiteral("Fusion"));
   InstallFontSubstitutions();
   QApplication::setFont(ToQFont(forms::Font{}));

@@ -17,6 +17,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileutil/browse.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/instance/instance.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/startup/data_paths.hpp"
@@ -450,7 +451,7 @@ void SFrm_Main::ShowDataInit() {
   form.Show(forms::vbModal);
 }
 
-void SFrm_Main::ShowHelp() { Ui().OpenDocument(helpPath_); }
+void SFrm_Main::ShowHelp() { Fnc_ShowHelp(Ui(), helpPath_); }
 
 void SFrm_Main::ShowAbout() {
   SFrm_About about(Ui());

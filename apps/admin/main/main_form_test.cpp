@@ -408,8 +408,15 @@ TEST_F(MainForm, KeysBrowseCloseAndMoveBetweenBoxes) {
   user.Drop(form.Text1[3], {"/mnt/share/data", "/other"});
   EXPECT_EQ(form.Text1[3].Text(), "/mnt/share/data");
 
+  // Help: the missing document is reported, a present one opened.
+  const std::string help = programs.string() + "/HELP/HELP.HTM";
+  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + help, MsgKind::Information);
   user.Menu(form.MENU_HELP1);
-  EXPECT_EQ(ui.OpenedDocuments(), (std::vector<std::string>{programs.string() + "/HELP/HELP.HTM"}));
+  EXPECT_TRUE(ui.OpenedDocuments().empty());
+  fs::create_directories(programs / "HELP");
+  std::ofstream(help) << "<html></html>";
+  user.Menu(form.MENU_HELP1);
+  EXPECT_EQ(ui.OpenedDocuments(), (std::vector<std::string>{help}));
 
   ui.ExpectMsgBox("プログラムを終了します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
   user.Press(forms::vbKeyEscape);

@@ -384,6 +384,8 @@ TEST_F(PelvionForm, MenusOpenTheDialogs) {
   user->Menu(f.Mnu_Tool_Sub[99]);
   ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });
   user->Menu(f.Mnu_Help_Sub[0]);
+  fs::create_directories(fs::path(HelpFilePath).parent_path());
+  std::ofstream(HelpFilePath) << "<html></html>";
   user->Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
   ui.ExpectMsgBox("プログラムを終了します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,

@@ -351,6 +351,11 @@ namespace {
 TEST(HelpMenu, OpensTheHelpDocumentAndTheAboutBox) {
   fixture::DataFolder data;
   testui::ScriptedUi ui;
+  HelpFilePath = (data.Root() / "HELP.HTM").string();
+  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + HelpFilePath, forms::MsgKind::Information);
+  MENU_HELP1_Click(ui);
+  EXPECT_TRUE(ui.OpenedDocuments().empty());
+  std::ofstream(HelpFilePath) << "<html></html>";
   MENU_HELP1_Click(ui);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
   SFrm_Option_xlsOut owner(ui);
