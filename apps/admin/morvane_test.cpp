@@ -166,7 +166,7 @@ TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
   first.start(QStringLiteral(MORVANE_PROGRAM), {});
   ASSERT_TRUE(first.waitForStarted(10000));
   // Still running after a while: its main form is up and waits for the user.
-  EXPECT_FALSE(first.waitForFinished(3000));
+  EXPECT_FALSE(first.waitForFinished(8000));
   EXPECT_EQ(first.state(), QProcess::Running);
 
   QProcess second;

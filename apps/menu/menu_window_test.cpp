@@ -168,7 +168,7 @@ TEST(MenuProgram, OneLauncherPerUser) {
   first.setProcessEnvironment(Environment(runtime));
   first.start(QStringLiteral(MENU_PROGRAM), {});
   ASSERT_TRUE(first.waitForStarted(10000));
-  EXPECT_FALSE(first.waitForFinished(3000));  // its page is up and waits for the user
+  EXPECT_FALSE(first.waitForFinished(8000));  // its page is up and waits for the user
   EXPECT_EQ(first.state(), QProcess::Running);
 
   QProcess second;

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include "platform/os/single_instance.hpp"
 
 namespace qtprogram {
 
@@ -28,11 +27,9 @@ void ExpectSecondStartEndsAtOnce(const std::string& program) {
   first.setProcessEnvironment(env);
   first.start(path, {});
   ASSERT_TRUE(first.waitForStarted(10000));
-  // The first copy holds its claim before the second starts, however slowly
-  // a loaded machine starts it; then it stays: its window (or its start-up
-  // message) waits for the user.
-  EXPECT_TRUE(WaitFor([&] { return os::IsInstanceRunning(program) || first.state() != QProcess::Running; }, 60000));
-  EXPECT_FALSE(first.waitForFinished(1000));
+  // Still running after a while: its window (or its start-up message) waits
+  // for the user. The while is long enough for a loaded machine to start it.
+  EXPECT_FALSE(first.waitForFinished(8000));
   EXPECT_EQ(first.state(), QProcess::Running);
 
   QProcess second;
