@@ -1,0 +1,269 @@
+// The header boxes HText01: the customer by its number or from the list, the
+// order and delivery dates with the delivery-date preset and the billing
+// date, the texts, and the shared moves of the field logic.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "apps/slipentry/main/slip_editor.hpp"
+#include "platform/forms/keys.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/dates/dates.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/search/ledger_search.hpp"
+#include "common/search/match_modes.hpp"
+#include "common/text/text_helpers.hpp"
+#include "lookup/help_main.hpp"
+#include "lookup/tokuisaki_help.hpp"
+
+namespace slipentry {
+
+namespace {
+
+std::string TrimText(const std::string& text) { return std::string(text::Trim(text)); }
+
+std::string WithoutSlashes(const std::string& date) {
+  std::string out;
+  for (char c : date) {
+    if (c != '/') out += c;
+  }
+  return out;
+}
+
+// A date box's text normalised as a date: "yyyy/mm/dd", or "" for no date (a
+// time typed alone counts as no date).
+std::string NormalisedDate(const std::string& typed) {
+  std::string out;
+  dates::NormalizeDetail detail;
+  if (!Fnc_NormalizeDateTime(TrimText(typed), out, 1, detail) || detail.timeOnly) return {};
+  return TrimText(out);
+}
+
+// "yyyy/mm/dd" plus `days` days, as "yyyy/mm/dd"; "" for no date.
+std::string AddDays(const std::string& date, int days) {
+  if (date.size() != 10) return {};
+  using namespace std::chrono;
+  const year_month_day ymd{year{std::stoi(date.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(date.substr(5, 2)))},
+                           day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
+  if (!ymd.ok()) return {};
+  const year_month_day later{sys_days{ymd} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(later.year()), static_cast<unsigned>(later.month()),
+                static_cast<unsigned>(later.day()));
+  return text;
+}
+
+}  // namespace
+
+// --- Shared moves -----------------------------------------------------------------
+
+void SlipEditor::RewriteBox(forms::TextBox& box, const std::string& text, bool& guard) {
+  const int caret = box.SelStart();
+  guard = true;
+  box.SetText(text);
+  guard = false;
+  if (caret != 0 && box.SelStart() == 0) box.SetSelStart(forms::CharCount(text));
+}
+
+bool SlipEditor::FocusBox(const BoxRef& box) {
+  if (box.index < 0) return false;
+  return boxes_.Array(box.section)[box.index].SetFocus();
+}
+
+bool SlipEditor::MoveOn(Section section, int16_t index, bool stopAtEmpty, bool& goSave) {
+  BoxRef next;
+  if (!fields_.Fnc_GetNextBox(section, index, stopAtEmpty, next)) return false;
+  if (next.index >= 0) {
+    FocusBox(next);
+  } else if (slip_.Settings().OptionSetting.KanriByte[kanri_option::kSaveOnLastEnter] == 1) {
+    goSave = true;
+  }
+  return true;
+}
+
+// --- Customer ----------------------------------------------------------------------
+
+bool SlipEditor::LookUpCustomer(const std::string& number, bool& found) {
+  found = false;
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  if (!Fnc_SearchCustomer(0, 1, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
+  if (count <= 0 || recNos.empty() || recNos[0] <= 0) return true;
+  if (!Fnc_ReadCustomer(recNos[0], fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
+  fields_.Fnc_SetTokuisakiData(recNos[0]);
+  found = true;
+  return true;
+}
+
+std::string SlipEditor::LinkedCustomerNumber() {
+  const int32_t recNo = slip_.DHeadBuff[kWorking].TokuiRecNo;
+  if (recNo == 0) return {};
+  Typ_Tokui customer{};
+  Typ_Tokui2 customer2{};
+  if (!Fnc_ReadCustomer(recNo, customer, customer2)) return {};
+  return customer.TokuisakiNo.Text(1);
+}
+
+bool SlipEditor::CustomerList() {
+  HelpSelected = false;
+  HelpRecordNo = 0;
+  {
+    SFrm_TokuisakiHELP list(ui_);
+    list.Show(forms::vbModal);
+  }
+  if (!HelpSelected) return true;
+  const int32_t recNo = HelpRecordNo;
+  if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
+  fields_.Fnc_SetTokuisakiData(recNo);
+  HText01OldText[kHTextTokuisakiNo] = boxes_.HText01[kHTextTokuisakiNo].Text();
+  int16_t enter = forms::vbKeyReturn;
+  bool goSave = false;
+  return Fnc_EnterHText01(kHTextTokuisakiNo, enter, goSave);
+}
+
+bool SlipEditor::SetBillingDate() {
+  Typ_DHead& head = slip_.DHeadBuff[kWorking];
+  forms::TextBox& box = boxes_.RText02[28];
+  const std::string ordered = head.HacchuDate.Text(1);
+  if (ordered.size() != 8 || head.TokuiRecNo == 0) {
+    head.SeikyuDate.Set("");
+    box.SetText("");
+    return true;
+  }
+  Typ_Tokui customer{};
+  Typ_Tokui2 terms{};
+  if (!Fnc_ReadCustomer(head.TokuiRecNo, customer, terms)) return false;
+  const int closing = terms.Shimebi == 0 ? 31 : static_cast<int>(terms.Shimebi);
+  const int offsetMonths = terms.SeikyuTsuki;
+  const int orderDay = std::stoi(ordered.substr(6, 2));
+  const int offset = closing == 31 || orderDay < closing ? offsetMonths : offsetMonths + 1;
+  const int months = std::stoi(ordered.substr(0, 4)) * 12 + (std::stoi(ordered.substr(4, 2)) - 1) + offset;
+  char base[16];
+  std::snprintf(base, sizeof base, "%04d/%02d/01", months / 12, months % 12 + 1);
+  std::string billing;
+  if (!Fnc_MakeShimebiDate(base, static_cast<int16_t>(terms.SeikyuBi), billing)) return false;
+  const std::string shown = NormalisedDate(billing);
+  head.SeikyuDate.Set(WithoutSlashes(shown));
+  box.SetText(shown);
+  return true;
+}
+
+// --- The routines of the header boxes ---------------------------------------------------
+
+bool SlipEditor::Fnc_SaveHText01Text(int16_t index) {
+  if (index < 0 || index >= kHText01Count) return false;
+  HText01SkipLostFocus = false;
+  HText01OldText[index] = boxes_.HText01[index].Text();
+  return true;
+}
+
+bool SlipEditor::Fnc_KeyDownHText01(int16_t index, int16_t& keyCode, int16_t /*shift*/) {
+  if (index < 0 || index >= kHText01Count) return false;
+  if (keyCode == forms::vbKeyUp) {
+    keyCode = 0;
+    int16_t prev = -1;
+    if (fields_.Fnc_GetPrevHText01(index, prev) && prev >= 0) return boxes_.HText01[prev].SetFocus();
+    if (fields_.Fnc_GetPrevRText01(kRText01Count, prev) && prev >= 0) return boxes_.RText01[prev].SetFocus();
+    return boxes_.Text1.SetFocus();
+  }
+  if (keyCode == forms::vbKeyDown) {
+    keyCode = 0;
+    int16_t enter = forms::vbKeyReturn;
+    bool goSave = false;
+    return Fnc_EnterHText01(index, enter, goSave);
+  }
+  if (index == kHTextTokuisakiNo && keyCode != 0 && keyCode == FKeyTable.KeyCode[fkey::kList]) {
+    keyCode = 0;
+    return CustomerList();
+  }
+  return true;
+}
+
+bool SlipEditor::Fnc_EnterHText01(int16_t index, int16_t& keyAscii, bool& goSave) {
+  goSave = false;
+  if (keyAscii != forms::vbKeyReturn) return true;
+  if (index < 0 || index >= kHText01Count) return false;
+  bool stopAtEmpty = false;
+  if (index == kHTextTokuisakiNo) {
+    fields_.Fnc_PadTokuisakiNo();
+    const std::string t = TrimText(boxes_.HText01[index].Text());
+    if (t.empty()) {
+      // The names copied from the customer stay.
+      slip_.DHeadBuff[kWorking].TokuiRecNo = 0;
+      stopAtEmpty = true;
+    } else if (t != TrimText(HText01OldText[index])) {
+      bool found = false;
+      if (!LookUpCustomer(t, found)) return false;
+      if (!found) return true;
+      HText01SkipLostFocus = true;
+    } else if (slip_.DHeadBuff[kWorking].TokuiRecNo == 0) {
+      return true;
+    }
+  }
+  return MoveOn(Section::HText01, index, stopAtEmpty, goSave);
+}
+
+bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
+  if (HText01SkipLostFocus) {
+    HText01SkipLostFocus = false;
+    return true;
+  }
+  if (index < 0 || index >= kHText01Count) return false;
+  Typ_DHead& head = slip_.DHeadBuff[kWorking];
+  forms::TextBox& box = boxes_.HText01[index];
+  const std::string t = TrimText(box.Text());
+  switch (index) {
+    case 0: {
+      if (t.empty() || t == TrimText(HText01OldText[0])) return true;
+      bool found = false;
+      if (!LookUpCustomer(t, found)) return false;
+      // A number that names no customer gives way to the slip's customer, so
+      // that the box never shows another customer than the one stored.
+      if (!found) box.SetText(LinkedCustomerNumber());
+      return true;
+    }
+    case 1: head.SyaName.Set(t); return true;
+    case 2: head.TenName.Set(t); return true;
+    case 3: head.SyaTenCode.Set(t); return true;
+    case 4: head.BunruiCode.Set(t); return true;
+    case 5: head.DenpyouKubun.Set(t); return true;
+    case 6: head.AiteDenpyouNo.Set(t); return true;
+    case 7: head.TorihikisakiCode.Set(t); return true;
+    case 10: head.Bin.Set(t); return true;
+    case 8: {
+      const std::string date = NormalisedDate(t);
+      box.SetText(date);
+      head.HacchuDate.Set(WithoutSlashes(date));
+      const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
+      if (option[kanri_option::kPresetDelivery] == 1 && !date.empty() &&
+          TrimText(boxes_.HText01[9].Text()).empty()) {
+        const std::string delivery = AddDays(date, option[kanri_option::kDeliveryDays]);
+        boxes_.HText01[9].SetText(delivery);
+        head.NouhinDate.Set(WithoutSlashes(delivery));
+      }
+      return SetBillingDate();
+    }
+    case 9: {
+      const std::string date = NormalisedDate(t);
+      box.SetText(date);
+      head.NouhinDate.Set(WithoutSlashes(date));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool SlipEditor::Fnc_LimitHText01(int16_t index) {
+  if (HText01Changing) return true;
+  if (index < 0 || index >= kHText01Count) return false;
+  forms::TextBox& box = boxes_.HText01[index];
+  std::string cut;
+  Fnc_CutAnsiLeft(box.Text(), HText01Bytes(index), cut);
+  if (cut != box.Text()) RewriteBox(box, cut, HText01Changing);
+  return true;
+}
+
+}  // namespace slipentry

@@ -1,0 +1,415 @@
+// Tavrel's window as the user meets it: the start-up and its failures, the
+// settings that shape the boxes, the display of a slip, the recall by number,
+// the list and paging, the function bar, its keys and menus, and the save
+// with its print, against slips in a data folder.
+#include "apps/slipentry/main/main_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "apps/slipentry/main/main_test_support.hpp"
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "keyindex/keyindex.hpp"
+#include "lookup/denpyo_help.hpp"
+#include "platform/files/file_handle.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using tavrel_test::TavrelTest;
+
+// --- Start-up and closing -----------------------------------------------------------
+
+TEST(TavrelStartUp, AFailureShowsItsMessageAndEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void(fixture::Ledgers&, std::unique_ptr<files::Handle>&)> setUp;
+    const char* message;
+    MsgKind kind;
+    bool filesClosed;
+  };
+  const Case cases[] = {
+      {"no CommonV4.INI",
+       [](fixture::Ledgers& l, std::unique_ptr<files::Handle>&) { fs::remove(l.Folder().Root() / "CommonV4.INI"); },
+       "Morvaneを先に行って下さい。", MsgKind::Warning, false},
+      {"data version 1",
+       [](fixture::Ledgers&, std::unique_ptr<files::Handle>&) {
+         Typ_Kanri option{};
+         ASSERT_TRUE(Fnc_ReadKanri(KanriRecOption, option, false));
+         option.KanriByte[kDataVersionByte] = 1;
+         ASSERT_TRUE(Fnc_WriteKanri(KanriRecOption, option, false));
+       },
+       "データのバージョンが違います。\r\nMorvaneを先に行って下さい。", MsgKind::Plain, false},
+      {"customer files held exclusively",
+       [](fixture::Ledgers&, std::unique_ptr<files::Handle>& held) {
+         const std::string path = DataFilePath[dataslot::kTokui];
+         Fnc_CloseAllFiles();
+         held = std::make_unique<files::Handle>();
+         int16_t err = 0;
+         ASSERT_TRUE(held->Open(path, files::Access::ReadWrite, files::Share::DenyReadWrite,
+                                files::Create::OpenExisting, err));
+       },
+       "得意先ファイルがオープンできません。", MsgKind::Critical, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::Ledgers ledgers;
+    std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+    std::unique_ptr<files::Handle> held;
+    c.setUp(ledgers, held);
+    testui::ScriptedUi ui;
+    ui.SetProgramFolder(ledgers.Folder().Root().string());
+    ui.SetExeName("Tavrel");
+    ui.ExpectMessage(c.message, c.kind);
+    Sfrm_Main form(ui);
+    form.Show();
+    EXPECT_FALSE(form.IsLoaded());
+    ui.Verify();
+    if (c.filesClosed) {
+      EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+      EXPECT_EQ(FileNoTable[dataslot::kGoods], 0);
+    }
+  }
+}
+
+TEST_F(TavrelTest, StartsWithAnEmptySlipUnderTheFunctionBar) {
+  dates::ScopedToday today({2024, 11, 14});
+  SetOption(kanri_option::kOrderDateToday, 1);
+  Sfrm_Main& f = Open();
+  EXPECT_EQ(f.Caption(), "Tavrel4");
+  EXPECT_TRUE(f.KeyPreview());
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  EXPECT_EQ(f.Frame3.Top(), f.Frame5.Top() + 7590);
+  EXPECT_EQ(f.StatusBar1.Top(), f.Frame3.Top() + 1600);
+  EXPECT_EQ(f.StatusBar1.Top() + f.StatusBar1.Height(), f.ClientHeight());
+  EXPECT_FALSE(f.Text2.Visible());
+
+  // Captions with the default keys, and the tooltips.
+  EXPECT_EQ(f.Command3[0].Caption(), "登録[F7]");
+  EXPECT_EQ(f.Command3[3].Caption(), "印刷[F4]");
+  EXPECT_EQ(f.Command3[4].Caption(), "新規[F6]");
+  EXPECT_EQ(f.Command3[2].Caption(), "削除[F2]");
+  EXPECT_EQ(f.Command3[1].Caption(), "閉じる[ESC]");
+  EXPECT_EQ(f.Command1.Caption(), "一覧[F3]");
+  EXPECT_EQ(f.Command4.Caption(), "一覧[F3]");
+  EXPECT_EQ(f.Command2[1].Caption(), "▲[F9]");
+  EXPECT_EQ(f.Command2[0].Caption(), "▼[F10]");
+  EXPECT_EQ(f.MText01[163].ToolTipText(), "商品コード(上段)を入力します。");
+  EXPECT_EQ(f.Text1.ToolTipText(), "自社伝票№を入力します。");
+  EXPECT_EQ(f.Command5[8].ToolTipText(), "商品一覧画面を開きます。");
+  EXPECT_EQ(f.RText01[14].ToolTipText(), "実納品日を入力します。(西暦)");
+  EXPECT_EQ(f.StatusBar1.SimpleText(), "自社伝票№を入力します。");
+
+  // The empty slip.
+  for (int i = 0; i < 18; ++i) {
+    if (i != 12 && i != 13) EXPECT_EQ(f.RText01[i].Text(), "") << i;
+  }
+  EXPECT_EQ(f.RText01[12].Text(), "0");
+  EXPECT_EQ(f.RText01[13].Text(), "0");
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(f.HText01[i].Text(), i == 8 ? "2024/11/14" : "") << i;
+  }
+  for (int r = 0; r < 9; ++r) {
+    for (int k = 0; k < 20; ++k) {
+      const bool zero = k == 6 || k == 8 || k == 11 || k == 16 || k == 17 || k == 19;
+      EXPECT_EQ(f.MText01[r * 20 + k].Text(), zero ? "0" : k == 14 ? "0.00" : "") << r << "," << k;
+    }
+  }
+  for (int i = 0; i < 29; ++i) {
+    const bool zero = i == 21 || i == 23 || i == 25;
+    EXPECT_EQ(f.RText02[i].Text(), zero ? "0" : i == 27 ? "1" : "") << i;
+  }
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  EXPECT_EQ(f.slip.DHeadBuff[slipentry::kWorking].HacchuDate.Text(), "20241114");
+}
+
+TEST_F(TavrelTest, ClosingAsksAndIsRefusedWhileSaving) {
+  Sfrm_Main& f = Open();
+  ui.ExpectMsgBox("プログラムを終了します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No,
+                  MsgResult::Yes);
+  user->Press(forms::vbKeyEscape);
+  EXPECT_TRUE(f.IsLoaded());
+  f.SaveBusy = true;
+  user->Close();  // refused without a word
+  EXPECT_TRUE(f.IsLoaded());
+  f.SaveBusy = false;
+  ui.ExpectMsgBox("プログラムを終了します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  user->Menu(f.MENU_END);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+}
+
+// --- Settings ----------------------------------------------------------------------------
+
+TEST_F(TavrelTest, InputSettingsDisableTheirBoxes) {
+  Typ_Kanri company{};
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecCompany, company, false));
+  company.KanriByte[4] = 2;   // 訂正区分
+  company.KanriByte[32] = 2;  // 原価金額
+  company.KanriByte[5] = 3;   // 実納品日: a value beyond 2 allows input
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecCompany, company, false));
+  Sfrm_Main& f = Open();
+  EXPECT_FALSE(f.RText01[12].Enabled());
+  EXPECT_FALSE(f.RText01[13].Enabled());
+  EXPECT_TRUE(f.RText01[14].Enabled());
+  for (int r = 0; r < 9; ++r) {
+    EXPECT_FALSE(f.MText01[r * 20 + 16].Enabled()) << r;
+    EXPECT_TRUE(f.MText01[r * 20 + 15].Enabled()) << r;
+  }
+}
+
+TEST_F(TavrelTest, CostRoundingFollowsOptionByte64) {
+  struct Case {
+    uint8_t byte;
+    int16_t cost;
+  };
+  for (const Case c : {Case{0, 10}, Case{1, 5}, Case{2, 1}, Case{7, 5}}) {
+    SetOption(kanri_option::kCostRounding, c.byte);
+    Sfrm_Main& f = Open();
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(f.CalcHasuuMode[i], i == 1 || i == 2 ? c.cost : 5) << "byte " << int(c.byte) << " entry " << i;
+    }
+    Close();
+  }
+}
+
+// --- Display ------------------------------------------------------------------------------
+
+TEST(TavrelDisplay, Conversions) {
+  using namespace slipentry::display;
+  EXPECT_EQ(Tenths(125), "12.5");
+  EXPECT_EQ(Tenths(120), "12");
+  EXPECT_EQ(Tenths(5), "0.5");
+  EXPECT_EQ(Tenths(-15), "-1.5");
+  EXPECT_EQ(UnitCost(Currency::FromRaw(1250 * 10000LL), 5), "12.50");
+  EXPECT_EQ(UnitCost(Currency::FromRaw(123456 * 10000LL), 5), "1,234.56");
+  EXPECT_EQ(Amount(Currency::FromRaw(123456000), 11, 5), "12,346");
+  EXPECT_EQ(Amount(Currency::FromRaw(123456000), 11, 10), "12,345");
+  EXPECT_EQ(Amount(Currency::FromRaw(999999999 * 10000LL), 11, 5), "999,999,999");
+  EXPECT_EQ(Amount(Currency::FromRaw(1000000000 * 10000LL), 11, 5), "");
+  EXPECT_EQ(Amount(Currency::FromRaw(999999 * 10000LL), 7, 5), "999,999");
+  EXPECT_EQ(Amount(Currency::FromRaw(1000000 * 10000LL), 7, 5), "");
+  EXPECT_EQ(Date("20240229"), "2024/02/29");
+  EXPECT_EQ(Date("        "), "");
+  EXPECT_EQ(Date("20241301"), "");
+}
+
+TEST_F(TavrelTest, AStoredSlipIsShownWithTheCurrentNumbersAndItsCorrections) {
+  const int32_t shop = ledgers().AddCustomer("0012", "丸山商事", "本店");
+  const int32_t pen = ledgers().AddProduct("00034", "ボールペン黒");
+  fixture::SlipFields s;
+  s.ownNo = "7";
+  s.customer = shop;
+  s.hacchuDate = "20241114";
+  Typ_DMeisai line{};
+  line.SyouhinRecNo = pen;
+  line.Hinmei.Set("ボールペン黒");
+  line.Irisu = 125;
+  line.Suuryou = 50;
+  line.GenTanka = Currency::FromRaw(1250 * 10000LL);
+  line.GenkaKingaku = Currency::FromRaw(625000);
+  line.BaiTanka = Currency::FromRaw(1000000 * 10000LL);
+  line.TeiseiSuuryou.Set("40");
+  line.TeiseiGenkaKingaku.Set("x1");
+  line.BaikaKingaku = Currency::FromRaw(1000000000 * 10000LL);
+  s.lines = {line};
+  const int32_t recNo = ledgers().AddSlip(s);
+  Sfrm_Main& f = Open();
+  Recall("7");
+  EXPECT_EQ(f.LoadDHeadRecNo, recNo);
+  EXPECT_EQ(f.Text1.Text(), "7");
+  EXPECT_EQ(f.HText01[0].Text(), "0012");
+  EXPECT_EQ(f.HText01[1].Text(), "丸山商事");
+  EXPECT_EQ(f.HText01[8].Text(), "2024/11/14");
+  EXPECT_EQ(f.MText01[0].Text(), "00034");
+  EXPECT_EQ(f.MText01[6].Text(), "12.5");
+  EXPECT_EQ(f.MText01[10].Text(), "4");
+  EXPECT_EQ(f.MText01[11].Text(), "5");
+  EXPECT_EQ(f.MText01[14].Text(), "12.50");
+  EXPECT_EQ(f.MText01[15].Text(), "x1");  // not a number: shown as stored
+  EXPECT_EQ(f.MText01[16].Text(), "62");  // 62.5, cost amounts truncated by default
+  EXPECT_EQ(f.MText01[17].Text(), "");    // 1,000,000 does not fit 7 characters
+  EXPECT_EQ(f.MText01[19].Text(), "");    // 1,000,000,000 does not fit 11
+  EXPECT_EQ(f.MText01[20 + 11].Text(), "0");
+  // Showing a slip recomputes nothing.
+  const int64_t kept = f.slip.DMeisaiBuff[slipentry::kWorking][0].GenkaKingaku.raw;
+  EXPECT_EQ(kept, 625000);
+}
+
+// --- Recall ------------------------------------------------------------------------------
+
+TEST_F(TavrelTest, RecallByOwnNumber) {
+  const int32_t twelve = AddSlip("12");
+  const int32_t gone = AddSlip("13");
+  ASSERT_TRUE(ledgers().DeleteSlip(gone));
+  Sfrm_Main& f = Open();
+
+  Recall("0012");
+  EXPECT_EQ(f.LoadDHeadRecNo, twelve);
+  EXPECT_EQ(f.Text1.Text(), "12");
+
+  // Only digits reach the box, and at most eight of them stay.
+  user->Focus(f.Text1);
+  f.Text1.SetText("");
+  user->Type("a.-");
+  user->Commit("７");
+  EXPECT_EQ(f.Text1.Text(), "");
+  user->Type("123456789");
+  EXPECT_EQ(f.Text1.Text(), "12345678");
+
+  // A number whose only entry is deleted gives a new slip.
+  Recall("13");
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  EXPECT_EQ(f.Text1.Text(), "");
+
+  // Enter recalls and moves to the first box of the input order.
+  Recall("12", forms::vbKeyReturn);
+  EXPECT_EQ(f.LoadDHeadRecNo, twelve);
+  EXPECT_EQ(f.ActiveControl(), &f.RText01[0]);
+}
+
+TEST_F(TavrelTest, ARecallThatCannotReadALineKeepsThePreviousSlip) {
+  const int32_t first = AddSlip("1", 1);
+  const int32_t second = AddSlip("2", 2);
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(second, head));
+  Sfrm_Main& f = Open();
+  Recall("1");
+  ASSERT_EQ(f.LoadDHeadRecNo, first);
+  f.MText01[1].SetText("書きかけ");
+  {
+    fixture::OtherHandle other(dataslot::kDMeisai);
+    ASSERT_TRUE(other.Lock(head.MeisaiRecNo[1]));
+    Recall("2");
+  }
+  EXPECT_EQ(f.LoadDHeadRecNo, first);
+  EXPECT_EQ(f.slip.DHeadBuff[slipentry::kStored].JisyaDenpyouNoText.Text(), "1");
+  EXPECT_EQ(f.Text1.Text(), "1");
+  EXPECT_EQ(f.MText01[1].Text(), "書きかけ");
+}
+
+// --- List and paging -------------------------------------------------------------------------
+
+TEST_F(TavrelTest, PagingWalksOwnNumbersOverDeletedSlips) {
+  const int32_t five = AddSlip("5");
+  const int32_t six = AddSlip("6");
+  const int32_t seven = AddSlip("7");
+  ASSERT_TRUE(ledgers().DeleteSlip(six));
+  Sfrm_Main& f = Open();
+  user->Press(forms::vbKeyF10);  // from a new slip: the lowest
+  EXPECT_EQ(f.LoadDHeadRecNo, five);
+  user->Press(forms::vbKeyF10);
+  EXPECT_EQ(f.LoadDHeadRecNo, seven);
+  EXPECT_EQ(f.Text1.Text(), "7");
+  user->Press(forms::vbKeyF10);  // the highest: nothing
+  EXPECT_EQ(f.LoadDHeadRecNo, seven);
+  user->Press(forms::vbKeyF9);
+  EXPECT_EQ(f.LoadDHeadRecNo, five);
+  user->Click(f.Command2[1]);  // the lowest: nothing
+  EXPECT_EQ(f.LoadDHeadRecNo, five);
+  f.editor.Fnc_NewDenpyou();
+  user->Press(forms::vbKeyF9);  // from a new slip: the highest
+  EXPECT_EQ(f.LoadDHeadRecNo, seven);
+}
+
+TEST_F(TavrelTest, PagingCrossesIntoTheNextBlock) {
+  std::vector<int32_t> recNos;
+  for (int n = 1; n <= 230; ++n) recNos.push_back(AddSlip(std::to_string(n)));
+  dataio::Retry retry;
+  Typ_SearchBlock block{};
+  ASSERT_TRUE(dataio::ReadRecord(dataslot::kDHeadS1S, 1, block, retry));
+  Typ_DHeadSearchEntry last{};
+  ASSERT_TRUE(dataio::ReadRecord(dataslot::kDHeadS1, block.LastSlot, last, retry));
+  const int lastNo = static_cast<int>(last.JisyaDenpyouNo.raw / 10000);
+  ASSERT_LT(lastNo, 230) << "the slips fill more than one block";
+  Sfrm_Main& f = Open();
+  Recall(std::to_string(lastNo));
+  ASSERT_EQ(f.LoadDHeadRecNo, recNos[lastNo - 1]);
+  user->Press(forms::vbKeyF10);
+  EXPECT_EQ(f.LoadDHeadRecNo, recNos[lastNo]);
+  user->Press(forms::vbKeyF9);
+  EXPECT_EQ(f.LoadDHeadRecNo, recNos[lastNo - 1]);
+}
+
+TEST_F(TavrelTest, TheSlipListLoadsTheChosenSlip) {
+  AddSlip("5");
+  const int32_t six = AddSlip("6");
+  Sfrm_Main& f = Open();
+  ui.ExpectModal<SFrm_DenpyoHELP>("SFrm_DenpyoHELP", [](SFrm_DenpyoHELP& d) { forms::User(d).Press(forms::vbKeyEscape); });
+  user->Click(f.Command1);
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  ui.ExpectModal<SFrm_DenpyoHELP>("SFrm_DenpyoHELP", [](SFrm_DenpyoHELP& d) {
+    forms::User u(d);
+    u.Type("6");
+    u.Press(forms::vbKeyReturn);
+    u.Press(forms::vbKeyReturn);
+  });
+  user->Focus(f.Text1);
+  user->Press(forms::vbKeyF3);
+  EXPECT_EQ(f.LoadDHeadRecNo, six);
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  EXPECT_EQ(f.Text1.Text(), "6");
+}
+
+// --- Keys and the function bar --------------------------------------------------------------
+
+TEST_F(TavrelTest, KeyNamesFollowTheKeyTable) {
+  Typ_FKeyTable table{};
+  Fnc_SetDefaultFKeyTable(table);
+  table.KeyCode[fkey::kList] = forms::vbKeyF11;
+  table.KeyIdx[fkey::kList] = 10;
+  table.KeyCode[fkey::kRegister] = 0;
+  dataio::Retry retry;
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kKanri, KanriRecFKey, table, retry));
+  Sfrm_Main& f = Open();
+  EXPECT_EQ(f.Command1.Caption(), "一覧[F11]");
+  EXPECT_EQ(f.Command4.Caption(), "一覧F11");
+  EXPECT_EQ(f.Command5[3].Caption(), "一覧F11");
+  EXPECT_EQ(f.Command3[0].Caption(), "登録[]");
+}
+
+TEST_F(TavrelTest, KeysAndMenusActAsTheButtons) {
+  Sfrm_Main& f = Open();
+  user->Press(forms::vbKeyF8);  // nothing at form level
+  ui.ExpectMessage("削除する伝票を呼び出して下さい。");
+  user->Press('D', forms::vbCtrlMask);
+  ui.ExpectMessage("印刷する伝票を呼び出して下さい。");
+  user->Press('P', forms::vbCtrlMask);
+  ui.ExpectMessage("印刷する伝票を呼び出して下さい。");
+  user->Press(forms::vbKeyF4);
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
+  user->Press('W', forms::vbCtrlMask);
+  f.HText01[1].SetText("丸山");
+  user->Press('N', forms::vbCtrlMask);  // nothing loaded: an empty slip without a question
+  EXPECT_EQ(f.HText01[1].Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  ui.ExpectMessage("削除する伝票を呼び出して下さい。");
+  user->Menu(f.MENU_DELETE);
+  EXPECT_TRUE(f.Frame6.Enabled());
+}
+
+TEST_F(TavrelTest, DeleteAnsweredNoColoursTheSlipRedOnlyDuringTheQuestion) {
+  AddSlip("5");
+  Sfrm_Main& f = Open();
+  Recall("5");
+  const forms::OleColor row1 = f.Frame1[1].BackColor();
+  ui.ExpectMsgBox("伝票を削除します。\r\n削除する自社伝票№：5\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::No, MsgResult::No);
+  user->Focus(f.HText01[0]);
+  user->Press(forms::vbKeyF2);
+  EXPECT_EQ(f.Frame1[1].BackColor(), row1);
+  EXPECT_NE(f.LoadDHeadRecNo, 0);
+}
+
+}  // namespace

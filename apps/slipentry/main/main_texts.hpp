@@ -1,0 +1,29 @@
+// The messages of Tavrel's window.
+#pragma once
+
+#include <string>
+
+namespace tavrel {
+
+inline constexpr const char* kMsgKanriOpen = "管理ファイルがオープンできません。";
+inline constexpr const char* kMsgGoodsOpen = "商品ファイルがオープンできません。";
+inline constexpr const char* kMsgCustomerOpen = "得意先ファイルがオープンできません。";
+inline constexpr const char* kMsgSlipOpen = "伝票ファイルがオープンできません。";
+inline constexpr const char* kMsgAskEnd = "プログラムを終了します。\r\nよろしいですか？";
+inline constexpr const char* kMsgAskRegister = "登録します。\r\nよろしいですか？";
+inline constexpr const char* kMsgNothingToDelete = "削除する伝票を呼び出して下さい。";
+inline constexpr const char* kMsgNothingToPrint = "印刷する伝票を呼び出して下さい。";
+inline constexpr const char* kMsgAskNewFromLoaded = "読込伝票の内容を新規データにしますか？";
+inline constexpr const char* kMsgPrintSettingsUnread = "印刷設定を読み込めませんでした。";
+inline constexpr const char* kMsgPrintFailed = "伝票を印刷できませんでした。";
+
+// "伝票を削除します。" with the own slip number.
+inline std::string AskDelete(const std::string& number) {
+  return "伝票を削除します。\r\n削除する自社伝票№：" + number + "\r\nよろしいですか？";
+}
+// The print question; `type` " 1型", " 2型" or "".
+inline std::string AskPrint(const std::string& type) {
+  return "伝票種類：" + type + "\r\n\r\n伝票を印刷します。\r\nよろしいですか?";
+}
+
+}  // namespace tavrel
