@@ -27,4 +27,23 @@ TEST(CharKind, KeyFilter) {
   }
 }
 
+TEST(CharKind, ControlCodesLettersAndFullWidthDigits) {
+  int16_t fullWidthSeven = 0;
+  ASSERT_TRUE(forms::CharToKeyAscii("７", fullWidthSeven));
+  for (int16_t kind = 3; kind <= 5; ++kind) EXPECT_FALSE(Fnc_InputCodeCheck(kind, fullWidthSeven)) << kind;
+  EXPECT_TRUE(Fnc_InputCodeCheck(5, '-'));
+  // The paste key's control code is judged like any character.
+  for (int16_t kind = 0; kind <= 5; ++kind) EXPECT_EQ(Fnc_InputCodeCheck(kind, 22), kind <= 1) << kind;
+  for (char c = 'A'; c <= 'z'; ++c) {
+    if (c > 'Z' && c < 'a') continue;
+    EXPECT_FALSE(Fnc_InputCodeCheck(2, c)) << c;
+  }
+  for (const char* wide : {"あ", "漢", "Ａ", "１", "ー", "№", "①"}) {
+    int16_t key = 0;
+    ASSERT_TRUE(forms::CharToKeyAscii(wide, key)) << wide;
+    EXPECT_FALSE(Fnc_InputCodeCheck(1, key)) << wide;
+    EXPECT_TRUE(Fnc_InputCodeCheck(2, key)) << wide;
+  }
+}
+
 }  // namespace

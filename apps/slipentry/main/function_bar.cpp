@@ -8,6 +8,7 @@
 #include "apps/slipentry/main/main_texts.hpp"
 #include "apps/slipentry/slip/input_check.hpp"
 #include "apps/slipentry/slip/slip_delete.hpp"
+#include "apps/slipentry/slip/slip_messages.hpp"
 #include "apps/slipentry/slip/slip_save.hpp"
 #include "platform/forms/keys.hpp"
 #include "common/about/about.hpp"
@@ -92,6 +93,7 @@ void Sfrm_Main::Text1_KeyPress(int16_t& keyAscii) {
 
 void Sfrm_Main::Text1_LostFocus() {
   Text1.SetBackColor(InputNormalColor);
+  if (keepSlip_) return;
   Recall();
 }
 
@@ -240,7 +242,13 @@ void Sfrm_Main::Register() {
       form.SaveBusy = false;
     }
   } busy(*this);
-  const slipentry::SaveResult result = slipentry::Fnc_DenpyouWrite4(slip, Ui());
+  slipentry::SaveResult result;
+  try {
+    result = slipentry::Fnc_DenpyouWrite4(slip, Ui());
+  } catch (...) {
+    Ui().MsgBox(slipentry::msg::kSaveFailed, forms::MsgKind::Critical);
+    return;
+  }
   if (result.outcome == slipentry::SaveOutcome::Refused && result.item >= 0) {
     slipentry::FocusBox box;
     if (slipentry::NecessaryFocusBox(result.item, result.row, box)) {
@@ -325,10 +333,12 @@ void Sfrm_Main::New() {
     for (Typ_DHead& head : slip.DHeadBuff) {
       for (auto& line : head.MeisaiRecNo) line = 0;
     }
-    // Text1 is emptied before the focus leaves it, so that leaving it
-    // recalls nothing.
-    Text1.SetText("");
+    // The focus leaves Text1 without a recall: the slip on screen is the
+    // new one.
+    keepSlip_ = true;
     FocusFirstInputBox();
+    keepSlip_ = false;
+    Text1.SetText("");
     return;
   }
   editor.Fnc_NewDenpyou();

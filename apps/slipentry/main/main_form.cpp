@@ -56,8 +56,8 @@ BoxPlace RText01Place(int i) {
     return {kLeft[i / 3], 240 + (i % 3) * 225, kWidth[i / 3]};
   }
   if (i <= 13) return {4800, 240 + (i - 12) * 225, 300};
-  if (i == 14) return {5400, 240, 1110};
-  return {6570, 240 + (i - 15) * 225, 1620};
+  if (i == 14) return {5520, 240, 1110};
+  return {6750, 240 + (i - 15) * 225, 1620};
 }
 
 BoxPlace HText01Place(int i) {
@@ -77,11 +77,11 @@ BoxPlace RText02Place(int i) {
     return {kLeft[g], 240 + (i - kFirst[g]) * 255, kWidth[g]};
   }
   const int k = i - 21;  // totals, slip type, billing date in two columns of four
-  return {k < 4 ? 9840 : 12450, 60 + (k % 4) * 375, 1140};
+  return {k < 4 ? 10110 : 13020, 60 + (k % 4) * 375, 1140};
 }
 
 constexpr const char* kRText01Caption[] = {"A欄", "B欄", "C欄", "D欄", "訂正区分", "実納品日", "E欄"};
-constexpr int kRText01CaptionLeft[] = {60, 660, 1260, 1860, 4770, 5400, 6570};
+constexpr int kRText01CaptionLeft[] = {60, 660, 1260, 1860, 4770, 5520, 6750};
 constexpr const char* kHText01Caption[] = {"得意先№", "社名",   "店名",   "社・店コード", "分類", "区分",
                                            "伝票番号", "取引先", "発注日", "納品日",       "便"};
 constexpr const char* kRText02Caption[] = {"F欄", "G欄", "H欄", "I欄", "J欄", "K欄", "L欄"};
@@ -253,7 +253,7 @@ void Sfrm_Main::DeclareBoxes() {
   }
   for (int k = 0; k < 8; ++k) {
     forms::Label& label = Add(Caption3, "Caption3", 7 + k, &Frame3);
-    label.Move(k < 4 ? 8430 : 11040, 90 + (k % 4) * 375, 1380, 195);
+    label.Move(k < 4 ? 8430 : 11340, 90 + (k % 4) * 375, 1650, 195);
     label.SetCaption(kTotalCaption[k]);
   }
 

@@ -412,4 +412,153 @@ TEST_F(TavrelTest, DeleteAnsweredNoColoursTheSlipRedOnlyDuringTheQuestion) {
   EXPECT_NE(f.LoadDHeadRecNo, 0);
 }
 
+// --- Register, print, new --------------------------------------------------------------------
+
+const char* const kAskRegister = "登録します。\r\nよろしいですか？";
+
+TEST_F(TavrelTest, RegisterPrintsAndClearsWhenTheOptionsSaySo) {
+  SetOption(kanri_option::kPrintAfterSave, 1);
+  SetOption(kanri_option::kClearAfterSave, 1);
+  Sfrm_Main& f = Open();
+  user->Focus(f.MText01[1]);
+  user->Type("ペン");
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  EXPECT_EQ(f.MText01[1].Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  EXPECT_FALSE(f.SaveBusy);
+  EXPECT_FALSE(f.Text2.Visible());
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(1, head));
+  EXPECT_EQ(head.DenpyouFlag[Typ_DHead::PrintMark], 1);
+  EXPECT_FALSE(bench.device.Events().empty());
+}
+
+TEST_F(TavrelTest, PrintAsksByTypeAndMarksOnlyAPrintedSlip) {
+  AddSlip("5", 1, 1);
+  const int32_t two = AddSlip("6", 2, 0);
+  Sfrm_Main& f = Open();
+  const auto printMark = [](int32_t recNo) {
+    Typ_DHead head{};
+    EXPECT_TRUE(Fnc_ReadDHead(recNo, head));
+    return head.DenpyouFlag[Typ_DHead::PrintMark];
+  };
+
+  // No printer stored for type 2: the pipeline's warning, nothing marked.
+  auto none = fixture::SlipPrinting::Defaults(1);
+  none.printer = "";
+  bench.Store(1, none);
+  Recall("5");
+  ui.ExpectMsgBox("伝票種類： 2型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
+                   MsgKind::Warning);
+  user->Click(f.Command3[3]);
+  ui.Verify();
+  EXPECT_EQ(printMark(f.LoadDHeadRecNo), 0);
+
+  // A slip whose lines cannot be read when it is printed: the message, no mark.
+  Recall("6");
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(two, head));
+  {
+    fixture::OtherHandle other(dataslot::kDMeisai);
+    ASSERT_TRUE(other.Lock(head.MeisaiRecNo[1]));
+    ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    ui.ExpectMessage("伝票を印刷できませんでした。", MsgKind::Critical);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+  }
+  EXPECT_EQ(printMark(two), 0);
+  // Answered No: nothing; answered Yes: printed and marked.
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  EXPECT_EQ(printMark(two), 1);
+}
+
+TEST_F(TavrelTest, NewFromALoadedSlipKeepsItsFieldsForASecondSlip) {
+  const int32_t first = AddSlip("1", 1);
+  Sfrm_Main& f = Open();
+  Recall("1");
+  ui.ExpectMsgBox("読込伝票の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  user->Focus(f.Text1);
+  user->Press(forms::vbKeyF6);
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  EXPECT_EQ(f.Text1.Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.RText01[0]);
+  EXPECT_EQ(f.MText01[1].Text(), "品1");
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_NE(f.LoadDHeadRecNo, first);
+  EXPECT_NE(f.LoadDHeadRecNo, 0);
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(first, head));
+  EXPECT_EQ(head.JisyaDenpyouNoText.Text(), "1");
+  EXPECT_EQ(head.DeleteMark, 0);
+
+  // Answered No: an empty slip.
+  ui.ExpectMsgBox("読込伝票の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No,
+                  MsgResult::Yes);
+  user->Click(f.Command3[4]);
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+  EXPECT_EQ(f.MText01[1].Text(), "");
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+}
+
+TEST_F(TavrelTest, TheSaveYieldsWithoutUserInputAndEndsUsableAfterAFailure) {
+  for (int n = 1; n <= 3; ++n) AddSlip(std::to_string(n * 10));
+  Sfrm_Main& f = Open();
+  user->Focus(f.MText01[1]);
+  user->Type("ノート");
+  int yields = 0;
+  ui.OnDoEventsWithoutInput([&](int) {
+    ++yields;
+    EXPECT_TRUE(f.SaveBusy);
+    EXPECT_TRUE(f.Text2.Visible());
+  });
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_GT(yields, 0);
+  EXPECT_EQ(ui.DoEventsCount(), 0) << "no user input is delivered during a save";
+  const int32_t saved = f.LoadDHeadRecNo;
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(saved, head));
+  std::vector<Typ_DMeisai> lines;
+  int16_t count = 0;
+  ASSERT_TRUE(Fnc_ReadDenpyou(saved, head, lines, count));
+  EXPECT_EQ(lines[0].Hinmei.Text(), "ノート");
+
+  // A failure inside the save of a new slip: the form is usable and can be
+  // closed.
+  ui.ExpectMsgBox("読込伝票の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No,
+                  MsgResult::Yes);
+  user->Press(forms::vbKeyF6);
+  user->Focus(f.MText01[1]);
+  user->Type("消しゴム");
+  ui.OnDoEventsWithoutInput([](int) { throw std::runtime_error("injected"); });
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録に失敗しました。", MsgKind::Critical);
+  user->Press('W', forms::vbCtrlMask);
+  ui.OnDoEventsWithoutInput({});
+  EXPECT_FALSE(f.SaveBusy);
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_TRUE(f.Frame6.Enabled());
+  ui.ExpectMsgBox("プログラムを終了します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  user->Close();
+  EXPECT_FALSE(f.IsLoaded());
+}
+
 }  // namespace

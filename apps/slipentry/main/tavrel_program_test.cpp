@@ -1,5 +1,64 @@
+// Tavrel in a real window of the Qt view, grabbed offscreen, and the program
+// itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apps/slipentry/main/main_form.hpp"
+#include "platform/qtview/form_window.hpp"
+#include "platform/qtview/qtview.hpp"
+#include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace {
+
+using qtprogram::WaitFor;
+
+TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
+  fixture::Ledgers ledgers;
+  fixture::SlipFields slip;
+  slip.ownNo = "12";
+  slip.company = "丸山商事";
+  ledgers.AddSlip(slip);
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Tavrel");
+  Sfrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrel4"));
+  auto* save = qobject_cast<QPushButton*>(qtview::WidgetOf(form.Command3[0]));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->text(), QStringLiteral("登録[F7]"));
+
+  // A recalled slip reaches the widgets.
+  form.Text1.SetText("12");
+  form.HText01[1].SetFocus();
+  auto* company = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.HText01[1]));
+  ASSERT_NE(company, nullptr);
+  EXPECT_EQ(company->text(), QStringLiteral("丸山商事"));
+  EXPECT_FALSE(qtview::WidgetOf(form.Text2)->isVisible());
+
+  const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("Tavrel.png"));
+  ASSERT_TRUE(window->ClientArea()->grab().save(path, "PNG"));
+  const QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  // The client height after the layout need not be a whole number of pixels.
+  EXPECT_EQ(image.width(), form.ClientWidth() / 15);
+  EXPECT_NEAR(image.height(), form.ClientHeight() / 15.0, 1.0);
+
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
+
+}  // namespace
