@@ -52,6 +52,16 @@ bool TenthsOf(const std::string& text, int32_t& tenths) {
   return true;
 }
 
+// A stored corrected quantity: the digits of its tenths.
+bool StoredTenths(const FixedText<7>& field, int32_t& tenths) {
+  Currency value;
+  if (field.IsBlank() || !ReadsAsNumber(field.Text(1), value)) return false;
+  const int64_t t = value.raw / Currency::kScale;
+  if (t < INT32_MIN || t > INT32_MAX) return false;
+  tenths = static_cast<int32_t>(t);
+  return true;
+}
+
 }  // namespace
 
 void SlipEditor::SetGridBox(int16_t row, int16_t column, const std::string& text) {
@@ -194,7 +204,7 @@ bool SlipEditor::CorrectedFromQuantity(int16_t row) {
   const int16_t* mode = fields_.HasuuMode;
   std::string genka, baika;
   int32_t corrected = 0;
-  if (!line.TeiseiSuuryou.IsBlank() && TenthsOf(line.TeiseiSuuryou.Text(1), corrected)) {
+  if (StoredTenths(line.TeiseiSuuryou, corrected)) {
     numfmt::Number value(0);
     if (line.GenTanka.raw != 0 && Product(line.GenTanka.raw, corrected, 7, value)) genka = Shown(value, 11, mode[1]);
     if (line.BaiTanka.raw != 0 && Product(line.BaiTanka.raw, corrected, 5, value)) baika = Shown(value, 11, mode[4]);
@@ -220,7 +230,7 @@ bool SlipEditor::AmountsFromPrice(int16_t row, bool cost) {
   // The corrected amount of this side follows the new price.
   std::string corrected;
   int32_t quantity = 0;
-  if (!line.TeiseiSuuryou.IsBlank() && TenthsOf(line.TeiseiSuuryou.Text(1), quantity)) {
+  if (StoredTenths(line.TeiseiSuuryou, quantity)) {
     numfmt::Number value(0);
     if (Product(price, quantity, scale, value)) corrected = Shown(value, 11, mode[cost ? 1 : 4]);
   }
@@ -256,7 +266,7 @@ bool SlipEditor::CorrectedQuantityTotal() {
   bool any = false;
   for (const Typ_DMeisai& line : slip_.DMeisaiBuff[kWorking]) {
     int32_t tenths = 0;
-    if (line.TeiseiSuuryou.IsBlank() || !TenthsOf(line.TeiseiSuuryou.Text(1), tenths)) continue;
+    if (!StoredTenths(line.TeiseiSuuryou, tenths)) continue;
     any = true;
     sum += tenths;
   }

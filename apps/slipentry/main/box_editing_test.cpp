@@ -1,0 +1,504 @@
+// The boxes of the slip form as the user types into them: the amount cascade
+// of the line grid with each rounding setting, the corrected values and the
+// totals, the grid's keys and products, the header with the customer and
+// its dates, the column and total boxes, the field events and the line rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/slipentry/main/main_form.hpp"
+#include "apps/slipentry/main/main_test_support.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "lookup/help_main.hpp"
+#include "lookup/syouhin_help.hpp"
+#include "lookup/tokuisaki_help.hpp"
+
+namespace {
+
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using slipentry::kWorking;
+
+class BoxEditing : public tavrel_test::TavrelTest {
+ protected:
+  // The form with the focus in the first box: leaving the own slip number
+  // box later would recall (and so clear) the slip being typed.
+  Sfrm_Main& OpenEditing() {
+    Sfrm_Main& f = Open();
+    user->Focus(f.RText01[0]);
+    return f;
+  }
+  forms::TextBox& Cell(int row, int column) { return form->MText01[row * 20 + column]; }
+  Typ_DMeisai& Line(int row) { return form->slip.DMeisaiBuff[kWorking][row]; }
+  Typ_DHead& Head() { return form->slip.DHeadBuff[kWorking]; }
+  // Focuses the box and types `text` over its selected content.
+  void TypeInto(forms::TextBox& box, const std::string& text) {
+    user->Focus(box);
+    user->Type(text);
+  }
+  void Clear(forms::TextBox& box) {
+    user->Focus(box);
+    user->Press(forms::vbKeyBack);
+  }
+  int32_t Customer(const std::string& number, int16_t closing, int16_t months, int16_t day, uint8_t type = 0) {
+    Typ_Tokui t{};
+    t.TokuisakiNo.Set(number);
+    t.SyaName.Set("丸山商事");
+    t.TenName.Set("本店");
+    Typ_Tokui2 t2{};
+    t2.Shimebi = closing;
+    t2.SeikyuTsuki = months;
+    t2.SeikyuBi = day;
+    t2.DenpyouSyurui = type;
+    return ledgers().AddCustomer(t, t2);
+  }
+};
+
+// --- The amount cascade ------------------------------------------------------------------
+
+TEST_F(BoxEditing, CostAmountRoundsByTheCostSetting) {
+  struct Case {
+    uint8_t setting;
+    const char* amount;
+  };
+  for (const Case c : {Case{1, "101"}, Case{2, "101"}, Case{0, "100"}}) {
+    SetOption(kanri_option::kCostRounding, c.setting);
+    OpenEditing();
+    TypeInto(Cell(0, 14), "100.50");
+    TypeInto(Cell(0, 11), "1");
+    EXPECT_EQ(Cell(0, 16).Text(), c.amount) << "setting " << int(c.setting);
+    EXPECT_EQ(form->RText02[23].Text(), c.amount);
+    const int64_t stored = Line(0).GenkaKingaku.raw;
+    EXPECT_EQ(stored, std::stoll(c.amount) * 10000);
+    EXPECT_EQ(Cell(0, 14).Text(), "100.50") << "formatted once left";
+    Close();
+  }
+}
+
+TEST_F(BoxEditing, QuantityFollowsCasesAndPricesFormatAsTyped) {
+  OpenEditing();
+  TypeInto(Cell(0, 6), "2.5");
+  TypeInto(Cell(0, 8), "1.5");
+  EXPECT_EQ(Cell(0, 11).Text(), "3.7");
+  EXPECT_EQ(Line(0).Suuryou, 37);
+  EXPECT_EQ(form->RText02[21].Text(), "3.7");
+
+  // Cases while 入数 is empty give no quantity.
+  TypeInto(Cell(1, 11), "5");
+  TypeInto(Cell(1, 8), "3");
+  EXPECT_EQ(Cell(1, 11).Text(), "0");
+
+  // A quantity the 数量 box cannot hold is no quantity.
+  TypeInto(Cell(2, 6), "500");
+  TypeInto(Cell(2, 8), "2500");
+  EXPECT_EQ(Cell(2, 11).Text(), "0");
+  EXPECT_EQ(Line(2).Suuryou, 0);
+
+  user->Focus(Cell(3, 17));
+  for (const char* key : {"1", "2", "3"}) user->Type(key);
+  EXPECT_EQ(Cell(3, 17).Text(), "123");
+  user->Type("4");
+  EXPECT_EQ(Cell(3, 17).Text(), "1,234");
+  const int64_t price = Line(3).BaiTanka.raw;
+  EXPECT_EQ(price, 1234 * 10000LL);
+  TypeInto(Cell(4, 17), "12.");
+  EXPECT_EQ(Cell(4, 17).Text(), "12");
+
+  TypeInto(Cell(5, 1), "あいうえおかきくけこさしすab");
+  EXPECT_EQ(Cell(5, 1).Text(), "あいうえおかきくけこさしa");
+  EXPECT_EQ(Line(5).Hinmei.Text(), "あいうえおかきくけこさしa");
+}
+
+TEST_F(BoxEditing, CorrectedValuesAndTheirTotals) {
+  OpenEditing();
+  TypeInto(Cell(0, 14), "100");
+  TypeInto(Cell(0, 17), "200");
+  TypeInto(Cell(0, 11), "5");
+  TypeInto(Cell(0, 10), "4");
+  EXPECT_EQ(Cell(0, 15).Text(), "400");
+  EXPECT_EQ(Cell(0, 18).Text(), "800");
+  EXPECT_EQ(form->RText02[22].Text(), "4");
+  EXPECT_EQ(form->RText02[24].Text(), "400");
+  EXPECT_EQ(form->RText02[26].Text(), "800");
+
+  // Emptying 原単価: 0.00, and 0 for both cost amounts of a corrected line.
+  Clear(Cell(0, 14));
+  user->Tab();
+  EXPECT_EQ(Cell(0, 14).Text(), "0.00");
+  EXPECT_EQ(Cell(0, 16).Text(), "0");
+  EXPECT_EQ(Cell(0, 15).Text(), "0");
+  EXPECT_EQ(Line(0).TeiseiGenkaKingaku.Text(), "0");
+
+  // Clearing the only corrected quantity blanks everything corrected.
+  Clear(Cell(0, 10));
+  EXPECT_EQ(Cell(0, 15).Text(), "");
+  EXPECT_EQ(Cell(0, 18).Text(), "");
+  EXPECT_EQ(form->RText02[22].Text(), "");
+  EXPECT_TRUE(Head().TeiseiGoukeiSuuryou.IsBlank());
+  EXPECT_EQ(form->RText02[24].Text(), "");
+  EXPECT_EQ(form->RText02[26].Text(), "");
+
+  // A hand-typed amount reaches the corrected total at once.
+  TypeInto(Cell(1, 18), "300");
+  EXPECT_EQ(form->RText02[26].Text(), "1,300");  // 300 corrected + 1,000 of line 1
+  TypeInto(Cell(2, 19), "700");
+  EXPECT_EQ(form->RText02[26].Text(), "2,000");
+  EXPECT_EQ(Head().TeiseiBaikaKingakuGoukei.Text(), "2000");
+}
+
+TEST_F(BoxEditing, TotalsTooWideForTheirBoxKeepTheSum) {
+  OpenEditing();
+  Cell(0, 1).SetText("大口");
+  Cell(0, 19).SetText("600000000");
+  Cell(1, 19).SetText("600000000");
+  EXPECT_EQ(form->RText02[25].Text(), "");
+  const int64_t sum = Head().BaikaKingakuGoukei.raw;
+  EXPECT_EQ(sum, 1200000000 * 10000LL);
+  // Passing through the empty total box keeps the sum, and the save stores it.
+  user->Focus(form->RText02[25]);
+  user->Tab();
+  const int64_t kept = Head().BaikaKingakuGoukei.raw;
+  EXPECT_EQ(kept, 1200000000 * 10000LL);
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  Typ_DHead stored{};
+  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  const int64_t saved = stored.BaikaKingakuGoukei.raw;
+  EXPECT_EQ(saved, 1200000000 * 10000LL);
+
+  // Typed text is stored; a shown total left unchanged stays.
+  TypeInto(form->RText02[25], "500");
+  user->Tab();
+  const int64_t typed = Head().BaikaKingakuGoukei.raw;
+  EXPECT_EQ(typed, 500 * 10000LL);
+  Cell(2, 16).SetText("1234");
+  EXPECT_EQ(form->RText02[23].Text(), "1,234");
+  user->Focus(form->RText02[23]);
+  user->Tab();
+  const int64_t cost = Head().GenkaKingakuGoukei.raw;
+  EXPECT_EQ(cost, 1234 * 10000LL);
+  EXPECT_EQ(form->RText02[23].Text(), "1,234");
+}
+
+// --- The line grid ---------------------------------------------------------------------------
+
+TEST_F(BoxEditing, MoneyColumnsEditPlainAndShowFormatted) {
+  OpenEditing();
+  TypeInto(Cell(0, 14), "1234.5");
+  user->Tab();
+  EXPECT_EQ(Cell(0, 14).Text(), "1,234.50");
+  user->Focus(Cell(0, 14));
+  EXPECT_EQ(Cell(0, 14).Text(), "1234.5");
+  EXPECT_EQ(Cell(0, 14).SelLength(), 6);
+  user->Type("12.345");
+  user->Tab();
+  EXPECT_EQ(Cell(0, 14).Text(), "12.35");
+  Cell(1, 16).SetText("1234");
+  user->Focus(Cell(1, 16));
+  EXPECT_EQ(Cell(1, 16).Text(), "1,234");
+}
+
+TEST_F(BoxEditing, ProductsByNumberAndFromTheList) {
+  SetOption(kanri_option::kGoodsFixedDigits, 1);
+  SetOption(kanri_option::kGoodsDigits, 6);
+  Typ_Goods pen{};
+  pen.SyouhinNo.Set("000034");
+  pen.Hinmei.Set("ボールペン黒");
+  pen.Irisu = 120;
+  pen.BaiTanka = Currency::FromRaw(150 * 10000LL);
+  const int32_t penRec = ledgers().AddProduct(pen);
+  OpenEditing();
+
+  // Left by mouse the number is looked up as typed: "34" names no product.
+  TypeInto(Cell(0, 0), "34");
+  user->Focus(Cell(0, 1));
+  EXPECT_EQ(Line(0).SyouhinRecNo, 0);
+  EXPECT_EQ(Cell(0, 1).Text(), "");
+  // Enter pads it and fills the line.
+  user->Focus(Cell(0, 0));
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(Line(0).SyouhinRecNo, penRec);
+  EXPECT_EQ(Cell(0, 0).Text(), "000034");
+  EXPECT_EQ(Cell(0, 1).Text(), "ボールペン黒");
+  EXPECT_EQ(Cell(0, 6).Text(), "12");
+  EXPECT_EQ(form->ActiveControl(), &Cell(0, 1));
+
+  // Enter in an emptied number box: no product, 品名 kept, on to the next box.
+  Clear(Cell(0, 0));
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(Line(0).SyouhinRecNo, 0);
+  EXPECT_EQ(Cell(0, 1).Text(), "ボールペン黒");
+  EXPECT_EQ(form->ActiveControl(), &Cell(0, 1));
+
+  // The list key does nothing outside the number column; in it the list opens
+  // and the chosen product is not looked up again when the box is left.
+  user->Focus(Cell(1, 3));
+  user->Press(forms::vbKeyF3);
+  user->Focus(Cell(1, 0));
+  ui.ExpectModal<SFrm_SyouhinHELP>("SFrm_SyouhinHELP", [&](SFrm_SyouhinHELP& d) {
+    HelpRecordNo = penRec;
+    HelpSelected = true;
+    d.Unload();
+  });
+  user->Press(forms::vbKeyF3);
+  ui.Verify();
+  EXPECT_EQ(Line(1).SyouhinRecNo, penRec);
+  EXPECT_EQ(form->ActiveControl(), &Cell(1, 1));
+  EXPECT_TRUE(ledgers().Folder().waits.empty());
+}
+
+TEST_F(BoxEditing, UpAndDownAcrossTheArrays) {
+  OpenEditing();
+  user->Focus(Cell(8, 0));
+  user->Press(forms::vbKeyDown);
+  EXPECT_EQ(form->ActiveControl(), &form->RText02[0]);
+  user->Press(forms::vbKeyUp);
+  EXPECT_EQ(form->ActiveControl(), &Cell(8, 0));
+  user->Focus(Cell(0, 0));
+  user->Press(forms::vbKeyUp);
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[10]);
+  user->Focus(form->RText01[0]);
+  user->Press(forms::vbKeyUp);
+  EXPECT_EQ(form->ActiveControl(), &form->Text1);
+}
+
+TEST_F(BoxEditing, LineRowsInsertAndDelete) {
+  OpenEditing();
+  for (int r = 0; r < 9; ++r) {
+    Cell(r, 1).SetText("品" + std::to_string(r));
+    Cell(r, 11).SetText(std::to_string(r + 1));
+  }
+  EXPECT_EQ(Head().GoukeiSuuryou, 450);
+  user->Focus(Cell(3, 0));
+  user->Press(forms::vbKeyF12);
+  EXPECT_EQ(Cell(3, 1).Text(), "");
+  EXPECT_EQ(Cell(4, 1).Text(), "品3");
+  EXPECT_EQ(Cell(8, 1).Text(), "品7");
+  EXPECT_EQ(Head().GoukeiSuuryou, 360);  // the former row 8 (quantity 9) is gone
+  EXPECT_EQ(form->RText02[21].Text(), "36");
+  EXPECT_EQ(form->ActiveControl(), &Cell(3, 0));
+  // The keys in any other column leave the rows alone.
+  user->Focus(Cell(2, 1));
+  user->Press(forms::vbKeyF2);
+  user->Press(forms::vbKeyF12);
+  EXPECT_EQ(Cell(2, 1).Text(), "品2");
+  EXPECT_EQ(Cell(3, 1).Text(), "");
+  // Deleting the empty row moves the rows below up.
+  user->Focus(Cell(3, 0));
+  user->Press(forms::vbKeyF2);
+  EXPECT_EQ(Cell(3, 1).Text(), "品3");
+  EXPECT_EQ(Cell(8, 1).Text(), "");
+
+  // Corrected quantities that cancel out give "0", not blank.
+  Cell(0, 10).SetText("5");
+  Cell(1, 10).SetText("-5");
+  user->Focus(Cell(5, 0));
+  user->Press(forms::vbKeyF2);
+  EXPECT_EQ(Head().TeiseiGoukeiSuuryou.Text(), "0");
+}
+
+// --- Header -----------------------------------------------------------------------------------
+
+TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
+  Customer("15", 15, 1, 0);
+  Customer("31", 31, 2, 30);
+  Customer("20", 20, 0, 31);
+  struct Case {
+    const char* customer;
+    const char* ordered;
+    const char* billing;
+  };
+  const Case cases[] = {
+      {"15", "2024/11/14", "20241231"}, {"15", "2024/11/15", "20250131"}, {"31", "2023/12/05", "20240229"},
+      {"20", "2024/01/20", "20240229"}, {"20", "2024/04/19", "20240430"},
+  };
+  OpenEditing();
+  for (const Case& c : cases) {
+    TypeInto(form->HText01[0], c.customer);
+    user->Press(forms::vbKeyReturn);
+    TypeInto(form->HText01[8], c.ordered);
+    user->Tab();
+    EXPECT_EQ(Head().SeikyuDate.Text(), c.billing) << c.customer << " " << c.ordered;
+  }
+  EXPECT_EQ(form->RText02[28].Text(), "2024/04/30");
+  // An emptied order date empties the billing date; a time alone is no date.
+  Clear(form->HText01[8]);
+  user->Tab();
+  EXPECT_EQ(Head().SeikyuDate.Text(0), "        ");
+  EXPECT_EQ(form->RText02[28].Text(), "");
+  TypeInto(form->HText01[8], "10:30");
+  user->Tab();
+  EXPECT_EQ(form->HText01[8].Text(), "");
+  EXPECT_EQ(Head().HacchuDate.Text(0), "        ");
+}
+
+TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
+  SetOption(kanri_option::kPresetDelivery, 1);
+  SetOption(kanri_option::kDeliveryDays, 5);
+  OpenEditing();
+  TypeInto(form->HText01[8], "2024/02/26");
+  user->Tab();
+  EXPECT_EQ(form->HText01[9].Text(), "2024/03/02");
+  EXPECT_EQ(Head().NouhinDate.Text(), "20240302");
+  TypeInto(form->HText01[9], "2024/03/10");
+  TypeInto(form->HText01[8], "2024/02/27");
+  user->Tab();
+  EXPECT_EQ(form->HText01[9].Text(), "2024/03/10");
+}
+
+TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
+  SetOption(kanri_option::kTokuiFixedDigits, 1);
+  SetOption(kanri_option::kTokuiDigits, 4);
+  const int32_t shop = Customer("0012", 0, 0, 0, 1);
+  const int32_t other = Customer("0077", 0, 0, 0);
+  OpenEditing();
+  TypeInto(form->HText01[0], "12");
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(Head().TokuiRecNo, shop);
+  EXPECT_EQ(form->HText01[0].Text(), "0012");
+  EXPECT_EQ(form->HText01[1].Text(), "丸山商事");
+  EXPECT_EQ(form->RText02[27].Text(), "2");
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[1]);
+
+  // Enter with the unchanged number of the resolved customer reads nothing.
+  {
+    fixture::OtherHandle locked(dataslot::kTokui);
+    ASSERT_TRUE(locked.Lock(shop));
+    user->Focus(form->HText01[0]);
+    user->Press(forms::vbKeyReturn);
+    EXPECT_EQ(form->ActiveControl(), &form->HText01[1]);
+    EXPECT_TRUE(ledgers().Folder().waits.empty());
+  }
+
+  // An unknown number left by mouse gives way to the slip's customer.
+  TypeInto(form->HText01[0], "9999");
+  user->Focus(form->HText01[2]);
+  EXPECT_EQ(form->HText01[0].Text(), "0012");
+  EXPECT_EQ(Head().TokuiRecNo, shop);
+  // Emptied and left: the slip keeps its customer.
+  Clear(form->HText01[0]);
+  user->Focus(form->HText01[2]);
+  EXPECT_EQ(Head().TokuiRecNo, shop);
+
+  // F7 with a number still in the box: looked up and stored before the save.
+  Cell(0, 1).SetText("品");
+  TypeInto(form->HText01[0], "0077");
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  Typ_DHead stored{};
+  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  EXPECT_EQ(stored.TokuiRecNo, other);
+
+  // The list button equals the list key in the number box.
+  ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& d) { d.Unload(); });
+  user->Click(form->Command4);
+  ui.Verify();
+}
+
+// --- Column and total boxes ------------------------------------------------------------------
+
+TEST_F(BoxEditing, ColumnAndTotalBoxesStoreTheirConversions) {
+  OpenEditing();
+  struct Case {
+    int box;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {27, "2", "2"}, {27, "1", "1"}, {27, "0", "2"}, {27, "1", "1"}, {27, "3", "2"}, {27, "x", "2"},
+      {21, "12.5", "12.5"}, {21, "12.25", "12.25"}, {21, "abc", "0"},
+      {28, "1999/12/31", ""}, {28, "2000/01/01", "2000/01/01"},
+      {22, "12.5", "12.5"}, {22, "0", "0"},
+      {24, "12345678901", "123456789"},
+  };
+  for (const Case& c : cases) {
+    TypeInto(form->RText02[c.box], c.typed);
+    user->Tab();
+    EXPECT_EQ(form->RText02[c.box].Text(), c.shown) << c.box << " " << c.typed;
+    switch (c.box) {
+      case 27:
+        EXPECT_EQ(Head().DenpyouFlag[Typ_DHead::DenpyouSyurui], std::string(c.shown) == "1" ? 0 : 1);
+        break;
+      case 21:
+        EXPECT_EQ(Head().GoukeiSuuryou, std::string(c.typed) == "abc" ? 0 : std::string(c.typed) == "12.5" ? 125 : 122);
+        break;
+      case 28:
+        EXPECT_EQ(Head().SeikyuDate.Text(), *c.shown ? "20000101" : "");
+        break;
+      case 22:
+        EXPECT_EQ(Head().TeiseiGoukeiSuuryou.Text(), std::string(c.typed) == "0" ? "0" : "125");
+        break;
+      default:
+        EXPECT_EQ(Head().TeiseiGenkaKingakuGoukei.Text(), "123456789");
+    }
+  }
+  // A correction mark takes only 0 or 1.
+  TypeInto(form->RText01[12], "1");
+  user->Tab();
+  TypeInto(form->RText01[12], "5");
+  user->Tab();
+  EXPECT_EQ(form->RText01[12].Text(), "1");
+  EXPECT_EQ(Head().TeiseiKubun[0], 1);
+  // Up from the first box of the lower columns goes to the last line row.
+  user->Focus(form->RText02[0]);
+  user->Press(forms::vbKeyUp);
+  EXPECT_EQ(form->ActiveControl(), &Cell(8, 0));
+}
+
+// --- Field events -----------------------------------------------------------------------------
+
+TEST_F(BoxEditing, InputMethodModeComesFromTheSettingsOnEveryFocus) {
+  for (const auto [setting, mode] : {std::pair<uint8_t, int16_t>{4, 4}, {9, 0}}) {
+    Typ_Kanri ime{};
+    ASSERT_TRUE(Fnc_ReadKanri(KanriRecDenpyouIme, ime, false));
+    ime.KanriByte[26] = setting;
+    ASSERT_TRUE(Fnc_WriteKanri(KanriRecDenpyouIme, ime, false));
+    OpenEditing();
+    form->HText01[1].SetIMEMode(2);
+    user->Focus(form->HText01[1]);
+    EXPECT_EQ(form->HText01[1].IMEMode(), mode);
+    EXPECT_EQ(form->HText01[1].BackColor(), 0xC0FFFFu);
+    EXPECT_EQ(form->StatusBar1.SimpleText(), "社名を入力します。");
+    user->Tab();
+    EXPECT_EQ(form->HText01[1].BackColor(), 0x80000005u);
+    Close();
+  }
+}
+
+TEST_F(BoxEditing, EnterInTheLastBoxSavesWhenTheOptionSaysSo) {
+  SetOption(kanri_option::kSaveOnLastEnter, 1);
+  OpenEditing();
+  Cell(0, 1).SetText("品");
+  // Down in the last box never saves.
+  user->Focus(form->RText02[28]);
+  user->Press(forms::vbKeyDown);
+  TypeInto(form->RText02[28], "2024/05/01");
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
+  user->Press(forms::vbKeyReturn);
+  ui.Verify();
+  EXPECT_EQ(Head().SeikyuDate.Text(), "20240501") << "stored before the question";
+}
+
+TEST_F(BoxEditing, TheDeleteKeyActsOnlyInTheNumberBoxes) {
+  OpenEditing();
+  user->Focus(form->HText01[1]);
+  user->Press(forms::vbKeyF2);  // nothing
+  ui.ExpectMessage("削除する伝票を呼び出して下さい。");
+  user->Focus(form->HText01[0]);
+  user->Press(forms::vbKeyF2);
+  ui.Verify();
+  Cell(1, 1).SetText("一");
+  Cell(2, 1).SetText("二");
+  user->Focus(Cell(1, 0));
+  user->Press(forms::vbKeyF2);
+  EXPECT_EQ(Cell(1, 1).Text(), "二");
+}
+
+}  // namespace
