@@ -455,7 +455,7 @@ TEST_F(BoxEditing, ColumnAndTotalBoxesStoreTheirConversions) {
 // --- Field events -----------------------------------------------------------------------------
 
 TEST_F(BoxEditing, InputMethodModeComesFromTheSettingsOnEveryFocus) {
-  for (const auto [setting, mode] : {std::pair<uint8_t, int16_t>{4, 4}, {9, 0}}) {
+  for (const auto& [setting, mode] : {std::pair<uint8_t, int16_t>{4, 4}, {9, 0}}) {
     Typ_Kanri ime{};
     ASSERT_TRUE(Fnc_ReadKanri(KanriRecDenpyouIme, ime, false));
     ime.KanriByte[26] = setting;

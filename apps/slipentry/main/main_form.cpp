@@ -23,7 +23,6 @@ namespace {
 constexpr forms::OleColor kLightGrey = 0x00E0E0E0;
 constexpr forms::OleColor kRed = 0x000000FF;
 constexpr forms::OleColor kLightGreen = 0x00C0FFC0;
-constexpr int kFormWidth = 14775;
 constexpr int kClientWidth = 14655;
 constexpr int kClientHeight = 9990;
 constexpr int kRowHeight = 630;
@@ -106,7 +105,6 @@ void Sfrm_Main::Declare() {
   font.name = "ＭＳ ゴシック";
   font.size = 9;
   SetFont(font);
-  (void)kFormWidth;
 
   DeclareFunctionBar();
   DeclareBoxes();
@@ -504,18 +502,18 @@ bool Sfrm_Main::Fnc_SetFKeyDisp() {
     std::string label;
     return Fnc_GetFKeyString(FKeyTable.KeyCode[slot], label);
   };
-  Command2[1].SetCaption("▲[" + name(fkey::kPrevious) + "]");
-  Command2[0].SetCaption("▼[" + name(fkey::kNext) + "]");
-  Command3[2].SetCaption("削除[" + name(fkey::kDelete) + "]");
+  Command2[1].SetCaption(Fnc_FKeyCaption("▲", fkey::kPrevious));
+  Command2[0].SetCaption(Fnc_FKeyCaption("▼", fkey::kNext));
+  Command3[2].SetCaption(Fnc_FKeyCaption("削除", fkey::kDelete));
   const std::string list = name(fkey::kList);
-  Command1.SetCaption("一覧[" + list + "]");
+  Command1.SetCaption(Fnc_FKeyCaption("一覧", fkey::kList));
   // The narrow list buttons drop the brackets for names of three letters.
   const std::string narrow = forms::CharCount(list) < 3 ? "一覧[" + list + "]" : "一覧" + list;
   Command4.SetCaption(narrow);
   for (int r : Command5.Indexes()) Command5[r].SetCaption(narrow);
-  Command3[3].SetCaption("印刷[" + name(fkey::kPrint) + "]");
-  Command3[0].SetCaption("登録[" + name(fkey::kRegister) + "]");
-  Command3[4].SetCaption("新規[" + name(fkey::kNew) + "]");
-  Command3[1].SetCaption("閉じる[" + name(fkey::kClose) + "]");
+  Command3[3].SetCaption(Fnc_FKeyCaption("印刷", fkey::kPrint));
+  Command3[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
+  Command3[4].SetCaption(Fnc_FKeyCaption("新規", fkey::kNew));
+  Command3[1].SetCaption(Fnc_FKeyCaption("閉じる", fkey::kClose));
   return true;
 }

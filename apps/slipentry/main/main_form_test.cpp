@@ -18,6 +18,7 @@
 #include "common/data/slot_table.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
+#include "slipprint/print_settings.hpp"
 #include "platform/files/file_handle.hpp"
 
 namespace {
@@ -112,7 +113,9 @@ TEST_F(TavrelTest, StartsWithAnEmptySlipUnderTheFunctionBar) {
 
   // The empty slip.
   for (int i = 0; i < 18; ++i) {
-    if (i != 12 && i != 13) EXPECT_EQ(f.RText01[i].Text(), "") << i;
+    if (i != 12 && i != 13) {
+      EXPECT_EQ(f.RText01[i].Text(), "") << i;
+    }
   }
   EXPECT_EQ(f.RText01[12].Text(), "0");
   EXPECT_EQ(f.RText01[13].Text(), "0");
@@ -559,6 +562,24 @@ TEST_F(TavrelTest, TheSaveYieldsWithoutUserInputAndEndsUsableAfterAFailure) {
                   MsgResult::Yes);
   user->Close();
   EXPECT_FALSE(f.IsLoaded());
+}
+
+TEST_F(TavrelTest, MenusOpenThePrintSettingsTheHelpAndTheAboutBox) {
+  Sfrm_Main& f = Open();
+  for (int type : {0, 1}) {
+    ui.ExpectModal("SFrm_Option_Print", [type](forms::Form& d) {
+      EXPECT_EQ(PrintSettingType, type);
+      d.Discard();
+    });
+    user->Menu(f.MENU_PrintInfo[type]);
+    ui.Verify();
+  }
+  user->Menu(f.MENU_HELP1);
+  EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
+  ui.ExpectModal("SFrm_About", [](forms::Form& d) { d.Discard(); });
+  user->Menu(f.MENU_HELP_SUB);
+  ui.Verify();
+  EXPECT_EQ(f.MENU_WRITE.Shortcut(), forms::Ctrl('W'));
 }
 
 }  // namespace
