@@ -2,9 +2,9 @@
 // input-method mode and status text, the key filter of each field, Enter,
 // the delete and insert keys, and the hand-over to the field logic.
 #include "apps/slipentry/main/main_form.hpp"
-#include "platform/forms/keys.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/text/char_kind.hpp"
+#include "platform/forms/keys.hpp"
 
 using slipentry::Section;
 

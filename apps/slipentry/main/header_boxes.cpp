@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "apps/slipentry/main/slip_editor.hpp"
-#include "platform/forms/keys.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
@@ -16,6 +15,7 @@
 #include "common/text/text_helpers.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
+#include "platform/forms/keys.hpp"
 
 namespace slipentry {
 
@@ -48,7 +48,7 @@ std::string AddDays(const std::string& date, int days) {
                            day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
   if (!ymd.ok()) return {};
   const year_month_day later{sys_days{ymd} + std::chrono::days{days}};
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(later.year()), static_cast<unsigned>(later.month()),
                 static_cast<unsigned>(later.day()));
   return text;
@@ -140,7 +140,8 @@ bool SlipEditor::SetBillingDate() {
   const int orderDay = std::stoi(ordered.substr(6, 2));
   const int offset = closing == 31 || orderDay < closing ? offsetMonths : offsetMonths + 1;
   const int months = std::stoi(ordered.substr(0, 4)) * 12 + (std::stoi(ordered.substr(4, 2)) - 1) + offset;
-  char base[16];
+  if (months < 12 || months >= 10000 * 12) return false;
+  char base[32];
   std::snprintf(base, sizeof base, "%04d/%02d/01", months / 12, months % 12 + 1);
   std::string billing;
   if (!Fnc_MakeShimebiDate(base, static_cast<int16_t>(terms.SeikyuBi), billing)) return false;

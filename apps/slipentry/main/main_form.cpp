@@ -5,7 +5,6 @@
 #include <string>
 
 #include "apps/slipentry/main/main_texts.hpp"
-#include "platform/forms/keys.hpp"
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
@@ -15,6 +14,7 @@
 #include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/text_helpers.hpp"
+#include "platform/forms/keys.hpp"
 
 using slipentry::Section;
 

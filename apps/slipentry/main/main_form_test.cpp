@@ -18,8 +18,8 @@
 #include "common/data/slot_table.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
-#include "slipprint/print_settings.hpp"
 #include "platform/files/file_handle.hpp"
+#include "slipprint/print_settings.hpp"
 
 namespace {
 
