@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace keyindex {
@@ -26,5 +27,13 @@ enum class NumberChange {
 // after a failure part way what was written stays (the rebuild restores the
 // index).
 NumberChange Fnc_ChangeCustomerNumber(int32_t recNo, const std::string& expected, const std::string& fresh);
+
+// Product `recNo` from number `expected` to `fresh` (both trimmed; stored
+// left-aligned in GOODS's 8 bytes, as typed), in the same way under the
+// product lock (management-ledger record 3): GOODS rewritten with its number
+// alone replaced, the GOODSS1 entry moved (inserted when the product has none
+// there). `beforeLock` runs between the early checks and the lock (tests).
+NumberChange Fnc_ChangeProductNumber(int32_t recNo, const std::string& expected, const std::string& fresh,
+                                     const std::function<void()>& beforeLock = {});
 
 }  // namespace keyindex

@@ -6,6 +6,7 @@
 #include "common/records/kanri_map.hpp"
 #include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
+#include "keyindex/keyindex.hpp"
 #include "keyindex/number_change.hpp"
 #include "platform/forms/keys.hpp"
 
@@ -28,23 +29,47 @@ struct Texts {
   int numberField;
 };
 
-const Texts& TextsOf(CodeChangeLedger /*ledger*/) {
+// Where the controls sit: labels and boxes in two rows, the buttons beside
+// them (products) or below them (customers).
+struct Layout {
+  int width, height;
+  int button0Left, button0Top, button1Left, button1Top, buttonWidth;
+  int statusTop;
+  int newMaxLength;  // characters of the new-number box
+};
+
+const Texts& TextsOf(CodeChangeLedger ledger) {
   static const Texts customer{"得意先№変更",           "旧得意先№(&O):",      "新得意先№(&N):",    "新しい得意先№を入力します。",
                               "得意先№を変更します。", "同一得意先№が存在します。", KanriRecTokuiIme,
                               KanriRecTokuiCharKind,  kanri_tokui_field::kNumber};
-  return customer;
+  static const Texts product{"商品№変更",           "旧商品№(&O):",      "新商品№(&N):",   "新しい商品№を入力します。",
+                             "商品№を変更します。", "同一商品№が存在します。", KanriRecGoodsIme,
+                             KanriRecGoodsCharKind, kanri_goods_field::kNumber};
+  return ledger == CodeChangeLedger::Product ? product : customer;
+}
+
+const Layout& LayoutOf(CodeChangeLedger ledger) {
+  static const Layout customer{3735, 1770, 120, 1005, 1920, 1005, 1695, 1470, kMaxBytes + 1};
+  static const Layout product{4800, 1275, 2880, 120, 2880, 510, 1800, 975, kMaxBytes};
+  return ledger == CodeChangeLedger::Product ? product : customer;
 }
 
 // The stored number of the record, cut at its first NUL and trimmed; empty
 // when it cannot be read.
-std::string StoredNumber(CodeChangeLedger /*ledger*/, int32_t recNo) {
+std::string StoredNumber(CodeChangeLedger ledger, int32_t recNo) {
+  if (ledger == CodeChangeLedger::Product) {
+    Typ_Goods goods;
+    if (!Fnc_ReadGoods(recNo, goods)) return {};
+    return goods.SyouhinNo.Text(1);
+  }
   Typ_Tokui tokui;
   if (!Fnc_ReadTokui(recNo, tokui)) return {};
   return tokui.TokuisakiNo.Text(1);
 }
 
-keyindex::NumberChange ChangeNumber(CodeChangeLedger /*ledger*/, int32_t recNo, const std::string& expected,
+keyindex::NumberChange ChangeNumber(CodeChangeLedger ledger, int32_t recNo, const std::string& expected,
                                     const std::string& fresh) {
+  if (ledger == CodeChangeLedger::Product) return keyindex::Fnc_ChangeProductNumber(recNo, expected, fresh);
   return keyindex::Fnc_ChangeCustomerNumber(recNo, expected, fresh);
 }
 
@@ -53,11 +78,12 @@ keyindex::NumberChange ChangeNumber(CodeChangeLedger /*ledger*/, int32_t recNo, 
 SFrm_CodeChange::SFrm_CodeChange(forms::Services& ui, CodeChangeLedger ledger)
     : Form(ui, "SFrm_CodeChange"), ledger_(ledger) {
   const Texts& texts = TextsOf(ledger);
+  const Layout& layout = LayoutOf(ledger);
   SetCaption(texts.caption);
   SetBorderStyle(forms::FormBorder::FixedDialog);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetKeyPreview(true);
-  SetClientSize(3735, 1770);
+  SetClientSize(layout.width, layout.height);
   SetFont(forms::Font{"ＭＳ ゴシック", 9.75});
 
   Add(Label1, "Label1", 0).Move(120, 165, 1560, 255);
@@ -67,15 +93,15 @@ SFrm_CodeChange::SFrm_CodeChange(forms::Services& ui, CodeChangeLedger ledger)
   Add(Label1, "Label1", 1).Move(120, 555, 1560, 255);
   Label1[1].SetCaption(texts.newLabel);
   Add(Text1, "Text1", 1).Move(1740, 510, 975, 315);
-  Text1[1].SetMaxLength(kMaxBytes + 1);
+  Text1[1].SetMaxLength(layout.newMaxLength);
   Text1[1].SetToolTipText(texts.newToolTip);
-  Add(Command1, "Command1", 0).Move(120, 1005, 1695, 375);
+  Add(Command1, "Command1", 0).Move(layout.button0Left, layout.button0Top, layout.buttonWidth, 375);
   Command1[0].SetCaption("登録");
   Command1[0].SetToolTipText(texts.registerToolTip);
-  Add(Command1, "Command1", 1).Move(1920, 1005, 1695, 375);
+  Add(Command1, "Command1", 1).Move(layout.button1Left, layout.button1Top, layout.buttonWidth, 375);
   Command1[1].SetCaption("戻る");
   Command1[1].SetToolTipText("前の画面に戻ります。");
-  Add(StatusBar1, "StatusBar1").Move(0, 1470, 3735, 300);
+  Add(StatusBar1, "StatusBar1").Move(0, layout.statusTop, layout.width, 300);
 
   OnLoad = [this] { Form_Load(); };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
@@ -171,7 +197,15 @@ void SFrm_CodeChange::Command1_Click(int index) {
 
 bool SFrm_CodeChange::Fnc_ChangeNo() {
   const std::string fresh = Fnc_CutNullTrim(Text1[1].Text(), 1);
-  switch (ChangeNumber(ledger_, CodeChangeRecNo, loadedNumber_, fresh)) {
+  keyindex::NumberChange outcome;
+  {
+    // The engine's moves let the windows repaint, never the user's input in:
+    // no second click starts another change or closes the dialog meanwhile.
+    forms::Services& ui = Ui();
+    keyindex::ScopedYieldHook yield([&ui] { ui.DoEventsWithoutInput(); });
+    outcome = ChangeNumber(ledger_, CodeChangeRecNo, loadedNumber_, fresh);
+  }
+  switch (outcome) {
     case keyindex::NumberChange::Done:
       Ui().MsgBox("変更しました。", forms::MsgKind::Information);
       return true;

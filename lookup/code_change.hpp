@@ -1,6 +1,6 @@
 // The number change of a stored record of a ledger (the customer program's
-// 得意先№変更): the record's current number, a new one, checked and stored
-// through the ledger's change routine.
+// 得意先№変更, the product program's 商品№変更): the record's current number,
+// a new one, checked and stored through the ledger's change routine.
 //
 //   CodeChangeDone = false;
 //   CodeChangeRecNo = loadedRecNo;
@@ -25,7 +25,7 @@
 extern int32_t CodeChangeRecNo;
 extern bool CodeChangeDone;
 
-enum class CodeChangeLedger { Customer };
+enum class CodeChangeLedger { Customer, Product };
 
 class SFrm_CodeChange : public forms::Form {
  public:
