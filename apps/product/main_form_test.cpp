@@ -245,7 +245,14 @@ TEST_F(GorvashTest, NumberIsZeroFilledAndLookedUp) {
 TEST_F(GorvashTest, CharacterKindsAndByteLimits) {
   SetByte(KanriRecGoodsCharKind, 0, 3);  // number: digits
   SetByte(KanriRecGoodsCharKind, 6, 4);  // 入り数: digits, "." and "-"
+  SetByte(KanriRecGoodsIme, 1, 4);       // 品名: full-width hiragana
+  SetByte(KanriRecGoodsIme, 2, 9);       // 規格: no such mode, no control
   SFrm_Main& f = Open();
+  user().Click(Box(1));
+  EXPECT_EQ(Box(1).IMEMode(), 4);
+  EXPECT_EQ(f.StatusBar1.SimpleText(), "品名を入力します。");
+  user().Click(Box(2));
+  EXPECT_EQ(Box(2).IMEMode(), 0);
   TypeInto(0, "1A２３");
   EXPECT_EQ(Box(0).Text(), "1");
   TypeInto(6, "-12.5");
