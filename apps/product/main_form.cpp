@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/product/product_write.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
@@ -530,7 +531,7 @@ void SFrm_Main::MENU_ChangeCode_Click() {
   ShowProduct(LoadGoodsRecNo);
 }
 
-void SFrm_Main::MENU_HELP1_Click() { Ui().OpenDocument(HelpFilePath); }
+void SFrm_Main::MENU_HELP1_Click() { Fnc_ShowHelp(Ui(), HelpFilePath); }
 
 void SFrm_Main::MENU_HELP_SUB_Click() {
   SFrm_About about(Ui());

@@ -195,6 +195,8 @@ TEST_F(GorvashTest, ClosingAsksAndIsRefusedSilentlyWhileASaveRuns) {
 TEST_F(GorvashTest, HelpAndAbout) {
   SFrm_Main& f = Open();
   ui.SetOpenDocumentResult(false);  // a failure is ignored
+  std::filesystem::create_directories(program_ / "HELP");
+  std::ofstream(program_ / "HELP/HELP.HTM") << "<html></html>";
   user().Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), (std::vector<std::string>{(program_ / "HELP/HELP.HTM").string()}));
   ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });

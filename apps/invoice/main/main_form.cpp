@@ -7,6 +7,7 @@
 #include "apps/invoice/settings/calc_info.hpp"
 #include "apps/invoice/settings/layout_form.hpp"
 #include "apps/invoice/settings/set_printer.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
@@ -143,7 +144,7 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
     SFrm_SetPrinter dialog(Ui());
     dialog.Show(forms::vbModal);
   };
-  MENU_HELP1.OnClick = [this] { Ui().OpenDocument(HelpFilePath); };
+  MENU_HELP1.OnClick = [this] { Fnc_ShowHelp(Ui(), HelpFilePath); };
   Mnu_Help_Sub[0].OnClick = [this] {
     SFrm_About about(Ui());
     about.Show(forms::vbModal);
