@@ -194,9 +194,11 @@ TEST_F(GorvashTest, ClosingAsksAndIsRefusedSilentlyWhileASaveRuns) {
 
 TEST_F(GorvashTest, HelpAndAbout) {
   SFrm_Main& f = Open();
-  ui.SetOpenDocumentResult(false);  // a failure is ignored
+  // A document the desktop cannot open is reported as missing.
+  ui.SetOpenDocumentResult(false);
   std::filesystem::create_directories(program_ / "HELP");
   std::ofstream(program_ / "HELP/HELP.HTM") << "<html></html>";
+  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + (program_ / "HELP/HELP.HTM").string(), forms::MsgKind::Information);
   user().Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), (std::vector<std::string>{(program_ / "HELP/HELP.HTM").string()}));
   ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });
