@@ -101,6 +101,9 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo);
 
 // Writers' routines.
 bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry);
+// The same, drawing its waits from the caller's retry budget.
+bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry,
+            dataio::Retry& retry);
 bool Reset(const Index& ix);
 bool Rebuild(const Index& ix, const std::function<bool(int32_t recNo, RawEntry& entry)>& entryOf);
 bool Check(const Index& ix, IndexReport& report, bool second);

@@ -19,6 +19,15 @@ bool UpdateTyped(const Index& ix, int32_t recNo, const Entry* oldEntry, const En
 }
 
 template <typename Entry>
+bool UpdateTyped(const Index& ix, int32_t recNo, const Entry* oldEntry, const Entry& newEntry,
+                 dataio::Retry& retry) {
+  const RawEntry fresh = ToRaw(newEntry);
+  if (oldEntry == nullptr) return keyindex::engine::Update(ix, recNo, nullptr, fresh, retry);
+  const RawEntry old = ToRaw(*oldEntry);
+  return keyindex::engine::Update(ix, recNo, &old, fresh, retry);
+}
+
+template <typename Entry>
 bool RebuildTyped(const Index& ix, const std::function<bool(int32_t, Entry&)>& entryOf) {
   return keyindex::engine::Rebuild(ix, [&](int32_t recNo, RawEntry& raw) {
     Entry entry{};
@@ -34,6 +43,10 @@ bool RebuildTyped(const Index& ix, const std::function<bool(int32_t, Entry&)>& e
   bool Fnc_UpdateSearchIndex##Suffix(int16_t keyKind, int32_t recNo, const EntryType* oldEntry,              \
                                      const EntryType& newEntry) {                                            \
     return UpdateTyped(Index{Ledger, keyKind}, recNo, oldEntry, newEntry);                                   \
+  }                                                                                                          \
+  bool Fnc_UpdateSearchIndex##Suffix(int16_t keyKind, int32_t recNo, const EntryType* oldEntry,              \
+                                     const EntryType& newEntry, dataio::Retry& retry) {                      \
+    return UpdateTyped(Index{Ledger, keyKind}, recNo, oldEntry, newEntry, retry);                            \
   }                                                                                                          \
   bool Fnc_ResetSearchIndex##Suffix(int16_t keyKind) {                                                       \
     return keyindex::engine::Reset(Index{Ledger, keyKind});                                                  \

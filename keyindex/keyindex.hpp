@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/data/retry.hpp"
 #include "common/records/search_entry.hpp"
 
 namespace keyindex {
@@ -136,6 +137,15 @@ bool Fnc_UpdateSearchIndexTokuisaki(int16_t keyKind, int32_t recNo, const Typ_To
                                     const Typ_TokuiSearchEntry& newEntry);
 bool Fnc_UpdateSearchIndexSyouhin(int16_t keyKind, int32_t recNo, const Typ_GoodsSearchEntry* oldEntry,
                                   const Typ_GoodsSearchEntry& newEntry);
+// The same, for a long run that has one retry budget for all its accesses
+// (at most 11 waits in the whole run): every wait of the update is drawn from
+// `retry`.
+bool Fnc_UpdateSearchIndexDenpyou(int16_t keyKind, int32_t recNo, const Typ_DHeadSearchEntry* oldEntry,
+                                  const Typ_DHeadSearchEntry& newEntry, dataio::Retry& retry);
+bool Fnc_UpdateSearchIndexTokuisaki(int16_t keyKind, int32_t recNo, const Typ_TokuiSearchEntry* oldEntry,
+                                    const Typ_TokuiSearchEntry& newEntry, dataio::Retry& retry);
+bool Fnc_UpdateSearchIndexSyouhin(int16_t keyKind, int32_t recNo, const Typ_GoodsSearchEntry* oldEntry,
+                                  const Typ_GoodsSearchEntry& newEntry, dataio::Retry& retry);
 
 // The own slip number change of a stored slip in DHEADS1: removal of the old
 // entry and insertion of the new one, as every other key change.

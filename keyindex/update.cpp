@@ -263,11 +263,15 @@ bool OwnSlot(const Index& ix, int32_t recNo, int32_t& slot, RawEntry& stored, Re
 }  // namespace
 
 bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry) {
+  Retry retry;
+  return Update(ix, recNo, oldEntry, newEntry, retry);
+}
+
+bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry, Retry& retry) {
   if (!ix.Valid() || recNo < 1) return false;
   UpdateGuard guard;
   if (!guard.Entered()) return false;
   Session session(ix);
-  Retry retry;
   RawEntry e = newEntry;
   ix.SetRecNo(e, recNo);
 

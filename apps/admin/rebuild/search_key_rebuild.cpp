@@ -1,0 +1,215 @@
+#include "apps/admin/rebuild/search_key_rebuild.hpp"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/entries/entries.hpp"
+#include "common/records/customer.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/records/product.hpp"
+#include "keyindex/keyindex.hpp"
+
+int16_t SearchKeyReNewCancel = 0;
+
+namespace rebuild {
+
+int32_t Percent(int32_t i, int32_t n) {
+  if (n <= 0) return 0;
+  return static_cast<int32_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
+}
+
+namespace {
+
+constexpr int kLedgerSlot = dataslot::Second(dataslot::kKanri);
+
+// What differs between the three ledgers.
+struct Kind {
+  const char* caption;            // the progress text before "p%)"
+  int32_t counterRecord;          // the writers' lock record
+  std::span<const int> fileSet;   // first-set slots of the ledger's files
+  // Reads record i and enters it into every table of the ledger.
+  std::function<bool(int32_t i, dataio::Retry& retry)> indexRecord;
+};
+
+// The writer handles of one run: what it opens, and the lock it holds, are
+// given up on every way out (the lock before the handle that holds it).
+class RunHandles {
+ public:
+  RunHandles(std::span<const int> fileSet, HeldLock held) : lock_(std::move(held)) {
+    opened_ = OpenSlot(kLedgerSlot);
+    for (int slot : fileSet) {
+      slots_.push_back(dataslot::Second(slot));
+      opened_ = OpenSlot(dataslot::Second(slot)) && opened_;
+    }
+  }
+  ~RunHandles() {
+    lock_.reset();
+    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) dataio::CloseSlot(*it);
+    dataio::CloseSlot(kLedgerSlot);
+  }
+  RunHandles(const RunHandles&) = delete;
+  RunHandles& operator=(const RunHandles&) = delete;
+
+  bool Opened() const { return opened_; }
+  // The counter record locked through slot 100: handed over or taken now.
+  bool Lock(int32_t counterRecord) {
+    if (lock_ && (!lock_->Held() || lock_->Slot() != kLedgerSlot || lock_->RecordNo() != counterRecord)) {
+      return false;
+    }
+    if (!lock_) lock_ = std::make_unique<dataio::RecordLock>(kLedgerSlot, counterRecord);
+    return lock_->Held();
+  }
+  dataio::RecordLock& Held() { return *lock_; }
+
+ private:
+  static bool OpenSlot(int slot) { return FileNoTable[static_cast<std::size_t>(slot)] != 0 || dataio::OpenSlot(slot); }
+
+  HeldLock lock_;
+  std::vector<int> slots_;
+  bool opened_ = false;
+};
+
+void ShowProgress(const Progress& progress, const char* caption, int32_t i, int32_t n) {
+  if (progress.label != nullptr) progress.label->SetCaption(caption + std::to_string(Percent(i, n)) + "%)");
+  if (progress.bar != nullptr) progress.bar->SetValue(i);
+  if (progress.yield) progress.yield();
+}
+
+bool Run(const Kind& kind, const Progress& progress, HeldLock held,
+         const std::function<bool(const Typ_Kanri& counter, dataio::Retry& retry)>& before = {}) {
+  RunHandles handles(kind.fileSet, std::move(held));
+  if (!handles.Lock(kind.counterRecord)) return false;
+  if (!handles.Opened()) return false;
+  dataio::Retry retry;
+  Typ_Kanri counter;
+  if (!handles.Held().Read(counter, retry)) return false;
+  const int32_t n = counter.KanriLong[0];
+  int32_t fileRecords = 0;
+  // A counter beyond the main file counts records that were never written.
+  if (!dataio::RecordCount(dataslot::Second(kind.fileSet.front()), fileRecords) ||
+      !dataio::CounterFitsFile(n, fileRecords)) {
+    return false;
+  }
+  if (before && !before(counter, retry)) return false;
+  if (progress.bar != nullptr) {
+    progress.bar->SetMin(1);
+    progress.bar->SetMax(n <= 1 ? 2 : n);
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    ShowProgress(progress, kind.caption, i, n);
+    if (SearchKeyReNewCancel != 0) break;
+    if (!kind.indexRecord(i, retry)) return false;
+  }
+  return true;
+}
+
+// The stored header with the surrounding NULs and spaces of a text field cut.
+std::string_view CutTrim(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  return bytes;
+}
+
+bool DigitsOnly(const FixedText<8>& date) {
+  for (char c : CutTrim(date.Bytes())) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool ZeroOrOne(uint8_t value) { return value == 0 || value == 1; }
+
+constexpr int64_t kLargestOwnNumber = 99999999;
+
+}  // namespace
+
+bool HeaderFailsCheck(const Typ_DHead& head) {
+  const bool neverWritten = head.JisyaDenpyouNo.raw == 0 && CutTrim(head.JisyaDenpyouNoText.Bytes()).empty();
+  const bool badValue = !ZeroOrOne(head.DeleteMark) ||
+                        head.JisyaDenpyouNo.raw > kLargestOwnNumber * Currency::kScale ||
+                        !ZeroOrOne(head.TeiseiKubun[0]) || !ZeroOrOne(head.TeiseiKubun[1]) ||
+                        !ZeroOrOne(head.DenpyouFlag[Typ_DHead::PrintMark]) ||
+                        head.DenpyouFlag[Typ_DHead::DenpyouKind] != 0 ||
+                        head.DenpyouFlag[Typ_DHead::DenpyouSyurui] > 3;
+  const bool badDate = !badValue && !(DigitsOnly(head.NouhinDate) && DigitsOnly(head.HacchuDate) &&
+                                      DigitsOnly(head.JitsuNouhinDate) && DigitsOnly(head.SeikyuDate));
+  return neverWritten || badValue || badDate;
+}
+
+}  // namespace rebuild
+
+bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
+  const rebuild::Kind kind{
+      "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, [](int32_t i, dataio::Retry& retry) {
+        Typ_Goods product;
+        if (!dataio::ReadRecord(dataslot::Second(dataslot::kGoods), i, product, retry)) return false;
+        const auto made = entries::ProductEntries(product, i);
+        for (int16_t k = 0; k < kGoodsIndexCount; ++k) {
+          if (!Fnc_UpdateSearchIndexSyouhin(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
+        }
+        return true;
+      }};
+  return rebuild::Run(kind, progress, std::move(heldLock));
+}
+
+bool Fnc_RebuildTokuisakiKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
+  const rebuild::Kind kind{
+      "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, [](int32_t i, dataio::Retry& retry) {
+        Typ_Tokui customer;
+        if (!dataio::ReadRecord(dataslot::Second(dataslot::kTokui), i, customer, retry)) return false;
+        const auto made = entries::CustomerEntries(customer, i);
+        for (int16_t k = 0; k < kTokuiIndexCount; ++k) {
+          if (!Fnc_UpdateSearchIndexTokuisaki(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
+        }
+        return true;
+      }};
+  return rebuild::Run(kind, progress, std::move(heldLock));
+}
+
+bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
+  // The key rules: the numbering kind of record 4 (read under the lock) and
+  // the invoice-date basis of record 37, both before the walk.
+  entries::SlipKeyRules rules = entries::CurrentSlipKeyRules();
+  const int headSlot = dataslot::Second(dataslot::kDHead);
+  const int checkSlot = dataslot::Second(dataslot::kSCheck);
+  const rebuild::Kind kind{
+      "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, [&](int32_t i, dataio::Retry& retry) {
+        Typ_DHead head;
+        if (!dataio::ReadRecord(headSlot, i, head, retry)) return false;
+        if (rebuild::HeaderFailsCheck(head)) {
+          // Marked deleted and written back; nothing else of it changes.
+          head.DeleteMark = 1;
+          if (!Fnc_PadRandomFile(static_cast<int16_t>(headSlot), i) ||
+              !dataio::WriteRecord(headSlot, i, head, retry)) {
+            return false;
+          }
+        }
+        // Days outside the file's 37,000 are not counted.
+        const int32_t day = entries::BillingDayRecord(head.SeikyuDate);
+        if (day >= 1 && day <= kSCheckRecordCount) {
+          Typ_SCheck count;
+          if (!dataio::ReadRecord(checkSlot, day, count, retry)) return false;
+          ++count.SeikyuDayCount;
+          if (!Fnc_PadRandomFile(static_cast<int16_t>(checkSlot), day) ||
+              !dataio::WriteRecord(checkSlot, day, count, retry)) {
+            return false;
+          }
+        }
+        const auto made = entries::SlipEntries(head, i, rules);
+        for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
+          if (!Fnc_UpdateSearchIndexDenpyou(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
+        }
+        return true;
+      }};
+  return rebuild::Run(kind, progress, std::move(heldLock), [&](const Typ_Kanri& counter, dataio::Retry&) {
+    DenpyouNoKind = kanri4::ValidKind(counter.KanriLong[kanri4::kDenpyouNoKind]);
+    rules.numberingKind = DenpyouNoKind;
+    return true;
+  });
+}
