@@ -4,12 +4,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace files {
 namespace {
@@ -63,6 +65,52 @@ bool NameLeadsTo(const std::string& path, int fd) {
   CountCall(Call::Fstat);
   return fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
+}
+
+// The claims of this process: the normalised name of each claimed file and a
+// descriptor of it that holds the write lock on its "open" marker.
+std::map<std::string, int>& Claims() {
+  static std::map<std::string, int> claims;
+  return claims;
+}
+
+// A claim belongs to the process that took it: a child made by fork holds
+// none (its copies of the descriptors are closed; the parent's stay).
+void ForgetClaimsInChild() {
+  for (const auto& [name, fd] : Claims()) ::close(fd);
+  Claims().clear();
+}
+[[maybe_unused]] const int kForgetClaimsInChild = ::pthread_atfork(nullptr, nullptr, ForgetClaimsInChild);
+
+std::string ClaimName(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+}
+
+// Claims the file open on `fd` (a descriptor that this call may keep):
+// false when another handle holds it open.
+bool ClaimDescriptor(int fd) { return SetLock(fd, F_WRLCK, kMarkerBase + kOpen, 1); }
+
+// A file the holder has made again under a claimed name is claimed in its
+// turn: the claim's descriptor moves to it.
+void FollowClaim(const std::string& name, int fd) {
+  auto it = Claims().find(name);
+  if (it == Claims().end()) return;
+  struct stat held {}, now {};
+  if (fstat(it->second, &held) == 0 && fstat(fd, &now) == 0 && held.st_dev == now.st_dev &&
+      held.st_ino == now.st_ino) {
+    return;
+  }
+  const int fresh = ::open(name.c_str(), O_CLOEXEC | O_RDWR);
+  if (fresh < 0) return;
+  if (!ClaimDescriptor(fresh)) {
+    ::close(fresh);
+    return;
+  }
+  ::close(it->second);
+  it->second = fresh;
 }
 
 // Lock ranges are kept within the data area, below the markers.
@@ -131,6 +179,30 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
   if (path.empty()) {
     err = kErrBadFileNameOrNumber;
     return false;
+  }
+  if (ClaimedHere(path)) {
+    const std::string claimName = ClaimName(path);
+    // The holder of a claim opens without share markers: the claim keeps
+    // every other opener out.
+    int flags = O_CLOEXEC | O_RDWR;
+    if (create != Create::OpenExisting) flags |= O_CREAT;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0 && errno == EACCES && access == Access::Read) fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
+    if (fd < 0) {
+      err = ErrorFromErrno(errno);
+      return false;
+    }
+    if (create == Create::Replace && Io().Truncate(fd, 0) != 0) {
+      err = ErrorFromErrno(errno);
+      ::close(fd);
+      return false;
+    }
+    FollowClaim(claimName, fd);
+    fd_ = fd;
+    path_ = path;
+    access_ = access;
+    locks_.clear();
+    return true;
   }
   const bool reads = access != Access::Write;
   const bool writes = access != Access::Read;
@@ -371,6 +443,14 @@ bool Handle::Unlock(uint64_t offset, uint64_t len, int16_t& err) {
 
 bool DeleteFile(const std::string& path, int16_t& err) {
   err = 0;
+  if (ClaimedHere(path)) {
+    // The claim keeps every other handle away from the file.
+    if (::unlink(path.c_str()) != 0) {
+      err = ErrorFromErrno(errno);
+      return false;
+    }
+    return true;
+  }
   for (int attempt = 1;; ++attempt) {
     int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR);
     if (fd < 0) fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
@@ -410,11 +490,59 @@ bool DeleteFile(const std::string& path, int16_t& err) {
 }
 
 bool IsFileInUse(const std::string& path, bool forWriting) {
+  // Only the holder of a claim can have the file open.
+  if (ClaimedHere(path)) return false;
   int fd = ::open(path.c_str(), O_CLOEXEC | O_RDONLY);
   if (fd < 0) return false;
   bool inUse = MarkerHeldByOthers(fd, forWriting ? kOpenWrite : kOpen);
   ::close(fd);
   return inUse;
+}
+
+bool ClaimedHere(const std::string& path) { return !Claims().empty() && Claims().count(ClaimName(path)) != 0; }
+
+Claim::~Claim() { Release(); }
+
+bool Claim::Take(const std::vector<std::string>& paths, int16_t& err) {
+  err = 0;
+  Release();
+  for (const std::string& path : paths) {
+    const std::string name = ClaimName(path);
+    if (Claims().count(name) != 0) {
+      // Claimed already, by another claim of this process.
+      Release();
+      err = kErrSharing;
+      return false;
+    }
+    int fd = ::open(path.c_str(), O_CLOEXEC | O_RDWR);
+    if (fd < 0 && errno == ENOENT) continue;
+    if (fd < 0) {
+      err = ErrorFromErrno(errno);
+      Release();
+      return false;
+    }
+    if (!ClaimDescriptor(fd) || !NameLeadsTo(path, fd)) {
+      ::close(fd);
+      Release();
+      err = kErrSharing;
+      return false;
+    }
+    Claims()[name] = fd;
+    names_.push_back(name);
+  }
+  held_ = true;
+  return true;
+}
+
+void Claim::Release() {
+  for (const std::string& name : names_) {
+    auto it = Claims().find(name);
+    if (it == Claims().end()) continue;
+    ::close(it->second);
+    Claims().erase(it);
+  }
+  names_.clear();
+  held_ = false;
 }
 
 }  // namespace files

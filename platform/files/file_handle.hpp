@@ -111,6 +111,33 @@ bool DeleteFile(const std::string& path, int16_t& err);
 // when `forWriting`).
 bool IsFileInUse(const std::string& path, bool forWriting);
 
+// An exclusive claim on a set of files, all or none: refused with 70 while any
+// handle of this or another process has one of them open. While it holds, no
+// other open of a claimed file succeeds (70), in any process, and no other
+// delete or replace. Its holder may open, copy, delete and replace the claimed
+// files: handles that this process opens on a claimed name take no share
+// markers and must be closed before the claim ends; a file the holder makes
+// again under a claimed name is claimed in its turn. A name that names no
+// file is not claimed. Released when the object ends.
+class Claim {
+ public:
+  Claim() = default;
+  ~Claim();
+  Claim(const Claim&) = delete;
+  Claim& operator=(const Claim&) = delete;
+
+  bool Take(const std::vector<std::string>& paths, int16_t& err);
+  void Release();
+  bool Held() const { return held_; }
+
+ private:
+  std::vector<std::string> names_;
+  bool held_ = false;
+};
+
+// True when this process holds a claim on the file `path` names.
+bool ClaimedHere(const std::string& path);
+
 // Tests only: called with the path after an open or a delete has its
 // descriptor and before it takes the share markers, to let a test change the
 // file under the name in that gap. An empty function removes it.

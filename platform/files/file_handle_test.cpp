@@ -265,3 +265,80 @@ TEST_F(FileHandleTest, AMappingFollowsItsFileAndHoldsNothingOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What another process sees of `path`: the error of its open (0 when it
+// opened), or of its delete when `remove`.
+int16_t OtherProcessOpen(const std::string& path, bool remove = false) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int16_t err = 0;
+    if (remove) {
+      files::DeleteFile(path, err);
+    } else {
+      Handle h;
+      h.Open(path, Access::Read, Share::Shared, Create::OpenExisting, err);
+    }
+    ::_exit(err);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return static_cast<int16_t>(WEXITSTATUS(status));
+}
+
+TEST_F(FileHandleTest, ClaimIsAllOrNoneAndRefusedWhileAnyHandleIsOpen) {
+  const std::string second = (dir_ / "SECOND.QRV").string();
+  std::ofstream(path_) << "a";
+  std::ofstream(second) << "b";
+  {
+    Handle mine = OpenShared();
+    files::Claim claim;
+    int16_t err = 0;
+    EXPECT_FALSE(claim.Take({second, path_}, err));
+    EXPECT_EQ(err, files::kErrSharing);
+    EXPECT_FALSE(claim.Held());
+    // The file claimed before the refusal is free again.
+    EXPECT_FALSE(files::ClaimedHere(second));
+    EXPECT_EQ(OtherProcessOpen(second), 0);
+  }
+  files::Claim claim;
+  int16_t err = 0;
+  ASSERT_TRUE(claim.Take({path_, second, (dir_ / "MISSING.QRV").string()}, err));
+  EXPECT_TRUE(files::ClaimedHere(path_));
+  EXPECT_FALSE(files::ClaimedHere((dir_ / "MISSING.QRV").string()));
+  // Nobody else opens or deletes a claimed file.
+  EXPECT_EQ(OtherProcessOpen(path_), files::kErrSharing);
+  EXPECT_EQ(OtherProcessOpen(second, true), files::kErrSharing);
+  files::Claim another;
+  EXPECT_FALSE(another.Take({second}, err));
+  claim.Release();
+  EXPECT_EQ(OtherProcessOpen(path_), 0);
+}
+
+TEST_F(FileHandleTest, HolderReplacesDeletesAndMakesClaimedFilesAgain) {
+  std::ofstream(path_) << "old";
+  files::Claim claim;
+  int16_t err = 0;
+  ASSERT_TRUE(claim.Take({path_}, err));
+  EXPECT_FALSE(files::IsFileInUse(path_, false));
+  {
+    Handle h;
+    ASSERT_TRUE(h.Open(path_, Access::Write, Share::Shared, Create::Replace, err)) << err;
+    ASSERT_TRUE(h.WriteAt(0, "new", 3, err));
+    // Another process still finds the file claimed.
+    EXPECT_EQ(OtherProcessOpen(path_), files::kErrSharing);
+  }
+  ASSERT_TRUE(files::DeleteFile(path_, err)) << err;
+  EXPECT_FALSE(fs::exists(path_));
+  {
+    // Made again under the claimed name: claimed in its turn.
+    Handle h;
+    ASSERT_TRUE(h.Open(path_, Access::ReadWrite, Share::Shared, Create::OpenOrCreate, err)) << err;
+  }
+  EXPECT_EQ(OtherProcessOpen(path_), files::kErrSharing);
+  claim.Release();
+  EXPECT_EQ(OtherProcessOpen(path_), 0);
+}
+
+}  // namespace

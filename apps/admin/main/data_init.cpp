@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "apps/admin/ledger/entity_files.hpp"
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
@@ -41,21 +42,6 @@ const char* const kMsgOpenFailed = "管理ファイルのオープンに失敗�
 const char* const kMsgInUse =
     "初期化中にエラーが発生しました。\r\nファイルが使用中の可能性があります。\r\n再度、初期化を行って下さい。";
 const char* const kWarning = "データを初期化すると初期化以前のデータは削除され復元できません。";
-
-// The files of an item's set: every one must be free before the item starts.
-// All but SCHECK are deleted; SCHECK is written again as zero counters.
-std::vector<std::string> FilesOf(int item, bool withSCheck) {
-  std::vector<std::string> files;
-  for (int slot : kItems[item].files) {
-    if (slot != dataslot::kSCheck || withSCheck) files.push_back(DataFilePath[static_cast<std::size_t>(slot)]);
-  }
-  return files;
-}
-
-bool Exists(const std::string& path) {
-  bool isFile = false;
-  return Fnc_CheckFolderExists(path, isFile);
-}
 
 // Closes the ledger in slot 0 at the end of a run, whatever happened.
 struct LedgerCloser {
@@ -136,11 +122,7 @@ void SFrm_Sub01::Check1_Click(int index) {
   if (index == kSlips) Check2.SetEnabled(Check1[kSlips].Value() == forms::vbChecked);
 }
 
-bool SFrm_Sub01::Fnc_KillFile(const std::string& fileName) {
-  if (!Exists(fileName)) return true;
-  int16_t err = 0;
-  return files::DeleteFile(fileName, err);
-}
+bool SFrm_Sub01::Fnc_KillFile(const std::string& fileName) { return admin::Fnc_KillFile(fileName); }
 
 bool SFrm_Sub01::Fnc_DataInit() {
   LedgerCloser closer;
@@ -205,19 +187,21 @@ SFrm_Sub01::ItemResult SFrm_Sub01::InitItem(int item) {
   }
 
   // A file that another program holds open stops the item before anything
-  // is deleted, so the data stays whole.
-  for (const std::string& path : FilesOf(item, true)) {
-    if (Exists(path) && files::IsFileInUse(path, false)) {
-      ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
-      return ItemResult::Failed;
-    }
+  // is deleted, so the data stays whole; the claim keeps every other program
+  // from opening one until the item is done.
+  const auto entity = static_cast<admin::Entity>(item);
+  files::Claim claim;
+  if (!claim.Take(admin::FilesOf(entity, true), err)) {
+    ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
+    return ItemResult::Failed;
   }
   bool deleted = true;
-  for (const std::string& path : FilesOf(item, false)) deleted = Fnc_KillFile(path) && deleted;
+  for (const std::string& path : admin::FilesOf(entity, false)) deleted = Fnc_KillFile(path) && deleted;
   if (!deleted || !ResetLedger(item)) {
     ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
     return ItemResult::Failed;
   }
+  claim.Release();
   ui.MsgBox(std::string(kItems[item].name) + "を初期化しました。", forms::MsgKind::Information);
   return ItemResult::Done;
 }

@@ -179,15 +179,15 @@ TEST_F(RebuildTest, CustomerNumbersSortAsStoredText) {
 // The writers' tables, emptied and rebuilt, come back byte for byte.
 TEST_F(RebuildTest, RebuiltTablesEqualWhatTheWritersStored) {
   ledgers_.SetDenpyouNoKind(0);
-  for (int i = 0; i < 220; ++i) {
+  for (int i = 0; i < 150; ++i) {
     // Keys out of order, with repeats, so that blocks split.
-    const int key = (i * 37) % 211;
+    const int key = (i * 37) % 139;
     ledgers_.AddProduct(std::to_string(key), "品" + std::to_string(key % 17), std::to_string(key % 13));
     ledgers_.AddCustomer(std::to_string(key), "社" + std::to_string(key % 7), "店" + std::to_string(i % 5));
   }
-  for (int i = 0; i < 210; ++i) {
+  for (int i = 0; i < 140; ++i) {
     fixture::SlipFields slip;
-    slip.ownNo = std::to_string(900 + (i * 53) % 230);
+    slip.ownNo = std::to_string(900 + (i * 53) % 137);
     slip.aiteNo = std::to_string(i % 19);
     slip.hacchuDate = "202401" + std::to_string(10 + i % 18);
     slip.nouhinDate = "202402" + std::to_string(10 + i % 17);

@@ -1,0 +1,49 @@
+// "検索キー再構築": rebuilds the search tables of products, customers and
+// slips from their ledgers, and before the slips can repair duplicate own
+// slip numbers and line records shared by several slips.
+//
+// Each chosen kind, in the order products, customers, slips: the kind's files
+// are claimed (no other program may have them open), its counter record is
+// locked through slot 100, its tables emptied (for slips SCHECK too), the
+// claim released, and the rebuild runs with the lock handed over, so no
+// writer elsewhere saves into the emptied tables. A kind whose files are in
+// use deletes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/forms/forms.hpp"
+
+// True while a run of the screen is in progress; closing then asks to abort.
+extern int16_t SearchKeyReNewBusy;
+
+class SFrm_Sub10 : public forms::Form {
+ public:
+  explicit SFrm_Sub10(forms::Services& ui);
+
+  forms::ControlArray<forms::CheckBox> Check1;  // 0 products, 1 customers, 2 slips
+  forms::CheckBox Check2;                       // duplicate own slip numbers
+  forms::CheckBox Check3;                       // linked line records
+  forms::Label Label1;
+  forms::ProgressBar ProgressBar1;
+  forms::ControlArray<forms::CommandButton> Command2;  // 0 再構築, 1 戻る
+  forms::StatusBar StatusBar1;
+
+  bool Fnc_SetFKeyDisp();
+  // One kind each: false when a step failed (the run then ends with the
+  // failure message).
+  bool Fnc_SyouhinSearchKeyReNew();
+  bool Fnc_CustomerSearchKeyReNew();
+  bool Fnc_DenpyouSearchKeyReNew();
+
+ private:
+  void Form_Load();
+  void Form_KeyDown(int16_t& keyCode, int16_t shift);
+  void Form_QueryUnload(bool& cancel);
+  void Command2_Click(int index);
+  void Check1_Click(int index);
+  void Run();
+  // Claims, locks and empties kind `kind`, then rebuilds it.
+  bool ReNew(int kind);
+  bool opened_ = false;
+};
