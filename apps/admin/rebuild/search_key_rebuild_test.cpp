@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "apps/admin/ledger/scheck_file.hpp"
@@ -16,6 +18,7 @@
 #include "common/records/kanri_map.hpp"
 #include <cstring>
 #include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
@@ -383,6 +386,56 @@ TEST_F(RebuildTest, OwnNumbersAscendAsNumbersUnderRunningNumbering) {
   EXPECT_TRUE(report.Ok());
   const int32_t slot999 = Record<int32_t>(dataslot::kDHeadS1M, 100);
   EXPECT_EQ(Record<int32_t>(dataslot::kDHeadS1M, 101), slot999 + (slot999 == 200 ? 101 : 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A slip writer that stops dead at some write of its saves (every later
+// write lost, as when its process is killed) leaves ledgers that the rebuild
+// turns into sound tables holding every header once.
+TEST(RebuildAfterACrash, WriterStoppedAtSeededPointsLeavesSoundTables) {
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 4; ++round) {
+    SearchKeyReNewCancel = 0;
+    fixture::Ledgers ledgers;
+    ledgers.SetDenpyouNoKind(0);
+    auto add = [&](int i) {
+      fixture::SlipFields slip;
+      slip.ownNo = std::to_string(1000 - i * 7);
+      slip.aiteNo = std::to_string(i % 5);
+      slip.seikyuDate = "202402" + std::to_string(10 + i % 19);
+      slip.lines.resize(1 + i % 3);
+      return slip;
+    };
+    for (int i = 0; i < 4; ++i) ledgers.AddSlip(add(i));
+    {
+      fixture::FaultyIo faults;
+      faults.Crash(1 + static_cast<int64_t>(random() % 60));
+      for (int i = 4; i < 12; ++i) {
+        Typ_DHead head{};
+        std::vector<Typ_DMeisai> lines(2);
+        head.JisyaDenpyouNo = Currency::FromRaw(int64_t{2000 + i} * Currency::kScale);
+        head.JisyaDenpyouNoText.Set(std::to_string(2000 + i));
+        head.SeikyuDate.Set("20240301");
+        int32_t recNo = 0;
+        keyindex::SlipTransaction tx;
+        tx.Write(recNo, head, lines);
+      }
+      EXPECT_TRUE(faults.Fired()) << round;
+    }
+    EmptyTables(Ledger::Slips);
+    forms::Label label;
+    forms::ProgressBar bar;
+    EXPECT_TRUE(Fnc_RebuildDenpyouKeys(rebuild::Progress{&label, &bar, {}})) << round;
+    for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
+      keyindex::IndexReport report;
+      ASSERT_TRUE(Fnc_CheckSearchIndexDenpyou(k, report, 0));
+      EXPECT_TRUE(report.Ok()) << round << " " << k;
+      EXPECT_GE(report.entries, 4) << round << " " << k;
+    }
+  }
 }
 
 }  // namespace
