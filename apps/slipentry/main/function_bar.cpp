@@ -13,6 +13,7 @@
 #include "common/about/about.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/fileutil/help.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
@@ -380,7 +381,7 @@ void Sfrm_Main::MENU_PrintInfo_Click(int index) {
   dialog.Show(forms::vbModal);
 }
 
-void Sfrm_Main::MENU_HELP1_Click() { Ui().OpenDocument(HelpFilePath); }
+void Sfrm_Main::MENU_HELP1_Click() { Fnc_ShowHelp(Ui(), HelpFilePath); }
 
 void Sfrm_Main::MENU_HELP_SUB_Click() {
   SFrm_About about(Ui());

@@ -574,6 +574,8 @@ TEST_F(TavrelTest, MenusOpenThePrintSettingsTheHelpAndTheAboutBox) {
     user->Menu(f.MENU_PrintInfo[type]);
     ui.Verify();
   }
+  fs::create_directories(fs::path(HelpFilePath).parent_path());
+  std::ofstream(HelpFilePath) << "<html></html>";
   user->Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
   ui.ExpectModal("SFrm_About", [](forms::Form& d) { d.Discard(); });
