@@ -55,6 +55,19 @@ class Services {
   // The folder-browse dialog, opened on `path` when that folder exists; true
   // with the chosen folder in `path`, false (path unchanged) when cancelled.
   virtual bool BrowseForFolder(std::string_view title, std::string& path) = 0;
+  // The open-file dialog for an existing file. `filter` lists pairs of a
+  // description and its patterns, all joined by "|" (patterns of one pair
+  // joined by ";"), as "CSVファイル (*.CSV)|*.CSV|全てのファイル (*.*)|*.*";
+  // the first pair is chosen at the start, and a pattern matches names
+  // without regard to case. Opened on `path`'s folder when there is one.
+  // True with the chosen file in `path`; false (path unchanged) when
+  // cancelled. The base has no dialog and gives false.
+  virtual bool OpenFile(std::string_view title, std::string_view filter, std::string& path) {
+    (void)title;
+    (void)filter;
+    (void)path;
+    return false;
+  }
   // The colour dialog, preset with `color`; true with the chosen colour.
   virtual bool ChooseColor(OleColor& color) = 0;
   // Opens a document with the desktop's default program for it.

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "platform/forms/types.hpp"
 
@@ -46,6 +47,12 @@ int16_t ShiftState(Qt::KeyboardModifiers modifiers);
 // The Qt key for a virtual-key code (for tests that press keys).
 Qt::Key QtKey(int16_t keyCode);
 Qt::KeyboardModifiers QtModifiers(int16_t shift);
+
+// The name filters of Qt's file dialog for a filter of the open-file service
+// ("description|patterns|..."): one entry per pair, its patterns spelled so
+// that they match without regard to case ("*.CSV" as "*.[cC][sS][vV]"), and
+// "*.*" as "*" (every name, with or without a dot).
+QStringList FileDialogFilters(std::string_view filter);
 
 // Positions in a text: the model counts characters (code points), Qt counts
 // UTF-16 units.

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +21,7 @@
 #include <cstdlib>
 
 #include "platform/os/process.hpp"
+#include "platform/qtview/convert.hpp"
 #include "testing/qtview/qt_actor.hpp"
 #include "testing/ui/event_cases.hpp"
 #include "testing/ui/event_log_form.hpp"
@@ -367,6 +373,51 @@ TEST(QtWindow, TheScreenComesFromThePrimaryScreen) {
   EXPECT_EQ(screen.workHeight, primary->availableGeometry().height());
   EXPECT_EQ(screen.twipsPerPixelX, qRound(1440.0 / primary->logicalDotsPerInchX()));
   EXPECT_GT(screen.twipsPerPixelY, 0);
+}
+
+TEST(QtFileDialog, FilterPatternsMatchWithoutCase) {
+  const QStringList filters =
+      qtview::FileDialogFilters("CSVファイル (*.CSV)|*.CSV|全てのファイル (*.*)|*.*");
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], QStringLiteral("CSVファイル (*.[cC][sS][vV])"));
+  EXPECT_EQ(filters[1], QStringLiteral("全てのファイル (*)"));
+  const auto matches = [](const QString& filter, const QString& name) {
+    const QString pattern = filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+  };
+  for (const char* name : {"商品.CSV", "goods.csv", "Goods.Csv"}) EXPECT_TRUE(matches(filters[0], name)) << name;
+  for (const char* name : {"goods.txt", "goods.csv.bak", "csv"}) EXPECT_FALSE(matches(filters[0], name)) << name;
+  EXPECT_TRUE(matches(filters[1], QStringLiteral("README")));
+  EXPECT_EQ(qtview::FileDialogFilters("テキスト (*.txt;*.prn)|*.txt;*.prn")[0],
+            QStringLiteral("テキスト (*.[tT][xX][tT] *.[pP][rR][nN])"));
+}
+
+TEST(QtFileDialog, AChosenFileIsReturnedAndACancelLeavesThePath) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("goods.csv"));
+  QFile(file).open(QIODevice::WriteOnly);
+  qtview::QtServices ui;
+  const auto answer = [&](bool accept) {
+    QTimer::singleShot(0, [&, accept] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+      if (accept) {
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else {
+        dialog->reject();
+      }
+    });
+  };
+  std::string path = dir.path().toStdString() + "/";
+  answer(true);
+  EXPECT_TRUE(ui.OpenFile("", "CSVファイル (*.CSV)|*.CSV", path));
+  EXPECT_EQ(path, file.toStdString());
+  answer(false);
+  EXPECT_FALSE(ui.OpenFile("", "CSVファイル (*.CSV)|*.CSV", path));
+  EXPECT_EQ(path, file.toStdString());
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ class QtServices : public forms::Services {
   forms::MsgResult MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
                           forms::MsgResult defaultButton, std::string_view title) override;
   bool BrowseForFolder(std::string_view title, std::string& path) override;
+  // Qt's file dialog, the patterns of `filter` matching without regard to case.
+  bool OpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
   void DoEvents() override;

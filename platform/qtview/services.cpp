@@ -92,6 +92,24 @@ bool QtServices::BrowseForFolder(std::string_view title, std::string& path) {
   return true;
 }
 
+bool QtServices::OpenFile(std::string_view title, std::string_view filter, std::string& path) {
+  QFileDialog dialog(ActiveWindow(), Q(title));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The patterns are spelled for every case; the list shows the descriptions.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  const QStringList filters = FileDialogFilters(filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  const QFileInfo start(Q(path).trimmed());
+  if (!path.empty() && start.absoluteDir().exists()) {
+    dialog.setDirectory(start.isDir() ? start.absoluteFilePath() : start.absolutePath());
+    if (!start.isDir()) dialog.selectFile(start.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = S(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+  return true;
+}
+
 bool QtServices::ChooseColor(forms::OleColor& color) {
   const QColor chosen = QColorDialog::getColor(ToQColor(color), ActiveWindow());
   if (!chosen.isValid()) return false;

@@ -37,6 +37,7 @@ std::string ScriptedUi::Describe(const Expectation& e) {
     case Kind::Modal: return "modal form " + e.formName;
     case Kind::Folder: return "folder dialog";
     case Kind::Color: return "colour dialog";
+    case Kind::OpenFile: return "open-file dialog";
   }
   return "?";
 }
@@ -58,6 +59,12 @@ ScriptedUi& ScriptedUi::ExpectModal(std::string formName, std::function<void(for
 
 ScriptedUi& ScriptedUi::ExpectBrowseForFolder(std::optional<std::string> answer) {
   Expectation e{Kind::Folder, {}, forms::MsgResult::None, {}, {}, std::move(answer), {}};
+  expected_.push_back(std::move(e));
+  return *this;
+}
+
+ScriptedUi& ScriptedUi::ExpectOpenFile(std::optional<std::string> answer) {
+  Expectation e{Kind::OpenFile, {}, forms::MsgResult::None, {}, {}, std::move(answer), {}};
   expected_.push_back(std::move(e));
   return *this;
 }
@@ -106,8 +113,17 @@ forms::MsgResult ScriptedUi::MsgBox(std::string_view text, forms::MsgKind kind, 
 bool ScriptedUi::BrowseForFolder(std::string_view /*title*/, std::string& path) {
   browse_start_ = path;
   auto e = Take(Kind::Folder, "folder dialog");
-  if (!e || !e->folder) return false;
-  path = *e->folder;
+  if (!e || !e->path) return false;
+  path = *e->path;
+  return true;
+}
+
+bool ScriptedUi::OpenFile(std::string_view /*title*/, std::string_view filter, std::string& path) {
+  open_file_filter_ = std::string(filter);
+  open_file_start_ = path;
+  auto e = Take(Kind::OpenFile, "open-file dialog");
+  if (!e || !e->path) return false;
+  path = *e->path;
   return true;
 }
 

@@ -63,6 +63,8 @@ class ScriptedUi : public forms::Services {
   }
   // The folder dialog: `answer` is the chosen folder, nullopt cancels.
   ScriptedUi& ExpectBrowseForFolder(std::optional<std::string> answer);
+  // The open-file dialog: `answer` is the chosen file, nullopt cancels.
+  ScriptedUi& ExpectOpenFile(std::optional<std::string> answer);
   // The colour dialog: `answer` is the chosen colour, nullopt cancels.
   ScriptedUi& ExpectChooseColor(std::optional<forms::OleColor> answer);
 
@@ -76,6 +78,9 @@ class ScriptedUi : public forms::Services {
   int DoEventsWithoutInputCount() const { return do_events_without_input_; }
   // The start folder the last folder dialog was given.
   const std::string& LastBrowseStart() const { return browse_start_; }
+  // The filter and the start path the last open-file dialog was given.
+  const std::string& LastOpenFileFilter() const { return open_file_filter_; }
+  const std::string& LastOpenFileStart() const { return open_file_start_; }
 
   // Settings.
   void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
@@ -90,6 +95,7 @@ class ScriptedUi : public forms::Services {
   forms::MsgResult MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
                           forms::MsgResult defaultButton, std::string_view title) override;
   bool BrowseForFolder(std::string_view title, std::string& path) override;
+  bool OpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
   void DoEvents() override;
@@ -103,14 +109,14 @@ class ScriptedUi : public forms::Services {
   void HandlerFailed(const forms::Form& form, std::string_view what) override;
 
  private:
-  enum class Kind { Message, Modal, Folder, Color };
+  enum class Kind { Message, Modal, Folder, Color, OpenFile };
   struct Expectation {
     Kind kind;
     ShownMessage message;
     forms::MsgResult answer = forms::MsgResult::None;
     std::string formName;
     std::function<void(forms::Form&)> script;
-    std::optional<std::string> folder;
+    std::optional<std::string> path;  // a folder or file dialog's answer
     std::optional<forms::OleColor> color;
   };
   static std::string Describe(const Expectation& e);
@@ -124,6 +130,8 @@ class ScriptedUi : public forms::Services {
   std::string exe_name_ = "TestProgram";
   std::string clipboard_;
   std::string browse_start_;
+  std::string open_file_filter_;
+  std::string open_file_start_;
   bool open_document_ok_ = true;
   int do_events_ = 0;
   int do_events_without_input_ = 0;
