@@ -1,0 +1,49 @@
+// The writers of imported records: one product (GOODS) or one customer
+// (TOKUI and TOKUI2 at one record number) appended to its ledger with its
+// entry in the number table (GOODSS1, TOKUIS1). The other search tables of
+// the kind are left alone: the import rebuilds them all after its last line.
+//
+// Needs: the data paths built, the management ledger open on its reading
+// slot and the kind's reading set open (the number lookup reads through it;
+// the import holds them for its whole run). Every call opens the writer's
+// handle set and slot 100 and closes them again (handles already open are
+// used and left open), and takes the kind's counter record lock (record 3
+// products, 2 customers) for its own record only, so other workstations can
+// write between two imported lines. One retry budget serves the whole call.
+//
+// Nothing is undone after a failure: a record number once counted stays used,
+// and a record may stand without its number-table entry; the final rebuild of
+// the import makes the tables from the ledger.
+#pragma once
+
+#include <cstdint>
+
+#include "common/records/customer.hpp"
+#include "apps/admin/import/import_convert.hpp"
+#include "common/records/product.hpp"
+
+namespace csvimport {
+
+enum class WriteOutcome {
+  Written,       // the record and its number-table entry were written
+  NumberExists,  // without automatic numbering: the number is taken; nothing written
+  NoFreeNumber,  // automatic numbering passed 99,999,999; nothing written
+  Failed,        // the lock was not obtained or a file operation failed
+};
+
+}  // namespace csvimport
+
+// Writes `goods` as a new product. Under the counter lock the number field is
+// looked up in GOODSS1: when taken, with `autoNumber` the next automatic
+// number (`autoCounter` + 1, AutoNumberText) is tried until a free one
+// is found, `autoCounter` ending at the number written; without it nothing is
+// written. Then the counter record counts the new record and is written
+// first, the record goes to that record number (the file padded with blank
+// records up to it), and its GOODSS1 entry is inserted. `goods.SyouhinNo`
+// ends as the number written. The counter lock is released on every path.
+csvimport::WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
+                                        Typ_Goods& goods);
+// The same for a customer: TOKUI, then TOKUI2, at one record number, and the
+// TOKUIS1 entry with both display names.
+csvimport::WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
+                                         Typ_Tokui& tokui, const Typ_Tokui2& tokui2);
