@@ -15,20 +15,6 @@ namespace {
 
 const char* const kMsgFailed = "登録に失敗しました。";
 
-// Whether a customer other than `recNo` holds `number` in TOKUIS1. False when
-// the search failed.
-bool NumberHeldByOther(const std::string& number, int32_t recNo, bool& held) {
-  std::vector<std::string> keys, names;
-  std::vector<int32_t> recNos;
-  int32_t count = 0, pos = 0;
-  if (!Fnc_SearchCustomer(0, 0, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
-  held = false;
-  for (int32_t i = 0; i < count && i < static_cast<int32_t>(recNos.size()); ++i) {
-    if (recNos[static_cast<std::size_t>(i)] != recNo) held = true;
-  }
-  return true;
-}
-
 // The engine's moves let the windows repaint, never the user's input in: no
 // other handler of the form runs while the write is under way.
 class QuietYield {
@@ -78,7 +64,7 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
   }
   // Under the lock no other writer can take the number meanwhile.
   bool held = false;
-  if (!NumberHeldByOther(number, LoadedRecNo, held)) {
+  if (!Fnc_CustomerNumberHeld(number, LoadedRecNo, held)) {
     tx.Unlock();
     ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
     return false;

@@ -1,23 +1,10 @@
 #include "apps/product/product_buffers.hpp"
 
 #include <cstdint>
-#include <limits>
 
 #include "common/records/fixed_text.hpp"
 
 namespace {
-
-// `text` as a number times `factor`; 0 when it is no number. False when the
-// product leaves the range of Currency.
-bool Scaled(const std::string& text, bool grouped, int64_t factor, Currency& out) {
-  Currency value;
-  const bool number = grouped ? ReadsAsGroupedNumber(text, value) : ReadsAsNumber(text, value);
-  if (!number) value = Currency{};
-  int64_t raw = 0;
-  if (__builtin_mul_overflow(value.raw, factor, &raw)) return false;
-  out = Currency::FromRaw(raw);
-  return true;
-}
 
 bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, int64_t factor, Currency& out) {
   const std::string text = Fnc_CutNullTrim(box, 1);
@@ -25,7 +12,7 @@ bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, in
     out = *kept;
     return true;
   }
-  return Scaled(text, true, factor, out);
+  return ScaledNumber(text, true, factor, out);
 }
 
 // 原単価: GenTanka / 100, exactly.
@@ -48,11 +35,9 @@ bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& num
   ok = goods.Size.Set(text(b::kSize)) && ok;
   ok = goods.Tani.Set(text(b::kUnit)) && ok;
 
-  Currency pieces;
-  if (!Scaled(text(b::kPieces), false, 10, pieces)) return false;
-  const int64_t irisu = pieces.ToInteger();
-  if (irisu < std::numeric_limits<int32_t>::min() || irisu > std::numeric_limits<int32_t>::max()) return false;
-  goods.Irisu = static_cast<int32_t>(irisu);
+  int32_t irisu = 0;
+  if (!Fnc_IrisuOfText(text(b::kPieces), false, irisu)) return false;
+  goods.Irisu = irisu;
 
   Currency cost, selling;
   if (!ScaledPrice(boxes[b::kCost], kept.genTanka, 100, cost) ||
@@ -95,7 +80,7 @@ bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& ke
     return true;
   }
   Currency field;
-  if (!Scaled(trimmed, true, cost ? 100 : 1, field)) return false;
+  if (!ScaledNumber(trimmed, true, cost ? 100 : 1, field)) return false;
   text.clear();
   kept = field;
   return true;

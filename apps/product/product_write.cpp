@@ -16,20 +16,6 @@ const char* const kMsgFailed = "登録に失敗しました。";
 
 enum class Outcome { Saved, Duplicate, Failed };
 
-// Whether GOODSS1 holds `number` for a product other than `recNo`. False
-// when the search failed.
-bool NumberHeldByOther(const std::string& number, int32_t recNo, bool& held) {
-  std::vector<std::string> keys, names;
-  std::vector<int32_t> recNos;
-  int32_t count = 0, pos = 0;
-  if (!Fnc_SearchSyouhin(0, 0, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
-  held = false;
-  for (int32_t i = 0; i < count && i < static_cast<int32_t>(recNos.size()); ++i) {
-    if (recNos[static_cast<std::size_t>(i)] != recNo) held = true;
-  }
-  return true;
-}
-
 // The writes under the lock. The transaction releases the lock and closes
 // the second handle sets when it goes out of scope, before any message.
 Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
@@ -42,7 +28,7 @@ Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
   const std::string number = goods.SyouhinNo.Text(1);
   if (isNew || stored.SyouhinNo.Text(1) != number) {
     bool held = false;
-    if (!NumberHeldByOther(number, recNo, held)) return Outcome::Failed;
+    if (!Fnc_SyouhinNumberHeld(number, recNo, held)) return Outcome::Failed;
     if (held) return Outcome::Duplicate;
   }
   int32_t at = recNo;

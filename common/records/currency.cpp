@@ -108,3 +108,13 @@ bool ReadsAsGroupedNumber(std::string_view text, Currency& out) {
   }
   return ReadsAsNumber(plain, out);
 }
+
+bool ScaledNumber(std::string_view text, bool grouped, int64_t factor, Currency& out) {
+  Currency value;
+  const bool number = grouped ? ReadsAsGroupedNumber(text, value) : ReadsAsNumber(text, value);
+  if (!number) value = Currency{};
+  int64_t raw = 0;
+  if (__builtin_mul_overflow(value.raw, factor, &raw)) return false;
+  out = Currency::FromRaw(raw);
+  return true;
+}

@@ -42,3 +42,8 @@ bool ReadsAsNumber(std::string_view text, Currency& out);
 // The same for a number as the boxes show it, with thousands commas: every ","
 // is removed first ("1,234.57" reads as 1234.57).
 bool ReadsAsGroupedNumber(std::string_view text, Currency& out);
+// The value of `text` times `factor`, read with ReadsAsNumber (or, when
+// `grouped`, ReadsAsGroupedNumber); a text that is no number gives 0. False
+// (out unchanged) when the product leaves the range of Currency. The stored
+// forms of scaled fields (入り数 x 10, 原単価 x 100) come from here.
+bool ScaledNumber(std::string_view text, bool grouped, int64_t factor, Currency& out);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "common/records/currency.hpp"
 #include "common/records/fixed_text.hpp"
@@ -49,3 +51,21 @@ static_assert(offsetof(Typ_Goods, SyouhinCode1) == 139);
 static_assert(sizeof(Typ_Goods) <= kGoodsSlotLength);
 
 inline Typ_Goods Fnc_GetBlankGoods() { return Typ_Goods{}; }
+
+// 入り数 as Irisu stores it: the number times 10, rounded half to even (1.25
+// gives 12, 12.35 gives 124); a text that is no number gives 0. False (irisu
+// unchanged) when it does not fit 32 bits.
+inline bool Fnc_IrisuOfText(std::string_view text, bool grouped, int32_t& irisu) {
+  Currency tenths;
+  if (!ScaledNumber(text, grouped, 10, tenths)) return false;
+  const int64_t value = tenths.ToInteger();
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
+  irisu = static_cast<int32_t>(value);
+  return true;
+}
+
+// 原単価 as GenTanka stores it: the number times 100 (0.5 gives 50). False when
+// it leaves the range of Currency.
+inline bool Fnc_GenTankaOfText(std::string_view text, bool grouped, Currency& genTanka) {
+  return ScaledNumber(text, grouped, 100, genTanka);
+}

@@ -171,3 +171,28 @@ bool Fnc_SelectSyouhin(int16_t IntPara_Mode, const std::string& StrPara_From, co
                                         LngPara_RecNos, LngPara_Count);
   });
 }
+
+namespace {
+
+template <typename Search>
+bool NumberHeld(Search search, const std::string& number, int32_t exceptRecNo, bool& held) {
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  if (!search(0, 0, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
+  held = false;
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(recNos.size()); ++i) {
+    if (recNos[static_cast<std::size_t>(i)] != exceptRecNo) held = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Fnc_CustomerNumberHeld(const std::string& number, int32_t exceptRecNo, bool& held) {
+  return NumberHeld(Fnc_SearchCustomer, number, exceptRecNo, held);
+}
+
+bool Fnc_SyouhinNumberHeld(const std::string& number, int32_t exceptRecNo, bool& held) {
+  return NumberHeld(Fnc_SearchSyouhin, number, exceptRecNo, held);
+}

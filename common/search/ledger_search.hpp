@@ -34,6 +34,12 @@ bool Fnc_SearchSyouhin(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
                        std::vector<std::string>& StrPara_Names, std::vector<int32_t>& LngPara_RecNos,
                        int32_t& LngPara_Count, int32_t& LngPara_Pos);
 
+// Whether the number table (key 0) holds `number` (an exact search, under
+// the search's own equality) for a record other than `exceptRecNo` (0: for
+// any record). False when the search failed.
+bool Fnc_CustomerNumberHeld(const std::string& number, int32_t exceptRecNo, bool& held);
+bool Fnc_SyouhinNumberHeld(const std::string& number, int32_t exceptRecNo, bool& held);
+
 // Selection modes.
 inline constexpr int16_t kSelectAllByName = -2;    // customers only: every customer, company-name order
 inline constexpr int16_t kSelectAllByNumber = -1;  // every record, number order

@@ -1,0 +1,265 @@
+#include "apps/admin/import/import_convert.hpp"
+
+#include <span>
+
+#include "apps/admin/import/csv_text.hpp"
+#include "common/records/codings.hpp"
+#include "common/records/currency.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "common/text/text_helpers.hpp"
+#include "platform/files/file_handle.hpp"
+
+namespace csvimport {
+
+namespace {
+
+constexpr int kNumberWidth = 8;  // SyouhinNo, TokuisakiNo
+
+// The columns of one line, a missing column read as empty text.
+class Columns {
+ public:
+  explicit Columns(std::vector<std::string>& fields) : fields_(fields) {}
+  std::string_view Raw(int column) const {
+    const auto i = static_cast<std::size_t>(column - 1);
+    return i < fields_.size() ? std::string_view(fields_[i]) : std::string_view();
+  }
+  std::string_view Trimmed(int column) const { return text::Trim(Raw(column)); }
+
+ private:
+  std::vector<std::string>& fields_;
+};
+
+// The conversion of one line: every step records the first column at fault.
+class Converter {
+ public:
+  explicit Converter(const Columns& columns) : c_(columns) {}
+
+  bool Ok() const { return bad_ == 0; }
+  int32_t BadColumn() const { return bad_; }
+
+  template <std::size_t N>
+  void Text(FixedText<N>& field, int column, bool trimmed) {
+    if (!field.Set(trimmed ? c_.Trimmed(column) : c_.Raw(column))) Fail(column);
+  }
+
+  // Column 1 into the number field; the number test. Without automatic
+  // numbering a number longer than the field is refused: cut, it could name
+  // another record.
+  template <std::size_t N>
+  bool Number(FixedText<N>& field, bool autoNumber) {
+    if (autoNumber) return true;
+    const std::string_view number = c_.Trimmed(1);
+    Currency value;
+    if (!ReadsAsNumber(number, value)) {
+      Text(field, 1, true);
+      return false;
+    }
+    if (number.size() > static_cast<std::size_t>(kNumberWidth)) {
+      Fail(1);
+      return false;
+    }
+    Text(field, 1, true);
+    return true;
+  }
+
+  // A closing or billing day: a value outside 1-31 (and a text that is no
+  // number) is the month end, 31; otherwise rounded to a whole day.
+  void Day(PackedInt16& field, int column) {
+    Currency value;
+    if (!ReadsAsNumber(c_.Raw(column), value)) value = Currency{};
+    const Currency first = Currency::FromRaw(Currency::kScale);
+    const Currency last = Currency::FromRaw(31 * Currency::kScale);
+    field = static_cast<int16_t>(value < first || value > last ? 31 : value.ToInteger());
+  }
+
+  // A coded column: a text that sorts (by UTF-16 code unit) between `low`
+  // and `high` is the code written as a number and must be one of 0..high;
+  // any other text is looked up in `words`, a word the table does not name
+  // giving 0.
+  int16_t Coded(int column, std::span<const CodeText> words, int16_t high) {
+    const std::string_view t = c_.Trimmed(column);
+    const std::string highText = std::to_string(high);
+    if (cp932::CompareUtf16(t, highText) > 0 || cp932::CompareUtf16(t, "0") < 0) {
+      int16_t code = 0;
+      Fnc_TextCode(words, t, code);
+      return code;
+    }
+    Currency value;
+    if (!ReadsAsNumber(t, value)) {
+      Fail(column);
+      return 0;
+    }
+    const int64_t code = value.ToInteger();
+    if (code < 0 || code > high) {
+      Fail(column);
+      return 0;
+    }
+    return static_cast<int16_t>(code);
+  }
+
+  void Scaled(Currency& field, int column, int64_t factor) {
+    Currency value;
+    if (ScaledNumber(c_.Raw(column), false, factor, value)) {
+      field = value;
+    } else {
+      Fail(column);
+    }
+  }
+
+  // Split at the first half-width space into two lines.
+  template <std::size_t N>
+  void Split(FixedText<N> (&fields)[2], int column) {
+    std::string first, second;
+    Fnc_SpaceAnalysis(c_.Raw(column), first, second);
+    if (!fields[0].Set(first) || !fields[1].Set(second)) Fail(column);
+  }
+
+  void Fail(int column) {
+    if (bad_ == 0) bad_ = column;
+  }
+
+ private:
+  const Columns& c_;
+  int32_t bad_ = 0;
+};
+
+bool Fields(std::string_view line, std::vector<std::string>& fields, int32_t& badColumn) {
+  return SplitFields(line, fields, badColumn);
+}
+
+}  // namespace
+
+bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, LineTests& tests,
+                      int32_t& badColumn) {
+  std::vector<std::string> fields;
+  if (!Fields(line, fields, badColumn)) return false;
+  const Columns c(fields);
+  Converter v(c);
+  goods = Fnc_GetBlankGoods();
+  tests = LineTests{};
+  tests.number = v.Number(goods.SyouhinNo, autoNumber);
+  v.Text(goods.Hinmei, 2, true);
+  v.Text(goods.Kikaku, 3, true);
+  v.Text(goods.SyouhinCode1, 4, false);
+  v.Text(goods.SyouhinCode2, 5, false);
+  v.Text(goods.Iro, 6, false);
+  int32_t irisu = 0;
+  if (Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
+    goods.Irisu = irisu;
+  } else {
+    v.Fail(7);
+  }
+  v.Text(goods.Size, 8, false);
+  v.Text(goods.Tani, 9, false);
+  Currency cost;
+  if (Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
+    goods.GenTanka = cost;
+  } else {
+    v.Fail(10);
+  }
+  v.Scaled(goods.BaiTanka, 11, 1);
+  tests.name = !goods.Hinmei.IsBlank() || !goods.Kikaku.IsBlank();
+  badColumn = v.BadColumn();
+  return v.Ok();
+}
+
+bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& tokui, Typ_Tokui2& tokui2,
+                         LineTests& tests, int32_t& badColumn) {
+  std::vector<std::string> fields;
+  if (!Fields(line, fields, badColumn)) return false;
+  const Columns c(fields);
+  Converter v(c);
+  tokui = Fnc_GetBlankTokui();
+  tokui2 = Fnc_GetBlankTokui2();
+  tests = LineTests{};
+  tests.number = v.Number(tokui.TokuisakiNo, autoNumber);
+  v.Text(tokui.SyaName, 2, true);
+  v.Text(tokui.TenName, 3, true);
+  v.Text(tokui.TenCode, 4, false);
+  v.Text(tokui.BunruiCode, 5, false);
+  v.Text(tokui.DenpyouKubun, 6, false);
+  v.Text(tokui.TorihikisakiCode, 7, false);
+
+  // 伝票種類: the two words of the export, or the code itself; anything else 0.
+  const std::string_view slipType = c.Trimmed(8);
+  int16_t syurui = 0;
+  if (!Fnc_TextCode(kDenpyouSyuruiTexts, slipType, syurui)) syurui = slipType == "1" ? 1 : 0;
+  tokui2.DenpyouSyurui = static_cast<uint8_t>(syurui);
+
+  v.Text(tokui2.YuubinNo, 9, false);
+  v.Split(tokui2.Address, 10);
+  v.Text(tokui2.Denwa[0], 11, false);
+  v.Text(tokui2.Denwa[1], 12, false);
+  v.Text(tokui2.Fax, 13, false);
+  v.Text(tokui2.SeikyusyoName, 14, false);
+  v.Day(tokui2.Shimebi, 15);
+  tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, 2);
+  v.Day(tokui2.SeikyuBi, 17);
+  tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
+  Currency rate;
+  if (!ReadsAsNumber(c.Raw(19), rate)) rate = Currency{};
+  tokui2.SyouhizeiRitsu = rate;
+  tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
+  tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
+  v.Split(tokui2.Bikou, 22);
+  tests.name = !tokui.SyaName.IsBlank() || !tokui.TenName.IsBlank();
+  badColumn = v.BadColumn();
+  return v.Ok();
+}
+
+bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, bool skipFirstLine,
+                       std::vector<ImportLine>& lines, LineError& error) {
+  lines.clear();
+  error = LineError{};
+  const std::vector<std::string_view> raw = SplitLines(bytes);
+  std::vector<ImportLine> converted;
+  converted.reserve(raw.size());
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const auto number = static_cast<int32_t>(i + 1);
+    if (skipFirstLine && number == 1) continue;
+    ImportLine line;
+    line.line = number;
+    int32_t column = 0;
+    bool ok = DecodeLine(raw[i], text);
+    if (ok) {
+      ok = kind == Kind::Products ? ConvertGoodsLine(text, autoNumber, line.goods, line.tests, column)
+                                  : ConvertCustomerLine(text, autoNumber, line.tokui, line.tokui2, line.tests, column);
+    }
+    if (!ok) {
+      error = LineError{number, column};
+      return false;
+    }
+    converted.push_back(line);
+  }
+  lines = std::move(converted);
+  return true;
+}
+
+bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, bool skipFirstLine,
+                    std::vector<ImportLine>& lines, LineError& error, int16_t& errNo) {
+  lines.clear();
+  error = LineError{};
+  errNo = 0;
+  files::Handle file;
+  uint64_t size = 0;
+  if (!file.Open(path, files::Access::Read, files::Share::Shared, files::Create::OpenExisting, errNo) ||
+      !file.Size(size, errNo)) {
+    return false;
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > 0 && !file.ReadAt(0, bytes.data(), bytes.size(), errNo)) return false;
+  int16_t closeErr = 0;
+  file.Close(closeErr);
+  return ConvertImportText(bytes, kind, autoNumber, skipFirstLine, lines, error);
+}
+
+std::string AutoNumberText(int32_t counter, const NumberFill& fill) {
+  std::string number = std::to_string(counter);
+  if (fill.zeroFill && fill.width > 0 && number.size() < static_cast<std::size_t>(fill.width)) {
+    number.insert(0, static_cast<std::size_t>(fill.width) - number.size(), '0');
+  }
+  return number;
+}
+
+}  // namespace csvimport

@@ -1,0 +1,246 @@
+#include "apps/admin/import/import_convert.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/codepage/codepage.hpp"
+
+namespace {
+
+using csvimport::ImportLine;
+using csvimport::Kind;
+
+// A line of `columns` columns: "1" in column 1, a name in column 2, `text`
+// in column `column`, quoted when it holds a comma or a quote.
+std::string LineWith(int columns, int column, const std::string& text) {
+  std::vector<std::string> fields(static_cast<std::size_t>(columns));
+  fields[0] = "1";
+  fields[1] = "名前";
+  std::string t = text;
+  if (t.find_first_of(",\"") != std::string::npos) {
+    std::string quoted = "\"";
+    for (char ch : t) {
+      quoted += ch;
+      if (ch == '"') quoted += '"';
+    }
+    t = quoted + "\"";
+  }
+  fields[static_cast<std::size_t>(column - 1)] = t;
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+  return line;
+}
+
+struct ConvertCase {
+  Kind kind;
+  int column;
+  std::string text;
+  std::function<int64_t(const ImportLine&)> field;
+  int64_t expected;  // ignored for a bad line
+  bool bad = false;
+};
+
+int64_t Irisu(const ImportLine& l) { return l.goods.Irisu; }
+int64_t GenTanka(const ImportLine& l) { return l.goods.GenTanka.raw; }
+int64_t BaiTanka(const ImportLine& l) { return l.goods.BaiTanka.raw; }
+int64_t Shimebi(const ImportLine& l) { return l.tokui2.Shimebi; }
+int64_t SeikyuBi(const ImportLine& l) { return l.tokui2.SeikyuBi; }
+int64_t Syurui(const ImportLine& l) { return l.tokui2.DenpyouSyurui; }
+int64_t Tsuki(const ImportLine& l) { return l.tokui2.SeikyuTsuki; }
+int64_t Umu(const ImportLine& l) { return l.tokui2.SyouhizeiUmu; }
+int64_t Ritsu(const ImportLine& l) { return l.tokui2.SyouhizeiRitsu.raw; }
+int64_t Kingaku(const ImportLine& l) { return l.tokui2.SeikyusyoKingaku; }
+int64_t Hikae(const ImportLine& l) { return l.tokui2.SeikyusyoHikae; }
+
+TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
+  const Kind P = Kind::Products, C = Kind::Customers;
+  const ConvertCase cases[] = {
+      {P, 7, "12.35", Irisu, 124},
+      {P, 7, "12.5", Irisu, 125},
+      {P, 7, " 12 ", Irisu, 120},
+      {P, 7, "0012", Irisu, 120},
+      {P, 7, "-3", Irisu, -30},
+      {P, 7, "1e3", Irisu, 0},
+      {P, 7, "1,000", Irisu, 0},
+      {P, 7, "300000000", Irisu, 0, true},  // x 10 leaves 32 bits
+      {P, 10, "0.5", GenTanka, 50 * 10000},
+      {P, 10, "123.45", GenTanka, 12345 * 10000},
+      {P, 10, "abc", GenTanka, 0},
+      {P, 10, "900000000000000", GenTanka, 0, true},  // x 100 leaves the range
+      {P, 11, "1.2345", BaiTanka, 12345},
+      {C, 15, "0", Shimebi, 31},
+      {C, 15, "32", Shimebi, 31},
+      {C, 15, "abc", Shimebi, 31},
+      {C, 15, "", Shimebi, 31},
+      {C, 15, "15.5", Shimebi, 16},
+      {C, 15, "14.5", Shimebi, 14},
+      {C, 15, "20", Shimebi, 20},
+      {C, 17, "0.5", SeikyuBi, 31},
+      {C, 17, "31", SeikyuBi, 31},
+      {C, 8, "2", Syurui, 0},
+      {C, 8, "1", Syurui, 1},
+      {C, 8, "ターンアラウンド2型", Syurui, 1},
+      {C, 8, " ターンアラウンド1型 ", Syurui, 0},
+      {C, 16, "翌月", Tsuki, 1},
+      {C, 16, "翌々月", Tsuki, 2},
+      {C, 16, "当月", Tsuki, 0},
+      {C, 16, "3", Tsuki, 0},
+      {C, 16, "2", Tsuki, 2},
+      {C, 16, "1", Tsuki, 1},
+      {C, 16, "-1", Tsuki, 0},
+      {C, 16, "10", Tsuki, 0, true},
+      {C, 16, "1ヶ月", Tsuki, 0, true},
+      {C, 18, "○", Umu, 1},
+      {C, 18, "×", Umu, 0},
+      {C, 18, "1", Umu, 1},
+      {C, 18, "099", Umu, 0, true},
+      {C, 19, "8", Ritsu, 80000},
+      {C, 19, "x", Ritsu, 0},
+      {C, 20, "売価金額", Kingaku, 1},
+      {C, 20, "原価金額", Kingaku, 0},
+      {C, 20, "0", Kingaku, 0},
+      {C, 21, "○", Hikae, 1},
+      {C, 21, "05", Hikae, 0, true},
+  };
+  for (const ConvertCase& c : cases) {
+    const std::string line = LineWith(c.kind == P ? 11 : 22, c.column, c.text);
+    SCOPED_TRACE(line);
+    std::vector<ImportLine> lines;
+    csvimport::LineError error;
+    const bool ok = csvimport::ConvertImportText(cp932::Encode(line), c.kind, false, false, lines, error);
+    if (c.bad) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error.line, 1);
+      EXPECT_EQ(error.column, c.column);
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(c.field(lines[0]), c.expected);
+    }
+  }
+}
+
+TEST(ImportConvert, TextsAreCutAtAWholeCharacterAndSplitIntoTwoLines) {
+  Typ_Goods goods;
+  csvimport::LineTests tests;
+  int32_t bad = 0;
+  const std::string thirteen = "あいうえおかきくけこさしす";
+  ASSERT_TRUE(csvimport::ConvertGoodsLine("1, " + thirteen + " ,, A1 ", false, goods, tests, bad));
+  EXPECT_EQ(goods.Hinmei.Bytes(), cp932::Encode("あいうえおかきくけこさしす").substr(0, 24) + " ");
+  EXPECT_EQ(goods.SyouhinCode1.Bytes(), " A1          ");  // as read, not trimmed
+  EXPECT_EQ(goods.SyouhinNo.Bytes(), "1       ");
+  EXPECT_TRUE(tests.Pass());
+
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  std::string line = LineWith(22, 10, " 東京都 港区 1-1");
+  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, tokui, tokui2, tests, bad));
+  EXPECT_EQ(tokui2.Address[0].Text(0), std::string(50, ' '));
+  EXPECT_EQ(tokui2.Address[1].Text(1), "東京都 港区 1-1");
+  line = LineWith(22, 22, "午前着 指定");
+  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, tokui, tokui2, tests, bad));
+  EXPECT_EQ(tokui2.Bikou[0].Text(1), "午前着");
+  EXPECT_EQ(tokui2.Bikou[1].Text(1), "指定");
+  // The fields no column fills keep the blank record's zeros.
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(tokui.TokuiReserved), 8), std::string(8, '\0'));
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(tokui2.Tokui2Reserved), 6), std::string(6, '\0'));
+}
+
+TEST(ImportConvert, AShortCustomerLineHasMonthEndDaysAndZeroCodes) {
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  csvimport::LineTests tests;
+  int32_t bad = 0;
+  ASSERT_TRUE(csvimport::ConvertCustomerLine("12", false, tokui, tokui2, tests, bad));
+  EXPECT_EQ(tokui2.Shimebi, 31);
+  EXPECT_EQ(tokui2.SeikyuBi, 31);
+  EXPECT_EQ(tokui2.SeikyuTsuki, 0);
+  EXPECT_EQ(tokui2.DenpyouSyurui, 0);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
+  EXPECT_EQ(tokui2.SeikyusyoKingaku, 0);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  EXPECT_EQ(int64_t{tokui2.SyouhizeiRitsu.raw}, 0);
+  EXPECT_TRUE(tests.number);
+  EXPECT_FALSE(tests.name);  // no company or store name
+}
+
+TEST(ImportConvert, NumberAndNameTests) {
+  struct Case {
+    std::string line;
+    bool autoNumber;
+    bool ok, number, name;
+    std::string stored;  // the number field, trimmed
+  };
+  const Case cases[] = {
+      {"0012,ペン", false, true, true, true, "0012"},
+      {" 12 ,ペン", false, true, true, true, "12"},
+      {"-3,ペン", false, true, true, true, "-3"},
+      {"商品№,品名", false, true, false, true, ""},
+      {"12,,", false, true, true, false, "12"},
+      {"12,, 黒 ", false, true, true, true, "12"},  // 規格 alone names it
+      {"", false, true, false, false, ""},
+      {"", true, true, true, false, ""},
+      {"123456789,ペン", false, false, false, false, ""},  // a number the field cannot hold
+      {"123456789,ペン", true, true, true, true, ""},      // column 1 is not read
+      {"12345678,ペン", false, true, true, true, "12345678"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Typ_Goods goods;
+    csvimport::LineTests tests;
+    int32_t bad = 0;
+    ASSERT_EQ(csvimport::ConvertGoodsLine(c.line, c.autoNumber, goods, tests, bad), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(bad, 1);
+      continue;
+    }
+    EXPECT_EQ(tests.number, c.number);
+    EXPECT_EQ(tests.name, c.name);
+    if (c.number) {
+      EXPECT_EQ(goods.SyouhinNo.Text(1), c.stored);
+    }
+  }
+}
+
+TEST(ImportConvert, AWholeFileGivesEveryLineOrTheFirstBadOne) {
+  std::vector<ImportLine> lines;
+  csvimport::LineError error;
+  // Line ends of every kind; the header skipped.
+  const std::string text = cp932::Encode("商品№,品名\r\n1,ペン\n2,ノート\r3,,\r\n");
+  ASSERT_TRUE(csvimport::ConvertImportText(text, Kind::Products, false, true, lines, error));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].line, 2);
+  EXPECT_EQ(lines[1].goods.Hinmei.Text(1), "ノート");
+  EXPECT_EQ(lines[2].line, 4);
+  EXPECT_FALSE(lines[2].tests.name);
+
+  // A bad byte in line 3, a malformed line 2: the first bad line is named.
+  const std::string bad = cp932::Encode("1,ペン\r\n2,\"ノート\r\n") + std::string("3,\x81\x20", 4);
+  EXPECT_FALSE(csvimport::ConvertImportText(bad, Kind::Products, false, false, lines, error));
+  EXPECT_EQ(error.line, 2);
+  EXPECT_EQ(error.column, 2);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(
+      csvimport::ConvertImportText(std::string("1,a\r\n3,\x81\x20", 8), Kind::Products, false, false, lines, error));
+  EXPECT_EQ(error.line, 2);
+  EXPECT_EQ(error.column, 0);
+  // A skipped header is not read at all.
+  EXPECT_TRUE(csvimport::ConvertImportText(std::string("\x81\x20\r\n1,a", 7), Kind::Products, false, true, lines,
+                                           error));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(csvimport::ConvertImportText("", Kind::Customers, true, false, lines, error));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(ImportConvert, AutomaticNumbersAreZeroFilledToTheWidth) {
+  EXPECT_EQ(csvimport::AutoNumberText(1, {true, 4}), "0001");
+  EXPECT_EQ(csvimport::AutoNumberText(12345, {true, 4}), "12345");
+  EXPECT_EQ(csvimport::AutoNumberText(1, {false, 4}), "1");
+  EXPECT_EQ(csvimport::AutoNumberText(99999999, {true, 8}), "99999999");
+}
+
+}  // namespace
