@@ -1,1 +1,254 @@
+#include "apps/admin/import/import_write.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/search/ledger_search.hpp"
+#include "common/search/match_modes.hpp"
+#include "keyindex/keyindex.hpp"
+#include "testing/faults/fault_io.hpp"
+#include "testing/ledgers/ledgers.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using csvimport::NumberFill;
+using csvimport::WriteOutcome;
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = FileBytes(entry.path());
+  return files;
+}
+
+Typ_Goods Goods(const std::string& number, const std::string& name) {
+  Typ_Goods g = Fnc_GetBlankGoods();
+  g.SyouhinNo.Set(number);
+  g.Hinmei.Set(name);
+  g.Irisu = 120;
+  return g;
+}
+
+int32_t Counter(int32_t record) {
+  Typ_Kanri k;
+  EXPECT_TRUE(Fnc_ReadKanri(record, k, false));
+  return k.KanriLong[0];
+}
+
+// The counter record is free: another workstation can lock it.
+bool CounterFree(int32_t record) {
+  fixture::OtherHandle other(dataslot::kKanri);
+  if (!other.Lock(record)) return false;
+  other.Unlock(record);
+  return true;
+}
+
+void ExpectNumberIndexSound(int32_t records) {
+  keyindex::IndexReport report;
+  ASSERT_TRUE(Fnc_CheckSearchIndexSyouhin(0, report, 0));
+  EXPECT_TRUE(report.Ok()) << (report.problems.empty() ? "" : report.problems[0].Describe());
+  EXPECT_EQ(report.entries, records);
+}
+
+class ImportWrite : public ::testing::Test {
+ protected:
+  fixture::Ledgers ledgers;
+};
+
+TEST_F(ImportWrite, AutomaticNumbersPassTheTakenOnes) {
+  for (int n = 1; n <= 5; ++n) ledgers.AddProduct(std::to_string(n), "既存");
+  const NumberFill fill;
+  int32_t counter = 1;  // the run's counter for the first line
+  Typ_Goods first = Goods(csvimport::AutoNumberText(counter, fill), "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, first), WriteOutcome::Written);
+  EXPECT_EQ(counter, 6);
+  EXPECT_EQ(first.SyouhinNo.Text(1), "6");
+  ++counter;  // the next line is offered 7
+  Typ_Goods second = Goods(csvimport::AutoNumberText(counter, fill), "ノート");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, second), WriteOutcome::Written);
+  EXPECT_EQ(counter, 7);
+
+  Typ_Goods stored;
+  ASSERT_TRUE(Fnc_ReadGoods(6, stored));
+  EXPECT_EQ(stored.SyouhinNo.Text(1), "6");
+  EXPECT_EQ(stored.Hinmei.Text(1), "ペン");
+  EXPECT_EQ(int32_t{stored.Irisu}, 120);
+  ASSERT_TRUE(Fnc_ReadGoods(7, stored));
+  EXPECT_EQ(stored.SyouhinNo.Text(1), "7");
+  EXPECT_EQ(Counter(KanriRecGoods), 7);
+  ExpectNumberIndexSound(7);
+  EXPECT_TRUE(CounterFree(KanriRecGoods));
+}
+
+TEST_F(ImportWrite, ZeroFilledAutomaticNumbers) {
+  const NumberFill fill{true, 4};
+  int32_t counter = 1;
+  Typ_Goods g = Goods(csvimport::AutoNumberText(counter, fill), "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, g), WriteOutcome::Written);
+  ++counter;
+  Typ_Goods h = Goods("0001", "ノート");  // taken: the writer moves on to 0003
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, h), WriteOutcome::Written);
+  EXPECT_EQ(counter, 3);
+  Typ_Goods stored;
+  ASSERT_TRUE(Fnc_ReadGoods(1, stored));
+  EXPECT_EQ(stored.SyouhinNo.Bytes(), "0001    ");
+  ASSERT_TRUE(Fnc_ReadGoods(2, stored));
+  EXPECT_EQ(stored.SyouhinNo.Text(1), "0003");
+}
+
+TEST_F(ImportWrite, ATakenNumberIsNotWrittenWithoutAutomaticNumbering) {
+  ledgers.AddProduct("3", "既存");
+  ledgers.AddCustomer("3", "既存商事", "本店");
+  const auto before = Snapshot(ledgers.Folder().DataDir());
+  int32_t counter = 0;
+  Typ_Goods g = Goods("3", "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::NumberExists);
+  Typ_Tokui t = Fnc_GetBlankTokui();
+  t.TokuisakiNo.Set("3");
+  t.SyaName.Set("丸山商事");
+  EXPECT_EQ(Fnc_CustomerWrite(false, counter, {}, t, Fnc_GetBlankTokui2()), WriteOutcome::NumberExists);
+  EXPECT_EQ(counter, 0);
+  EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
+  EXPECT_TRUE(CounterFree(KanriRecGoods));
+  EXPECT_TRUE(CounterFree(KanriRecTokui));
+}
+
+TEST_F(ImportWrite, NoAutomaticNumberPastEightDigits) {
+  ledgers.AddProduct("99999999", "既存");
+  const auto before = Snapshot(ledgers.Folder().DataDir());
+  int32_t counter = 99999999;
+  Typ_Goods g = Goods("99999999", "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, {}, g), WriteOutcome::NoFreeNumber);
+  EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
+}
+
+TEST_F(ImportWrite, ACounterAheadOfTheLedgerPadsUpToTheNewRecord) {
+  for (int n = 1; n <= 8; ++n) ledgers.AddProduct(std::to_string(n), "既存");
+  Typ_Kanri k;
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecGoods, k, false));
+  k.KanriLong[0] = 10;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecGoods, k, false));
+  int32_t counter = 0;
+  Typ_Goods g = Goods("20", "ペン");
+  ASSERT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Written);
+  EXPECT_EQ(Counter(KanriRecGoods), 11);
+  const std::string goods = FileBytes(DataFilePath[dataslot::kGoods]);
+  ASSERT_EQ(goods.size(), 10u * kGoodsSlotLength + sizeof(Typ_Goods));  // a record is written to its used length
+  EXPECT_EQ(goods.substr(8 * kGoodsSlotLength, 2 * kGoodsSlotLength), std::string(2 * kGoodsSlotLength, '\0'));
+  Typ_Goods stored;
+  ASSERT_TRUE(Fnc_ReadGoods(11, stored));
+  EXPECT_EQ(stored.SyouhinNo.Text(1), "20");
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  ASSERT_TRUE(Fnc_SearchSyouhin(0, 0, kMatchEqual, "20", keys, names, recNos, count, pos));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(recNos[0], 11);
+}
+
+TEST_F(ImportWrite, ACustomerTakesOneRecordNumberInBothFilesAndItsNumberEntry) {
+  ledgers.AddCustomer("1", "既存商事", "本店");
+  Typ_Tokui t = Fnc_GetBlankTokui();
+  t.TokuisakiNo.Set("77");
+  t.SyaName.Set("丸山商事");
+  t.TenName.Set("駅前店");
+  Typ_Tokui2 t2 = Fnc_GetBlankTokui2();
+  t2.Address[0].Set("東京都");
+  t2.Shimebi = 20;
+  int32_t counter = 0;
+  ASSERT_EQ(Fnc_CustomerWrite(false, counter, {}, t, t2), WriteOutcome::Written);
+  Typ_Tokui storedT;
+  Typ_Tokui2 storedT2;
+  ASSERT_TRUE(Fnc_ReadCustomer(2, storedT, storedT2));
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&storedT), sizeof storedT),
+            std::string_view(reinterpret_cast<const char*>(&t), sizeof t));
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&storedT2), sizeof storedT2),
+            std::string_view(reinterpret_cast<const char*>(&t2), sizeof t2));
+  EXPECT_EQ(Counter(KanriRecTokui), 2);
+
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  ASSERT_TRUE(Fnc_SearchCustomer(0, 0, kMatchEqual, "77", keys, names, recNos, count, pos));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(recNos[0], 2);
+  EXPECT_NE(names[0].find("丸山商事"), std::string::npos);
+  EXPECT_NE(names[0].find("駅前店"), std::string::npos);
+  keyindex::IndexReport report;
+  ASSERT_TRUE(Fnc_CheckSearchIndexTokuisaki(0, report, 0));
+  EXPECT_TRUE(report.Ok());
+  EXPECT_TRUE(CounterFree(KanriRecTokui));
+}
+
+TEST_F(ImportWrite, ACounterHeldElsewhereWritesNothing) {
+  ledgers.AddProduct("1", "既存");
+  const auto before = Snapshot(ledgers.Folder().DataDir());
+  {
+    fixture::OtherHandle other(dataslot::kKanri);
+    ASSERT_TRUE(other.Lock(KanriRecGoods));
+    int32_t counter = 0;
+    Typ_Goods g = Goods("2", "ペン");
+    EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Failed);
+  }
+  EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
+  int32_t counter = 0;
+  Typ_Goods g = Goods("2", "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Written);  // the next line tries again
+}
+
+// Every write of a call failed in turn, for both writers: the call fails, the
+// counter record is free again, and the files are closed.
+TEST(ImportWriteFaults, TheCounterIsFreeAfterEveryFailedWrite) {
+  for (int kind = 0; kind < 2; ++kind) {
+    bool fired = true;
+    for (int64_t n = 1; fired; ++n) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", write " << n);
+      ASSERT_LT(n, 40);
+      fixture::Ledgers ledgers;
+      for (int i = 1; i <= 3; ++i) {
+        ledgers.AddProduct(std::to_string(i * 2), "既存");
+        ledgers.AddCustomer(std::to_string(i * 2), "既存商事", "本店");
+      }
+      int32_t counter = 0;
+      WriteOutcome outcome;
+      {
+        fixture::FaultyIo faults;
+        faults.FailWrite(n);
+        if (kind == 0) {
+          Typ_Goods g = Goods("3", "ペン");
+          outcome = Fnc_SyouhinWrite(false, counter, {}, g);
+        } else {
+          Typ_Tokui t = Fnc_GetBlankTokui();
+          t.TokuisakiNo.Set("3");
+          t.SyaName.Set("丸山商事");
+          outcome = Fnc_CustomerWrite(false, counter, {}, t, Fnc_GetBlankTokui2());
+        }
+        fired = faults.Fired();
+      }
+      EXPECT_EQ(outcome, fired ? WriteOutcome::Failed : WriteOutcome::Written);
+      EXPECT_TRUE(CounterFree(kind == 0 ? KanriRecGoods : KanriRecTokui));
+      for (int slot = dataslot::kSecond; slot < dataslot::kSecond + dataslot::kFirstSetSlots; ++slot) {
+        EXPECT_EQ(FileNoTable[static_cast<std::size_t>(slot)], 0) << "slot " << slot;
+      }
+    }
+  }
+}
+
+}  // namespace
