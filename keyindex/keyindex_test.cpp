@@ -18,10 +18,13 @@
 #include "common/entries/entries.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/records/currency.hpp"
+#include "common/search/first_last.hpp"
+#include "common/search/ledger_search.hpp"
 #include "keyindex/session.hpp"
 #include "platform/files/file_io.hpp"
 #include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/faults/fault_io.hpp"
 
 namespace {
 
@@ -799,10 +802,23 @@ TEST_F(KeyIndexTest, OwnSlipNumberChangeMovesTheEntryBetweenBlocks) {
   ExpectHealthy(dheads1, 120);
 }
 
+// The record the readers' equal search finds for a customer number; 0 for none.
+int32_t FindCustomer(const std::string& key) {
+  std::vector<std::string> keys, names;
+  std::vector<int32_t> recNos;
+  int32_t count = 0, pos = 0;
+  EXPECT_TRUE(Fnc_SearchCustomer(0, 1, kMatchEqual, key, keys, names, recNos, count, pos));
+  return count == 1 ? recNos[0] : 0;
+}
+
 TEST_F(KeyIndexTest, AMappedIndexFollowsAResetAndDoesNotHoldItsFiles) {
   const uint64_t mapsBefore = files::CallCount(files::Call::Map);
   for (int r = 1; r <= 150; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
   ASSERT_GT(files::CallCount(files::Call::Map), mapsBefore);  // the files are mapped, and stay so
+  // The readers map the first set's files too.
+  const uint64_t writerMaps = files::CallCount(files::Call::Map);
+  EXPECT_EQ(FindCustomer(Number8(77)), 77);
+  ASSERT_GT(files::CallCount(files::Call::Map), writerMaps);
 
   // The mappings hold no share marker: the reset, which refuses files that
   // any program holds open, deletes the three files and makes them anew ...
@@ -814,11 +830,69 @@ TEST_F(KeyIndexTest, AMappedIndexFollowsAResetAndDoesNotHoldItsFiles) {
   EXPECT_EQ(TokuiEntry(101).RecNo, 151);
   EXPECT_EQ(Mirror(kTokuiS1, 151), 101);
   EXPECT_EQ(Mirror(kTokuiS1, 1), 0);
+  // The readers read the new files, not the old ones they had mapped.
+  EXPECT_EQ(FindCustomer(Number8(151)), 151);
+  EXPECT_EQ(FindCustomer(Number8(77)), 0);
   ASSERT_TRUE(Fnc_RebuildSearchIndexTokuisaki(0, [](int32_t r, Typ_TokuiSearchEntry& e) {
     e.EntryKey.Set(Number8(r));
     return true;
   }));
   ExpectHealthy(kTokuiS1, 151);
+}
+
+// The readers' searches give the same through the shared mappings as
+// through the handles (a test's file layer maps nothing: the entries of a
+// block come in one read). Customer numbers from 0 to 249, most of them
+// several times, fill blocks with runs of equal keys.
+TEST_F(KeyIndexTest, ReadersFindTheSameThroughMappingsAndThroughTheHandles) {
+  std::mt19937 random(31);
+  char key[16];
+  for (int r = 1; r <= 700; ++r) {
+    std::snprintf(key, sizeof key, "%03u", static_cast<unsigned>(random() % 250));
+    ASSERT_TRUE(Store(kTokuiS1, r, nullptr, key)) << r;
+  }
+  auto results = [] {
+    std::ostringstream out;
+    for (const char* k : {"", "000", "007", "07", "1", "123", "1230", "249", "25", "999"}) {
+      for (int32_t match : {kMatchEqual, kMatchPrefix, kMatchFrom}) {
+        for (int32_t max : {0, 1, 100}) {
+          std::vector<std::string> keys, names;
+          std::vector<int32_t> recNos;
+          int32_t count = 0, pos = -1;
+          out << Fnc_SearchCustomer(0, max, match, k, keys, names, recNos, count, pos) << ' ' << count << ' ' << pos;
+          for (int32_t i = 0; i < count; ++i) out << ' ' << keys[static_cast<std::size_t>(i)] << '/' << recNos[static_cast<std::size_t>(i)];
+          out << '\n';
+        }
+      }
+    }
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"", "050"}, {"100", "100"}, {"2", "3"}}) {
+      std::vector<int32_t> recNos;
+      int32_t count = 0;
+      out << Fnc_SelectCustomer(0, from, to, recNos, count) << ' ' << count;
+      for (int32_t r : recNos) out << ' ' << r;
+      out << '\n';
+    }
+    int32_t first = 0, last = 0;
+    out << Fnc_GetFirstLastCustomer(1, first) << Fnc_GetFirstLastCustomer(0, last) << ' ' << first << ' ' << last;
+    for (int32_t r : {1, 350, 700}) {
+      int32_t next = 0, prev = 0;
+      out << ' ' << Fnc_GetNextPrevCustomer(1, r, next) << Fnc_GetNextPrevCustomer(0, r, prev) << next << '/' << prev;
+    }
+    return out.str();
+  };
+
+  const uint64_t readsBefore = files::CallCount(files::Call::Read);
+  const std::string mapped = results();
+  // Through the mappings the entries, blocks and headers take no read call
+  // (the next/previous steps read the mirror through its handle).
+  EXPECT_LT(files::CallCount(files::Call::Read) - readsBefore, 10u);
+  std::string unmapped;
+  {
+    fixture::FaultyIo layer;  // no fault armed: every call goes to the system
+    unmapped = results();
+  }
+  EXPECT_EQ(mapped, unmapped);
+  EXPECT_NE(mapped.find("\n1 1 "), std::string::npos);  // the equal searches found something
 }
 
 TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {

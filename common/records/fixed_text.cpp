@@ -55,6 +55,10 @@ std::string Read(const char* bytes, std::size_t width, int16_t mode) {
   std::string_view raw(bytes, width);
   std::size_t nul = raw.find('\0');
   if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+  // Bytes below 0x80 are the same characters in CP932 and UTF-8.
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return Fnc_CutNullTrim(raw, mode);
+  }
   return Fnc_CutNullTrim(DecodeCp932Lenient(raw), mode);
 }
 

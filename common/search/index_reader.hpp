@@ -12,14 +12,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/records/search_entry.hpp"
 #include "common/text/key_compare.hpp"
+
+namespace files {
+class MappedFile;
+}
 
 namespace search_detail {
 
@@ -68,24 +75,114 @@ inline bool HoldsEntries(const Typ_SearchBlock& block, int32_t tableSlots) {
   return first >= kFirstEntrySlot && last >= first && last - first < kBlockEntries && last <= tableSlots;
 }
 
-// What the files of an index bear out at the moment they are looked at: the
-// blocks to walk (BlockCount, 0 when negative, and no more than the block
-// file holds), the slots of the table and the records of the main file.
-struct Extent {
-  int32_t blocks = 0;
-  int32_t tableSlots = 0;
-  int32_t mainRecords = 0;
-};
-bool ReadExtent(const IndexFiles& files, dataio::Retry& retry, Extent& extent);
-bool ReadBlock(const IndexFiles& files, int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry);
+// One file as one reader reads it through the first handle set: an index's
+// table or block file, the management ledger for the index header, the
+// ledger's main file for its length.
+//
+// Whether another handle holds a lock is asked once per reader, at its first
+// read, over the file's whole data range (no program locks records of the
+// index files, so this refuses nothing a check of each record would let
+// through), under the retry budget of that read; for the management ledger,
+// whose counter records the writers lock, before each read over its range.
+//
+// The file's length is the one last asked of the system through the same
+// open handle, by this reader or an earlier one: a file another handle holds
+// open is never truncated or replaced (files::Handle), so the length only
+// grows while the handle stays open (files::Handle::Serial), and the reader
+// asks again (Refresh) where a number reaches past it, and before a read
+// that does. Where the file lies on a local file system its bytes come from a
+// shared read-only mapping kept from one reader to the next
+// (files::MappedFile); elsewhere, and under a test's file layer, through the
+// handle. Both ways read what a read of each record at that moment reads.
+class ReaderFile {
+ public:
+  enum class Check { Once, EachRead };
+  ReaderFile(int slot, int recordLength, Check check = Check::Once);
+  ~ReaderFile();
+  ReaderFile(const ReaderFile&) = delete;
+  ReaderFile& operator=(const ReaderFile&) = delete;
 
-// The block at which a scan for `key` starts; 0 when the index has no block.
-// A binary search over the lower bounds: without a hit, the last block whose
-// lower bound is below the key (block 1 when there is none); with a hit on
-// block m, block m - 1, and further back while the block before still has an
-// upper bound at or above the key, so that a run of equal keys over several
-// blocks is met from its first block. Its own retry budget, as a routine of
-// its own. `blockNo` is written only on success.
+  // Whole records of the file at its length last asked (asked when unknown).
+  bool Records(int32_t& records);
+  // Asks the length again.
+  bool Refresh(int32_t& records);
+  // Bytes from `offset`; bytes past the end of the file read as 0.
+  bool Read(uint64_t offset, void* buffer, std::size_t len, dataio::Retry& retry);
+  int RecordLength() const { return len_; }
+  // Whether the file is read through a mapping (known once it has been read
+  // or its length asked).
+  bool Mapped() const { return mapped_; }
+
+  struct Known;
+
+ private:
+  bool Look(bool ask);
+  bool Checked(uint64_t offset, std::size_t len, dataio::Retry& retry);
+  int32_t Count() const;
+
+  int slot_;
+  int len_;
+  Check check_;
+  int16_t fileNo_ = 0;
+  bool looked_ = false;
+  bool checked_ = false;
+  bool mapped_ = false;
+  uint64_t size_ = 0;
+  std::shared_ptr<Known> known_;
+};
+
+// What one reader has looked at of an index: its header (BlockCount) and the
+// lengths of its block file, table and main file, read once (ReadHeader);
+// the table's and the main file's again when a block or an entry reaches
+// past them. Nothing trusts a number further than the files bear it out:
+// the blocks walked are no more than BlockCount (0 when negative) and the
+// records the block file holds.
+class IndexView {
+ public:
+  explicit IndexView(const IndexFiles& files);
+
+  const IndexFiles& Files() const { return files_; }
+  KeyCompareMode Mode() const { return files_.mode; }
+  // The header and the files' lengths; once per view.
+  bool ReadHeader(dataio::Retry& retry);
+  // The blocks to walk, as ReadHeader found them.
+  int32_t BlockCount() const { return blocks_; }
+  bool ReadBlock(int32_t blockNo, Typ_SearchBlock& block, dataio::Retry& retry);
+
+  // The block at which a scan for `key` starts; 0 when the index has no block.
+  // A binary search over the lower bounds: without a hit, the last block whose
+  // lower bound is below the key (block 1 when there is none); with a hit on
+  // block m, block m - 1, and further back while the block before still has an
+  // upper bound at or above the key, so that a run of equal keys over several
+  // blocks is met from its first block. `blockNo` is written only on success.
+  bool FindBlock(std::string_view key, int32_t& blockNo, dataio::Retry& retry);
+
+  // A block record that holds entries (search_detail::HoldsEntries against
+  // the table's length). A block reaching past the table as it was looked at
+  // looks at the table once more: another workstation may have added to it.
+  bool HoldsEntries(const Typ_SearchBlock& block);
+  // Whether record `recNo` is one the main file holds. A blank slot (record
+  // 0), met in the middle of another workstation's move, is not, and neither
+  // is a damaged record number.
+  bool HoldsRecord(int32_t recNo);
+
+ protected:
+  ReaderFile& Table() { return table_; }
+
+ private:
+  IndexFiles files_;
+  ReaderFile kanri_;
+  ReaderFile table_;
+  ReaderFile blockFile_;
+  ReaderFile mainFile_;
+  bool headerRead_ = false;
+  int32_t blocks_ = 0;
+  int32_t tableSlots_ = 0;
+  int32_t mainRecords_ = 0;
+};
+
+// The block at which a scan for `key` starts (IndexView::FindBlock), with
+// its own retry budget, as a routine of its own.
 bool FindBlock(const IndexFiles& files, std::string_view key, int32_t& blockNo);
 
 // Where the scan for a key begins: block `block` (0 = the key lies behind
@@ -102,42 +199,56 @@ struct Start {
 
 enum class Step { Next, Stop };
 
+// A reader of one index: the block location, the start of a key and the
+// walk over the entries from there. Without a mapping the entries of a block
+// come in one read when the reader starts on the block (Locate, Scan), and
+// are searched in memory.
 template <typename Entry>
-class IndexReader {
+class IndexReader : public IndexView {
  public:
-  IndexReader(const IndexFiles& files, dataio::Retry& retry) : files_(files), retry_(retry) {}
+  IndexReader(const IndexFiles& files, dataio::Retry& retry) : IndexView(files), retry_(retry) {}
 
-  const IndexFiles& Files() const { return files_; }
-  KeyCompareMode Mode() const { return files_.mode; }
-  // The blocks to walk, as ReadHeader found them.
-  int32_t BlockCount() const { return extent_.blocks; }
+  bool ReadHeader() { return IndexView::ReadHeader(retry_); }
+  // The block location before this reader's own reads, with its own retry
+  // budget as a routine of its own; what it has read of the index (header,
+  // lengths, the lock check of the block file) stands for the reader's.
+  bool LocateBlock(std::string_view key, int32_t& blockNo) {
+    dataio::Retry own;
+    return FindBlock(key, blockNo, own);
+  }
+  bool ReadBlock(int32_t blockNo, Typ_SearchBlock& block) { return IndexView::ReadBlock(blockNo, block, retry_); }
+  // The entry at table slot `slot` (blank past the end of the table).
+  bool ReadEntry(int32_t slot, Entry& entry) {
+    entry = Entry{};
+    if (slot < 1) return false;
+    const auto len = static_cast<uint64_t>(Table().RecordLength());
+    if (slot >= cachedFirst_ && slot < cachedFirst_ + cachedCount_) {
+      std::memcpy(&entry, cache_.data() + static_cast<uint64_t>(slot - cachedFirst_) * len, sizeof(Entry));
+      return true;
+    }
+    return Table().Read(static_cast<uint64_t>(slot - 1) * len, &entry, sizeof(Entry), retry_);
+  }
+  // Takes the entries of a block that holds entries into memory, in one
+  // read, unless the table is mapped (then each is read where it lies).
+  bool LoadBlock(const Typ_SearchBlock& block) {
+    cachedCount_ = 0;
+    if (Table().Mapped()) return true;
+    const auto len = static_cast<std::size_t>(Table().RecordLength());
+    const int32_t count = block.LastSlot - block.FirstSlot + 1;
+    cache_.resize(static_cast<std::size_t>(count) * len);
+    if (!Table().Read(static_cast<uint64_t>(block.FirstSlot - 1) * len, cache_.data(), cache_.size(), retry_)) {
+      return false;
+    }
+    cachedFirst_ = block.FirstSlot;
+    cachedCount_ = count;
+    return true;
+  }
 
-  bool ReadHeader() { return ReadExtent(files_, retry_, extent_); }
-  bool ReadBlock(int32_t blockNo, Typ_SearchBlock& block) {
-    return search_detail::ReadBlock(files_, blockNo, block, retry_);
-  }
-  bool ReadEntry(int32_t slot, Entry& entry) { return dataio::ReadRecord(files_.tableSlot, slot, entry, retry_); }
-
-  // Whether a block record holds entries (search_detail::HoldsEntries). A
-  // block reaching past the table as it was at ReadHeader looks at the table
-  // once more: another workstation may have added to it since.
-  bool HoldsEntries(const Typ_SearchBlock& block) {
-    if (search_detail::HoldsEntries(block, extent_.tableSlots)) return true;
-    return block.LastSlot > extent_.tableSlots && Refresh(files_.tableSlot, extent_.tableSlots) &&
-           search_detail::HoldsEntries(block, extent_.tableSlots);
-  }
-  // Whether an entry belongs to a record the main file holds. A blank slot
-  // (record 0), met in the middle of another workstation's move, does not,
-  // and neither does a damaged record number.
-  bool Sound(const Entry& entry) {
-    const int32_t recNo = entry.RecNo;
-    if (recNo < 1) return false;
-    return recNo <= extent_.mainRecords ||
-           (Refresh(files_.mainSlot, extent_.mainRecords) && recNo <= extent_.mainRecords);
-  }
+  // Whether an entry belongs to a record the main file holds.
+  bool Sound(const Entry& entry) { return HoldsRecord(entry.RecNo); }
 
   int CompareEntry(std::string_view key, const Entry& entry) const {
-    return Compare(files_.mode, key, KeyValue(entry, files_.mode));
+    return Compare(Mode(), key, KeyValue(entry, Mode()));
   }
 
   // Walks the blocks from `firstBlock` to BlockCount and finds the first entry
@@ -148,10 +259,11 @@ class IndexReader {
   // them in the block.
   bool Locate(int32_t firstBlock, std::string_view key, Start& start) {
     start = Start{};
-    for (int32_t b = firstBlock; b >= 1 && b <= extent_.blocks; ++b) {
+    for (int32_t b = firstBlock; b >= 1 && b <= BlockCount(); ++b) {
       Typ_SearchBlock block;
       if (!ReadBlock(b, block)) return false;
       if (!HoldsEntries(block)) continue;
+      if (!LoadBlock(block)) return false;
       Entry entry;
       if (!ReadEntry(block.LastSlot, entry)) return false;
       if (CompareEntry(key, entry) > 0) continue;
@@ -203,9 +315,10 @@ class IndexReader {
         if (visit(static_cast<const Entry&>(entry), slot) == Step::Stop) return true;
       }
       do {
-        if (++b > extent_.blocks) return true;
+        if (++b > BlockCount()) return true;
         if (!ReadBlock(b, block)) return false;
       } while (!HoldsEntries(block));
+      if (!LoadBlock(block)) return false;
       slot = block.FirstSlot;
     }
   }
@@ -213,10 +326,11 @@ class IndexReader {
   // Visits every sound entry of the table in order (blocks 1 to BlockCount).
   template <typename Visit>
   bool ScanAll(Visit&& visit) {
-    for (int32_t b = 1; b <= extent_.blocks; ++b) {
+    for (int32_t b = 1; b <= BlockCount(); ++b) {
       Typ_SearchBlock block;
       if (!ReadBlock(b, block)) return false;
       if (!HoldsEntries(block)) continue;
+      if (!LoadBlock(block)) return false;
       Start start;
       start.block = b;
       start.record = block;
@@ -227,17 +341,12 @@ class IndexReader {
   }
 
  private:
-  // Reads the record count of a slot's file again; true when it grew.
-  static bool Refresh(int slot, int32_t& records) {
-    int32_t now = 0;
-    if (!dataio::RecordCount(slot, now) || now <= records) return false;
-    records = now;
-    return true;
-  }
-
-  IndexFiles files_;
   dataio::Retry& retry_;
-  Extent extent_;
+  // The entries of the block taken in by LoadBlock: slots cachedFirst_ to
+  // cachedFirst_ + cachedCount_ - 1.
+  std::vector<char> cache_;
+  int32_t cachedFirst_ = 0;
+  int32_t cachedCount_ = 0;
 };
 
 // Runs a routine body, turning anything thrown (memory for the result arrays)

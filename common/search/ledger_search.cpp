@@ -24,8 +24,10 @@ bool Search(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, int32_t maxCoun
   if (maxCount < 0) return false;
   IndexFiles files;
   if (!choose(keyNo, files)) return false;
+  dataio::Retry retry;
+  IndexReader<Entry> reader(files, retry);
   int32_t b0 = 0;
-  if (!search_detail::FindBlock(files, key, b0)) return false;
+  if (!reader.LocateBlock(key, b0)) return false;
   if (b0 == 0) return true;
 
   auto resizeAll = [&](std::size_t n) {
@@ -45,8 +47,6 @@ bool Search(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, int32_t maxCoun
     resizeAll(static_cast<std::size_t>(maxCount));
   }
 
-  dataio::Retry retry;
-  IndexReader<Entry> reader(files, retry);
   if (!reader.ReadHeader()) return false;
   Start start;
   if (!reader.Locate(b0, key, start)) return false;
@@ -112,7 +112,7 @@ bool Select(bool (*choose)(int16_t, IndexFiles&), int16_t keyNo, bool listAll, c
 
   count = 0;
   int32_t b0 = 0;
-  if (!search_detail::FindBlock(files, from, b0)) return false;
+  if (!reader.LocateBlock(from, b0)) return false;
   if (b0 == 0) return true;
   Start start;
   if (!reader.ReadHeader() || !reader.Locate(b0, from, start)) return false;

@@ -32,8 +32,10 @@ bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
     if (LngPara_MaxCount < 0) return false;
     IndexFiles files;
     if (!search_detail::SlipIndex(IntPara_KeyNo, files)) return false;
+    dataio::Retry retry;
+    SlipReader reader(files, retry);
     int32_t b0 = 0;
-    if (!search_detail::FindBlock(files, StrPara_Key, b0)) return false;
+    if (!reader.LocateBlock(StrPara_Key, b0)) return false;
     if (b0 == 0) return true;
 
     auto resizeAll = [&](std::size_t n) {
@@ -74,8 +76,6 @@ bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
       resizeAll(static_cast<std::size_t>(LngPara_MaxCount));
     }
 
-    dataio::Retry retry;
-    SlipReader reader(files, retry);
     if (!reader.ReadHeader()) return false;
     Start start;
     if (!reader.Locate(b0, StrPara_Key, start)) return false;
@@ -142,11 +142,11 @@ bool Fnc_SelectDenpyou(int16_t IntPara_KeyNo, const std::string& StrPara_From, c
     const bool numeric = files.mode == KeyCompareMode::Numeric;
     const Currency fromNo = KeyNumber(from), toNo = KeyNumber(to);
 
-    int32_t b0 = 0;
-    if (!search_detail::FindBlock(files, from, b0)) return false;
-    if (b0 == 0) return true;
     dataio::Retry retry;
     SlipReader reader(files, retry);
+    int32_t b0 = 0;
+    if (!reader.LocateBlock(from, b0)) return false;
+    if (b0 == 0) return true;
     if (!reader.ReadHeader()) return false;
     Start start;
     if (!reader.Locate(b0, from, start)) return false;
@@ -195,7 +195,7 @@ bool Fnc_GetMaxDenpyouNo(const std::string& StrPara_Prefix, std::string& StrPara
       char key[16];
       std::snprintf(key, sizeof key, "%04d0000", next);
       int32_t b0 = 0;
-      if (!search_detail::FindBlock(files, key, b0)) return false;
+      if (!reader.LocateBlock(key, b0)) return false;
       if (b0 == 0) {
         StrPara_DenpyouNo.clear();
         return true;

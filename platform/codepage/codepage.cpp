@@ -140,9 +140,52 @@ std::u16string ToUtf16(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The code point at `pos` as ToUtf16 reads it (U+FFFD for a byte that does
+// not start a well-formed sequence), and its length in bytes.
+char32_t CodePointAt(std::string_view s, std::size_t pos, std::size_t& length) {
+  char32_t cp = 0;
+  length = 1;
+  if (!utf8::DecodeAt(s, pos, cp, length)) cp = 0xFFFD;
+  if (length == 0) length = 1;
+  return cp;
+}
+
+// The UTF-16 code units of a code point: a supplementary character is a
+// surrogate pair, which sorts below U+E000..U+FFFF.
+char32_t FirstUnit(char32_t cp) { return cp >= 0x10000 ? 0xD800 + ((cp - 0x10000) >> 10) : cp; }
+char32_t SecondUnit(char32_t cp) { return 0xDC00 + ((cp - 0x10000) & 0x3FF); }
+
+}  // namespace
+
+// Character by character, without building either UTF-16 form.
 int CompareUtf16(std::string_view a, std::string_view b) {
-  int c = ToUtf16(a).compare(ToUtf16(b));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+    if (ca < 0x80 && cb < 0x80) {
+      if (ca != cb) return ca < cb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t la = 1, lb = 1;
+    const char32_t pa = CodePointAt(a, i, la), pb = CodePointAt(b, j, lb);
+    if (pa != pb) {
+      const char32_t ua = FirstUnit(pa), ub = FirstUnit(pb);
+      if (ua != ub) return ua < ub ? -1 : 1;
+      if (pa >= 0x10000 && pb >= 0x10000) return SecondUnit(pa) < SecondUnit(pb) ? -1 : 1;
+      // A lone surrogate against a pair that begins with it: the units after.
+      const int c = ToUtf16(a.substr(i)).compare(ToUtf16(b.substr(j)));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    i += la;
+    j += lb;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
 }
 
 }  // namespace cp932

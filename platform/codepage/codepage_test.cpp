@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 TEST(Codepage, LengthsCountCp932Bytes) {
@@ -59,6 +62,26 @@ TEST(Codepage, ComparesByUtf16CodeUnit) {
   EXPECT_EQ(cp932::CompareUtf16("髙", "髙"), 0);
   // A supplementary character (surrogates D800+) sorts before U+FF71.
   EXPECT_LT(cp932::CompareUtf16("\xF0\x9F\x98\x80", "ｱ"), 0);
+
+  // The comparison without building the UTF-16 forms orders every pair as
+  // their UTF-16 forms do: texts made of ASCII, kana, kanji, supplementary
+  // characters, an encoded lone surrogate and broken sequences.
+  const char* const pieces[] = {"", "A", "B", "0", " ", "\x7F", "あ", "ｱ", "髙", "\xEF\xBF\xBF",
+                                "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "\xF0\xA0\x80\x80", "\xED\xA0\xBD",
+                                "\xFF", "\xC3", "\x80"};
+  std::mt19937 random(5);
+  auto text = [&] {
+    std::string t;
+    for (int n = static_cast<int>(random() % 4); n > 0; --n) t += pieces[random() % std::size(pieces)];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string a = text(), b = random() % 4 == 0 ? a + text() : text();
+    const int expected = cp932::ToUtf16(a).compare(cp932::ToUtf16(b));
+    const int got = cp932::CompareUtf16(a, b);
+    ASSERT_EQ(got, expected < 0 ? -1 : (expected > 0 ? 1 : 0)) << a << " / " << b;
+    ASSERT_EQ(cp932::CompareUtf16(b, a), -got);
+  }
 }
 
 }  // namespace

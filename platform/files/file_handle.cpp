@@ -16,6 +16,11 @@
 namespace files {
 namespace {
 
+uint64_t NextSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
+
 enum Marker : int64_t { kOpen = 0, kOpenRead = 1, kOpenWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
 
 bool SetLock(int fd, short type, int64_t start, int64_t len) {
@@ -154,6 +159,7 @@ Handle::~Handle() {
 
 Handle::Handle(Handle&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      serial_(std::exchange(other.serial_, 0)),
       path_(std::move(other.path_)),
       access_(other.access_),
       locks_(std::move(other.locks_)) {}
@@ -163,6 +169,7 @@ Handle& Handle::operator=(Handle&& other) noexcept {
     int16_t err;
     Close(err);
     fd_ = std::exchange(other.fd_, -1);
+    serial_ = std::exchange(other.serial_, 0);
     path_ = std::move(other.path_);
     access_ = other.access_;
     locks_ = std::move(other.locks_);
@@ -199,6 +206,7 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
     }
     FollowClaim(claimName, fd);
     fd_ = fd;
+    serial_ = NextSerial();
     path_ = path;
     access_ = access;
     locks_.clear();
@@ -282,6 +290,7 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
     return false;
   }
   fd_ = fd;
+  serial_ = NextSerial();
   path_ = path;
   access_ = access;
   locks_.clear();
@@ -295,6 +304,7 @@ bool Handle::Close(int16_t& err) {
     return false;
   }
   int fd = std::exchange(fd_, -1);
+  serial_ = 0;
   locks_.clear();
   if (::close(fd) != 0) {
     err = ErrorFromErrno(errno);

@@ -72,6 +72,9 @@ class Handle {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
   Access GetAccess() const { return access_; }
+  // A number of this open, never given to another open of this process (0
+  // while closed): while it stays the same, the handle has the same file.
+  uint64_t Serial() const { return serial_; }
 
   // Reads `len` bytes at `offset`; bytes past the end of the file read as 0.
   // Fails with 70 when another handle holds a lock over the range.
@@ -100,6 +103,7 @@ class Handle {
   bool Accessible(uint64_t offset, std::size_t len, bool forWrite, LockCheck check, int16_t& err) const;
 
   int fd_ = -1;
+  uint64_t serial_ = 0;
   std::string path_;
   Access access_ = Access::Read;
   std::vector<std::pair<uint64_t, uint64_t>> locks_;

@@ -50,25 +50,42 @@ void MappedFile::Release() {
   device_ = inode_ = 0;
 }
 
-bool MappedFile::Attach(const Handle& handle) {
+bool MappedFile::Attach(const Handle& handle, bool writable) {
   FileIdentity id;
   int16_t err = 0;
-  if (!handle.Identity(id, err) || handle.GetAccess() != Access::ReadWrite) {
+  if (!handle.Identity(id, err)) {
+    Release();
+    return false;
+  }
+  return Attach(handle, id, writable);
+}
+
+bool MappedFile::Attach(const Handle& handle, const FileIdentity& id, bool writable) {
+  const Access access = handle.GetAccess();
+  if (writable ? access != Access::ReadWrite : access == Access::Write) {
     Release();
     return false;
   }
   // The mapping reaches past the end of the file, so that the file can grow
   // under it: pages past the end become usable as the file reaches them.
-  if (data_ != nullptr && id.device == device_ && id.inode == inode_ && id.size <= mapped_) {
+  const bool sameFile = data_ != nullptr && id.device == device_ && id.inode == inode_;
+  if (sameFile && id.size <= mapped_ && writable_ == writable) {
     size_ = id.size;
     return true;
   }
   // A file that was local stays local; a new one (or the first) is checked.
-  const bool sameFile = data_ != nullptr && id.device == device_ && id.inode == inode_;
   Release();
-  if (id.size == 0 || (!sameFile && !OnLocalFileSystem(handle.Path()))) return false;
+  if (id.size == 0) return false;
+  if (!sameFile) {
+    if (remoteKnown_ && id.device == remoteDevice_) return false;
+    if (!OnLocalFileSystem(handle.Path())) {
+      remoteKnown_ = true;
+      remoteDevice_ = id.device;
+      return false;
+    }
+  }
   CountCall(Call::Open);
-  const int fd = ::open(handle.Path().c_str(), O_CLOEXEC | O_RDWR);
+  const int fd = ::open(handle.Path().c_str(), O_CLOEXEC | (writable ? O_RDWR : O_RDONLY));
   if (fd < 0) return false;
   struct stat st {};
   CountCall(Call::Fstat);
@@ -79,7 +96,7 @@ bool MappedFile::Attach(const Handle& handle) {
   if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == id.device &&
       static_cast<uint64_t>(st.st_ino) == id.inode) {
     CountCall(Call::Map);
-    data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    data = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
   }
   ::close(fd);  // the mapping keeps the file; this descriptor held no lock
   if (data == MAP_FAILED) return false;
@@ -88,6 +105,7 @@ bool MappedFile::Attach(const Handle& handle) {
   size_ = id.size;
   device_ = id.device;
   inode_ = id.inode;
+  writable_ = writable;
   return true;
 }
 

@@ -12,7 +12,8 @@
 // (Handle::CheckRange) and extends the file through the handle.
 //
 // Only files on a local file system are mapped: a mapping of a file on a
-// network share does not see the writes of other machines.
+// network share does not see the writes of other machines. A reader maps
+// read-only; a mapping is made again when its use changes.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +32,12 @@ class MappedFile {
   MappedFile& operator=(const MappedFile&) = delete;
 
   // Maps (or keeps) the file `handle` has open, at its present length. False
-  // when it cannot be mapped: not open for writing, not on a local file
-  // system, empty, or a system call failed; the caller then uses the handle.
-  bool Attach(const Handle& handle);
+  // when it cannot be mapped: not open for the access asked (`writable`:
+  // reading and writing, else reading), not on a local file system, empty,
+  // or a system call failed; the caller then uses the handle.
+  bool Attach(const Handle& handle, bool writable = true);
+  // The same with the identity the caller has just asked of the handle.
+  bool Attach(const Handle& handle, const FileIdentity& id, bool writable);
   void Release();
 
   // The file's bytes 0..Size() - 1, Size() being its length at Attach().
@@ -48,6 +52,11 @@ class MappedFile {
   uint64_t mapped_ = 0;
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
+  bool writable_ = false;
+  // The device of the last file found not to lie on a local file system:
+  // not asked again for it.
+  uint64_t remoteDevice_ = 0;
+  bool remoteKnown_ = false;
 };
 
 // Whether the file system that holds `path` is a local one (not NFS, SMB,
