@@ -160,6 +160,10 @@ bool ReadCounter(const Index& ix, int32_t& records, dataio::Retry& retry) {
     records = *session->counter;
     return true;
   }
+  if (KnownCounter::Get(ix.ledger.counterRecord, records)) {
+    if (session != nullptr) session->counter = records;
+    return true;
+  }
   Typ_Kanri counter;
   int32_t mainRecords = 0;
   if (!dataio::ReadRecord(Index::KanriSlot(true), ix.ledger.counterRecord, counter, retry) ||

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/data/data_files.hpp"
+#include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/engine.hpp"
@@ -50,7 +51,27 @@ int64_t ChunkEnd(int64_t r, int64_t records) {
   return r;
 }
 
+const KnownCounter* g_known = nullptr;
+
 }  // namespace
+
+KnownCounter::KnownCounter(int32_t counterRecord, int32_t counter, int32_t mainRecordsAtLeast)
+    : record_(counterRecord), counter_(counter), records_(mainRecordsAtLeast), previous_(g_known) {
+  g_known = this;
+}
+
+KnownCounter::~KnownCounter() { g_known = previous_; }
+
+bool KnownCounter::Get(int32_t counterRecord, int32_t& counter) {
+  if (g_reference) return false;
+  for (const KnownCounter* k = g_known; k != nullptr; k = k->previous_) {
+    if (k->record_ != counterRecord) continue;
+    if (!dataio::CounterFitsFile(k->counter_, k->records_)) return false;
+    counter = k->counter_;
+    return true;
+  }
+  return false;
+}
 
 void SetReferencePath(bool on) { g_reference = on; }
 bool ReferencePath() { return g_reference; }

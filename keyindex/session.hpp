@@ -36,6 +36,32 @@ struct Index;
 void SetReferencePath(bool on);
 bool ReferencePath();
 
+// What a writer's transaction knows of its ledger while it calls the
+// engine: the counter as stored (read and written through the handle that
+// holds the counter record's lock, so nobody else changes it meanwhile) and
+// a number of records its main file holds at least (seen by the transaction;
+// the file only grows). While one stands, an index update of that ledger
+// takes the counter from it instead of reading the record and the main
+// file's length again, when the counter fits that many records
+// (dataio::CounterFitsFile): then it fits the file as it is too, and the
+// update reads what it would have read. Not under the reference path.
+class KnownCounter {
+ public:
+  KnownCounter(int32_t counterRecord, int32_t counter, int32_t mainRecordsAtLeast);
+  ~KnownCounter();
+  KnownCounter(const KnownCounter&) = delete;
+  KnownCounter& operator=(const KnownCounter&) = delete;
+
+  // The counter of `counterRecord`, when one is known and fits.
+  static bool Get(int32_t counterRecord, int32_t& counter);
+
+ private:
+  int32_t record_;
+  int32_t counter_;
+  int32_t records_;
+  const KnownCounter* previous_;
+};
+
 // One file of the index, through the second-set handle of its slot.
 class IndexFile {
  public:

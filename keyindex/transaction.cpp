@@ -9,11 +9,12 @@
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/session.hpp"
 
 namespace keyindex {
 
 WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet)
-    : mainSlot_(fileSet.front()) {
+    : counterRecord_(counterRecord), mainSlot_(fileSet.front()) {
   bool opened = OpenSlot(dataslot::Second(dataslot::kKanri));
   for (int slot : fileSet) opened = opened && OpenSlot(dataslot::Second(slot));
   if (!opened) {
@@ -29,6 +30,7 @@ WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int>
     Fail(TxFailure::Read);
     return;
   }
+  storedCount_ = Count();
   CounterFits(mainSlot_, Count());
 }
 
@@ -52,7 +54,32 @@ bool WriterTransaction::Fail(TxFailure failure) {
 
 bool WriterTransaction::WriteCounter() {
   if (!Usable()) return false;
-  return lock_->Write(counter_, retry_) || Fail(TxFailure::Write);
+  if (!lock_->Write(counter_, retry_)) return Fail(TxFailure::Write);
+  storedCount_ = Count();
+  return true;
+}
+
+int32_t WriterTransaction::KnownRecords(int firstSetSlot) const {
+  for (const auto& [slot, records] : known_) {
+    if (slot == firstSetSlot) return records;
+  }
+  return -1;
+}
+
+void WriterTransaction::Saw(int firstSetSlot, int32_t records) {
+  for (auto& [slot, known] : known_) {
+    if (slot == firstSetSlot) {
+      known = std::max(known, records);
+      return;
+    }
+  }
+  known_.emplace_back(firstSetSlot, records);
+}
+
+template <typename Update>
+bool WriterTransaction::WithKnownCounter(Update&& update) {
+  const engine::KnownCounter known(counterRecord_, storedCount_, KnownRecords(mainSlot_));
+  return update();
 }
 
 void WriterTransaction::Unlock() {
@@ -69,8 +96,14 @@ template <typename T>
 bool WriterTransaction::Store(int firstSetSlot, int32_t recNo, const T& record) {
   if (!Usable()) return false;
   const int slot = dataslot::Second(firstSetSlot);
-  return (Fnc_PadRandomFile(static_cast<int16_t>(slot), recNo) && dataio::WriteRecord(slot, recNo, record, retry_)) ||
-         Fail(TxFailure::Write);
+  // Blank records go before a record past the end of the file; a length
+  // seen before that already reaches the record before it needs none.
+  const bool padded = KnownRecords(firstSetSlot) >= recNo - 1 || Fnc_PadRandomFile(static_cast<int16_t>(slot), recNo);
+  if (!padded || !dataio::WriteRecord(slot, recNo, record, retry_)) return Fail(TxFailure::Write);
+  // The file now reaches the record's used length, which counts as a record
+  // when it is at least a tenth of the slot.
+  if (sizeof(T) * 10 >= static_cast<std::size_t>(std::max(dataslot::RecordLength(slot), 1))) Saw(firstSetSlot, recNo);
+  return true;
 }
 
 int32_t WriterTransaction::Count() const { return counter_.KanriLong[0]; }
@@ -78,12 +111,14 @@ int32_t WriterTransaction::Count() const { return counter_.KanriLong[0]; }
 bool WriterTransaction::CounterFits(int firstSetSlot, int32_t counter) {
   int32_t records = 0;
   if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
+  Saw(firstSetSlot, records);
   return dataio::CounterFitsFile(counter, records) || Fail(TxFailure::Counter);
 }
 
 bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter) {
   int32_t records = 0;
   if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
+  Saw(firstSetSlot, records);
   return records <= counter || Fail(TxFailure::Counter);
 }
 
@@ -125,7 +160,7 @@ bool CustomerTransaction::WriteTokui(int32_t recNo, const Typ_Tokui& customer) {
 bool CustomerTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old,
                                     const Typ_TokuiSearchEntry& fresh) {
   if (!Usable()) return false;
-  return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, old, fresh); }) || Fail(TxFailure::Index);
 }
 
 bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh) {
@@ -170,7 +205,7 @@ bool ProductTransaction::WriteRecord(int32_t recNo, const Typ_Goods& product) {
 bool ProductTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry* old,
                                    const Typ_GoodsSearchEntry& fresh) {
   if (!Usable()) return false;
-  return Fnc_UpdateSearchIndexSyouhin(kind, recNo, old, fresh) || Fail(TxFailure::Index);
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexSyouhin(kind, recNo, old, fresh); }) || Fail(TxFailure::Index);
 }
 
 bool ProductTransaction::ReadMirror(int16_t kind, int32_t recNo, int32_t& slot) {
@@ -316,7 +351,7 @@ bool SlipTransaction::WriteHeader(int32_t recNo, Typ_DHead& head) {
 bool SlipTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old,
                                 const Typ_DHeadSearchEntry& fresh) {
   if (!Usable()) return false;
-  if (Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh)) return true;
+  if (WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh); })) return true;
   failedKind_ = kind;
   return Fail(TxFailure::Index);
 }

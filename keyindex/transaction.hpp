@@ -120,11 +120,23 @@ class WriterTransaction {
   bool NextRecordFree(int firstSetSlot, int32_t counter);
   // A stored record number: inside 1..Count().
   bool Stored(int32_t recNo);
+  // Calls `update` (an index update of this ledger) with what the
+  // transaction knows of the counter and the main file handed to the engine
+  // (keyindex::engine::KnownCounter), so that it does not read them again.
+  template <typename Update>
+  bool WithKnownCounter(Update&& update);
 
  private:
   bool OpenSlot(int slot);
+  // Records the file of `firstSetSlot` holds at least, as far as this
+  // transaction has seen (files only grow); -1 when it has not looked.
+  int32_t KnownRecords(int firstSetSlot) const;
+  void Saw(int firstSetSlot, int32_t records);
 
   std::vector<int> opened_;
+  std::vector<std::pair<int, int32_t>> known_;
+  int32_t counterRecord_;
+  int32_t storedCount_ = 0;  // KanriLong(0) as last read or written under the lock
   int mainSlot_;
   std::optional<dataio::RecordLock> lock_;
   Typ_Kanri counter_;
