@@ -3,6 +3,8 @@
 // block-record shift. Moves go through a byte-addressed handle of the file in
 // chunks of 100, 10 and 1 records (mirror values 1000, 100, 10 and 1), each
 // chunk read whole before it is written, the event loop let run before each.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -508,10 +510,29 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
   const int32_t n = pastLast ? last - slot + 1 : last - slot;
   const int32_t top = pastLast ? last : last - 1;
   if (Session* session = Session::For(ix)) {
-    // The entries slot..last in one read (their records are the ones whose
-    // mirror values move), the moving ones written one slot up in one write.
-    std::vector<RawEntry> entries;
     if (n > 0 && !session->table.Pad(top + 1, retry)) return false;
+    // Where slots slot..top + 1 lie in the mapping, the entries move there
+    // in one memmove; the records of slots slot..last are the ones whose
+    // mirror values move.
+    const uint64_t from = static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength;
+    const std::size_t span = static_cast<std::size_t>(std::max(top + 1, last) - slot + 1) * kSearchEntrySlotLength;
+    if (char* at = session->table.MappedRange(from, span, retry)) {
+      std::vector<int32_t> recNos(static_cast<std::size_t>(last - slot + 1));
+      for (std::size_t i = 0; i < recNos.size(); ++i) {
+        std::memcpy(&recNos[i], at + i * kSearchEntrySlotLength + ix.ledger.recNoOffset, sizeof(int32_t));
+      }
+      if (n > 0) {
+        Yield();
+        std::memmove(at + kSearchEntrySlotLength, at, static_cast<std::size_t>(n) * kSearchEntrySlotLength);
+        Observe({MoveTarget::Table, slot, n, slot + 1, true});
+      }
+      int32_t records = 0;
+      return ReadCounter(ix, records, retry) &&
+             AdjustMirror(ix, records, std::move(recNos), MirrorRule::Insert, slot, last, retry);
+    }
+    // Else the entries slot..last in one read, the moving ones written one
+    // slot up in one write.
+    std::vector<RawEntry> entries;
     if (!ReadSlots(*session, slot, last, entries, retry)) return false;
     if (n > 0) {
       Yield();

@@ -135,6 +135,11 @@ bool IndexFile::Write(uint64_t offset, const void* data, std::size_t len, dataio
   return true;
 }
 
+char* IndexFile::MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry) {
+  if (!Ready(retry) || map_ == nullptr || offset + len > size_ || offset + len > map_->Capacity()) return nullptr;
+  return map_->Data() + offset;
+}
+
 bool IndexFile::Pad(int32_t recordNo, dataio::Retry& retry) {
   int32_t present = 0;
   if (!Records(present, retry)) return false;

@@ -78,6 +78,9 @@ class IndexFile {
   int Slot() const { return slot_; }
   // The mapping in use this update, or nullptr.
   files::MappedFile* Mapping() const { return map_; }
+  // The bytes [offset, offset + len) in the mapping when all of them lie
+  // inside the file, for a change made where they lie; else nullptr.
+  char* MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry);
 
  private:
   bool Ready(dataio::Retry& retry);
