@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   libxlsxwriter-dev libicu-dev libkakasi2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
