@@ -895,6 +895,18 @@ TEST_F(KeyIndexTest, ReadersFindTheSameThroughMappingsAndThroughTheHandles) {
   EXPECT_NE(mapped.find("\n1 1 "), std::string::npos);  // the equal searches found something
 }
 
+// A table cut short behind the file layer's back (the layer refuses that
+// while any handle holds the file open) makes a mapped read meet pages past
+// the end: the search reads what is left through the handle instead of
+// ending the program.
+TEST_F(KeyIndexTest, ATableCutShortUnderTheReadersEndsNoProgram) {
+  for (int r = 1; r <= 300; ++r) ASSERT_TRUE(Store(kTokuiS1, r, nullptr, Number8(r)));
+  EXPECT_EQ(FindCustomer(Number8(250)), 250);  // mapped, its length known
+  std::filesystem::resize_file(DataFilePath[dataslot::kTokuiS1], 150 * 256);
+  EXPECT_EQ(FindCustomer(Number8(250)), 0);
+  EXPECT_EQ(FindCustomer(Number8(30)), 0);  // its block's last entry is gone
+}
+
 TEST_F(KeyIndexTest, ResetRefusesFilesAnotherProgramHoldsOpen) {
   const IndexUnderTest tokuis3{"TOKUIS3", 1, 2};
   const char* names[] = {"本店", "支店", "", "ＡＢＣ店", "abc"};

@@ -149,9 +149,13 @@ bool ReaderFile::Read(uint64_t offset, void* buffer, std::size_t len, dataio::Re
       auto* out = static_cast<char*>(buffer);
       const std::size_t present =
           offset >= size_ ? 0 : static_cast<std::size_t>(std::min<uint64_t>(len, size_ - offset));
-      std::memcpy(out, map.Data() + offset, present);
-      std::memset(out + present, 0, len - present);
-      return true;
+      if (files::CopyFromMapping(out, map.Data() + offset, present)) {
+        std::memset(out + present, 0, len - present);
+        return true;
+      }
+      // Cut short behind the file layer's back: the handle reads what is left.
+      mapped_ = false;
+      known_->serial = 0;
     }
   }
   return retry.Do([&](int16_t& err) { return fileio::ReadBytesAt(fileNo_, offset, buffer, len, false, err); });

@@ -1,11 +1,17 @@
 #include "platform/files/mapped_file.hpp"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
 
 #include "platform/files/file_io.hpp"
 
@@ -23,7 +29,53 @@ constexpr long kCephMagic = 0x00C36400;
 // Room to grow past the file's length before the file is mapped again.
 constexpr uint64_t kReserve = uint64_t{1} << 20;
 
+// The copy that a bus error leaves, or nullptr.
+sigjmp_buf* g_copyJump = nullptr;
+struct sigaction g_previousBus {};
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = g_copyJump) {
+    g_copyJump = nullptr;
+    siglongjmp(*jump, 1);
+  }
+  // Not a guarded copy: what was there before.
+  if ((g_previousBus.sa_flags & SA_SIGINFO) != 0 && g_previousBus.sa_sigaction != nullptr) {
+    g_previousBus.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (g_previousBus.sa_handler != SIG_DFL && g_previousBus.sa_handler != SIG_IGN &&
+      g_previousBus.sa_handler != nullptr) {
+    g_previousBus.sa_handler(signal);
+    return;
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void CatchBusErrors() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;  // no mask to restore after the jump
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, &g_previousBus) == 0;
+  }();
+  (void)installed;
+}
+
 }  // namespace
+
+bool CopyFromMapping(void* to, const char* from, std::size_t len) {
+  CatchBusErrors();
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  g_copyJump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, len);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_copyJump = nullptr;
+  return true;
+}
 
 bool OnLocalFileSystem(const std::string& path) {
   struct statfs fs {};

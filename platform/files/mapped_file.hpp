@@ -59,6 +59,11 @@ class MappedFile {
   bool remoteKnown_ = false;
 };
 
+// Copies bytes out of a mapping; false, instead of the bus error that ends
+// the program, when a page of them lies past the end of the file (the file
+// was cut short behind the file layer's back). Single thread.
+bool CopyFromMapping(void* to, const char* from, std::size_t len);
+
 // Whether the file system that holds `path` is a local one (not NFS, SMB,
 // CIFS or a FUSE mount).
 bool OnLocalFileSystem(const std::string& path);
