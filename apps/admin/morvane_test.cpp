@@ -100,6 +100,7 @@ TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
   EXPECT_EQ(registerButton->text(), QStringLiteral("登録[F7]"));
   EXPECT_FALSE(window->ActionOf(form.MENU_BackUp)->isEnabled());
   EXPECT_TRUE(window->ActionOf(form.MENU_DATA_INIT)->isVisible());
+  EXPECT_TRUE(window->ActionOf(form.Menu_GetData)->isEnabled());
 
   const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("Morvane.png"));
   ASSERT_TRUE(window->ClientArea()->grab().save(path, "PNG"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "apps/admin/import/import_screen.hpp"
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/admin_common.hpp"
@@ -124,7 +125,7 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   AddMenu(MENU_HELP_SUB, "MENU_HELP_SUB", &MENU_HELP).SetCaption("バージョン情報(&V)...");
   // The data-maintenance screens come with their own work; until then their
   // items are shown but cannot be chosen.
-  for (forms::Menu* m : {&MENU_BackUp, &MENU_BackUp2, &Menu_GetData}) m->SetEnabled(false);
+  for (forms::Menu* m : {&MENU_BackUp, &MENU_BackUp2}) m->SetEnabled(false);
 
   OnLoad = [this] { Form_Load(); };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
@@ -160,6 +161,7 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   MENU_SETKEY.OnClick = settings(SettingsScreen::FunctionKeys);
   Menu_SeikyuDaySet.OnClick = settings(SettingsScreen::InvoiceDate);
   MENU_DATA_INIT.OnClick = [this] { ShowDataInit(); };
+  Menu_GetData.OnClick = [this] { ShowImport(); };
   Menu_SearchReNew.OnClick = [this] { ShowSearchKeyReNew(); };
   MENU_HELP1.OnClick = [this] { ShowHelp(); };
   MENU_HELP_SUB.OnClick = [this] { ShowAbout(); };
@@ -450,6 +452,12 @@ bool SFrm_Main::Fnc_SetNextFocus(int index) {
 void SFrm_Main::ShowDataInit() {
   if (!Fnc_CheckKanriFile()) return;
   SFrm_Sub01 form(Ui());
+  form.Show(forms::vbModal);
+}
+
+void SFrm_Main::ShowImport() {
+  if (!Fnc_CheckKanriFile()) return;
+  SFrm_Sub13 form(Ui());
   form.Show(forms::vbModal);
 }
 

@@ -83,6 +83,7 @@ class SFrm_Main : public forms::Form {
   void Browse();
   void HideDataInit();
   void ShowDataInit();
+  void ShowImport();
   void ShowSearchKeyReNew();
   void ShowHelp();
   void ShowAbout();

@@ -352,7 +352,8 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   EditRecord(LedgerPath(), KanriRecOption, [](Typ_Kanri& r) { r.KanriByte[kDataVersionByte] = 1; });
   WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
   for (forms::Menu* item : {&form.MENU_DenpyoInput, &form.MENU_ItemMove, &form.MENU_IME, &form.MENU_InputKind,
-                            &form.WriteInfo, &form.MENU_SETKEY, &form.Menu_SeikyuDaySet, &form.Menu_SearchReNew}) {
+                            &form.WriteInfo, &form.MENU_SETKEY, &form.Menu_SeikyuDaySet, &form.Menu_SearchReNew,
+                            &form.Menu_GetData}) {
     ui.ExpectMessage("データのバージョンが違います。\r\nデータ用フォルダを変更し、<登録>を先に行って下さい。",
                      MsgKind::Plain);
     User(form).Menu(*item);
@@ -369,6 +370,12 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   });
   User(form).Menu(form.Menu_SearchReNew);
   ui.Verify();
+  ui.ExpectModal("SFrm_Sub13", [](forms::Form& screen) {
+    EXPECT_EQ(screen.Caption(), "外部データ取り込み");
+    EXPECT_TRUE(screen.Unload());
+  });
+  User(form).Menu(form.Menu_GetData);
+  ui.Verify();
   // The version dialog carries the main form's caption.
   ui.ExpectModal<SFrm_About>("SFrm_About", [&](SFrm_About& about) {
     EXPECT_EQ(about.Caption(), form.Caption() + " のバージョン情報");
@@ -377,7 +384,7 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   User(form).Menu(form.MENU_HELP_SUB);
   ui.Verify();
   // The data-maintenance items are there but cannot be chosen yet.
-  for (forms::Menu* item : {&form.MENU_BackUp, &form.MENU_BackUp2, &form.Menu_GetData}) {
+  for (forms::Menu* item : {&form.MENU_BackUp, &form.MENU_BackUp2}) {
     EXPECT_TRUE(item->Visible());
     EXPECT_FALSE(item->Enabled());
   }

@@ -1,0 +1,590 @@
+#include "apps/admin/import/import_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_lock.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
+#include "keyindex/keyindex.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/forms/user.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using forms::User;
+
+const char* const kFilter = "CSVファイル (*.CSV)|*.CSV|全てのファイル (*.*)|*.*";
+const char* const kInUse =
+    "初期化中にエラーが発生しました。\r\nファイルが使用中の可能性があります。\r\n再度、取り込みを行って下さい。";
+const char* const kDone = "データを取り込みました。";
+const char* const kFailed = "データの取り込みに失敗しました。";
+const char* const kRebuildNeeded = "データの取り込みに失敗しました。\r\n検索キー再構築を行って下さい。";
+const char* const kNoFile = "ファイルを指定してください。";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Path(int slot) { return DataFilePath[static_cast<std::size_t>(slot)]; }
+
+class ImportScreen : public ::testing::Test {
+ protected:
+  ImportScreen() {
+    programs_ = ledgers_.Folder().Root() / "bin";
+    fs::create_directories(programs_);
+    ui_.SetProgramFolder(programs_.string());
+    ui_.SetExeName("Morvane");
+    std::string folder = ledgers_.Folder().DataDir();
+    folder.pop_back();
+    WriteIni(folder);
+    FKeyTable = Fnc_GetBlankFKeyTable();
+    Fnc_SetDefaultFKeyTable(FKeyTable);
+  }
+
+  void WriteIni(const std::string& folder) {
+    std::ofstream(programs_ / "CommonV4.INI", std::ios::binary) << "[FILE]\r\n" << cp932::Encode("FOLDER=" + folder)
+                                                                 << "\r\n";
+  }
+
+  // Five products and five customers, numbered 1 to 5, with their tables.
+  void Fill() {
+    for (int i = 1; i <= 5; ++i) {
+      ledgers_.AddProduct(std::to_string(i), "品" + std::to_string(i));
+      ledgers_.AddCustomer(std::to_string(i), "社", "店" + std::to_string(i));
+    }
+    // The screen works as Morvane does: no ledger file of its own open.
+    Fnc_CloseAllFiles();
+  }
+
+  // Every file of the data folder, for "nothing changed".
+  std::map<std::string, std::string> Folder() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(ledgers_.Folder().DataDir())) {
+      files[entry.path().filename().string()] = Bytes(entry.path().string());
+    }
+    return files;
+  }
+
+  static Typ_Kanri ReadKanri(int32_t recordNo) {
+    dataio::OpenSlot(dataslot::kKanri);
+    dataio::Retry retry;
+    Typ_Kanri rec;
+    EXPECT_TRUE(dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry)) << recordNo;
+    dataio::CloseSlot(dataslot::kKanri);
+    return rec;
+  }
+  template <class Change>
+  static void EditKanri(int32_t recordNo, Change change) {
+    dataio::OpenSlot(dataslot::kKanri);
+    dataio::Retry retry;
+    Typ_Kanri rec;
+    ASSERT_TRUE(dataio::ReadRecord(dataslot::kKanri, recordNo, rec, retry));
+    change(rec);
+    ASSERT_TRUE(dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry));
+    dataio::CloseSlot(dataslot::kKanri);
+  }
+
+  fixture::Ledgers ledgers_;
+  testui::ScriptedUi ui_;
+  fs::path programs_;
+};
+
+TEST_F(ImportScreen, LoadsItsSettingsAndCaptionsAndChoosesTheFile) {
+  EditKanri(KanriRecOption, [](Typ_Kanri& r) {
+    r.KanriByte[kanri_option::kGoodsFixedDigits] = 1;
+    r.KanriByte[kanri_option::kGoodsDigits] = 4;
+    r.KanriByte[kanri_option::kTokuiFixedDigits] = 0;
+    r.KanriByte[kanri_option::kTokuiDigits] = 6;
+  });
+  Fnc_CloseAllFiles();
+  SFrm_Sub13 form(ui_);
+  form.Show();
+  EXPECT_EQ(form.Caption(), "外部データ取り込み");
+  EXPECT_EQ(form.Command1.Caption(), "参照[F8]");
+  EXPECT_EQ(form.Command2[0].Caption(), "取り込み[F7]");
+  EXPECT_EQ(form.Command2[1].Caption(), "戻る[ESC]");
+  ASSERT_EQ(form.Combo1.ListCount(), 2);
+  EXPECT_EQ(form.Combo1.List(0), "商品");
+  EXPECT_EQ(form.Combo1.List(1), "得意先");
+  EXPECT_EQ(form.Combo1.ListIndex(), 0);
+  EXPECT_TRUE(form.Fill(SFrm_Sub13::kProducts).zeroFill);
+  EXPECT_EQ(form.Fill(SFrm_Sub13::kProducts).width, 4);
+  EXPECT_FALSE(form.Fill(SFrm_Sub13::kCustomers).zeroFill);
+  EXPECT_EQ(form.Fill(SFrm_Sub13::kCustomers).width, 6);
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+  EXPECT_EQ(form.Text1.ToolTipText(), "外部データファイルをフルパス名で入力します。");
+
+  // The key of 参照 opens the dialog on the box's path; a cancel puts back the
+  // file the dialog last returned, not what was typed since.
+  User user(form);
+  form.Text1.SetText("  /srv/in/start.csv ");
+  ui_.ExpectOpenFile(std::string("/srv/in/商品.CSV "));
+  user.Press(forms::vbKeyF8);
+  ui_.Verify();
+  EXPECT_EQ(ui_.LastOpenFileFilter(), kFilter);
+  EXPECT_EQ(ui_.LastOpenFileStart(), "/srv/in/start.csv");
+  EXPECT_EQ(form.Text1.Text(), "/srv/in/商品.CSV");
+  form.Text1.SetText("/srv/in/typed.csv");
+  ui_.ExpectOpenFile(std::nullopt);
+  user.Click(form.Command1);
+  ui_.Verify();
+  EXPECT_EQ(form.Text1.Text(), "/srv/in/商品.CSV");
+
+  // A drop takes the first file; a drop of nothing leaves the box.
+  user.Drop(form.Text1, {"/mnt/a.csv", "/mnt/b.csv"});
+  EXPECT_EQ(form.Text1.Text(), "/mnt/a.csv");
+  user.Drop(form.Text1, {});
+  EXPECT_EQ(form.Text1.Text(), "/mnt/a.csv");
+
+  // The keys of the slots the screen leaves alone do nothing; Esc closes.
+  for (int16_t key : {forms::vbKeyF2, forms::vbKeyF9, forms::vbKeyF10, forms::vbKeyF12}) user.Press(key);
+  EXPECT_TRUE(form.IsLoaded());
+  user.Press(forms::vbKeyEscape);
+  EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST_F(ImportScreen, ALedgerThatCannotBeOpenedLeavesThePlainCaptions) {
+  const fs::path broken = ledgers_.Folder().Root() / "broken";
+  fs::create_directories(broken / "KANRI.QRV");
+  WriteIni(broken.string());
+  SFrm_Sub13 form(ui_);
+  ui_.ExpectMessage("管理ファイルのオープンに失敗しました。", MsgKind::Critical);
+  form.Show();
+  ui_.Verify();
+  EXPECT_EQ(form.Command1.Caption(), "参照");
+  EXPECT_EQ(form.Command2[0].Caption(), "取り込み");
+  EXPECT_EQ(form.Command2[1].Caption(), "戻る");
+  EXPECT_FALSE(form.Fill(SFrm_Sub13::kProducts).zeroFill);
+  EXPECT_EQ(form.Fill(SFrm_Sub13::kCustomers).width, 0);
+  form.Discard();
+}
+
+// The management-ledger records a preparation may reset, marked so that a
+// reset (ten counters 0, the rest kept) and an untouched record differ.
+constexpr int32_t kMarkedRecords[] = {2, 3, 25, 26, 27, 28, 29, 30, 31};
+
+void MarkRecords() {
+  dataio::OpenSlot(dataslot::kKanri);
+  dataio::Retry retry;
+  for (int32_t r : kMarkedRecords) {
+    Typ_Kanri rec;
+    ASSERT_TRUE(dataio::ReadRecord(dataslot::kKanri, r, rec, retry));
+    rec.KanriName[1].Set("印" + std::to_string(r));
+    for (int i = 0; i < 10; ++i) rec.KanriLong2[i] = 100 + r;
+    rec.KanriByte[7] = static_cast<uint8_t>(r);
+    rec.KanriLong[9] = 900 + r;
+    ASSERT_TRUE(dataio::WriteRecord(dataslot::kKanri, r, rec, retry));
+  }
+  dataio::CloseSlot(dataslot::kKanri);
+}
+
+TEST_F(ImportScreen, DataInitDeletesAndResetsWhatEachModeLists) {
+  struct Case {
+    int32_t kind;
+    int32_t mode;
+    std::set<std::string> deleted;
+    std::set<int32_t> reset;
+  };
+  const std::set<std::string> goodsTables = {"GOODSS1.QRV",  "GOODSS2.QRV",  "GOODSS3.QRV",  "GOODSS4.QRV",
+                                             "GOODSS1M.QRV", "GOODSS2M.QRV", "GOODSS3M.QRV", "GOODSS4M.QRV",
+                                             "GOODSS1S.QRV", "GOODSS2S.QRV", "GOODSS3S.QRV", "GOODSS4S.QRV"};
+  const std::set<std::string> tokuiTables = {"TOKUIS1.QRV",  "TOKUIS2.QRV",  "TOKUIS3.QRV",
+                                             "TOKUIS1M.QRV", "TOKUIS2M.QRV", "TOKUIS3M.QRV",
+                                             "TOKUIS1S.QRV", "TOKUIS2S.QRV", "TOKUIS3S.QRV"};
+  const auto without1 = [](std::set<std::string> files, const char* s1, const char* m1, const char* b1) {
+    for (const char* f : {s1, m1, b1}) files.erase(f);
+    return files;
+  };
+  auto with = [](std::set<std::string> files, std::initializer_list<const char*> more) {
+    for (const char* f : more) files.insert(f);
+    return files;
+  };
+  const Case cases[] = {
+      {SFrm_Sub13::kProducts, 3, without1(goodsTables, "GOODSS1.QRV", "GOODSS1M.QRV", "GOODSS1S.QRV"), {26, 27, 28}},
+      {SFrm_Sub13::kProducts, 1, with(goodsTables, {"GOODS.QRV"}), {3, 25, 26, 27, 28}},
+      {SFrm_Sub13::kProducts, 2, goodsTables, {25, 26, 27, 28}},
+      {SFrm_Sub13::kCustomers, 1, with(tokuiTables, {"TOKUI.QRV", "TOKUI2.QRV"}), {2, 29, 30, 31}},
+      {SFrm_Sub13::kCustomers, 2, tokuiTables, {29, 30, 31}},
+      {SFrm_Sub13::kCustomers, 3, without1(tokuiTables, "TOKUIS1.QRV", "TOKUIS1M.QRV", "TOKUIS1S.QRV"), {30, 31}},
+  };
+  Fill();
+  SFrm_Sub13 form(ui_);
+  form.Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " mode " + std::to_string(c.mode));
+    // Every file present again, the records marked.
+    ledgers_.Folder().OpenAll();
+    Fnc_CloseAllFiles();
+    MarkRecords();
+    const auto before = Folder();
+    std::map<int32_t, Typ_Kanri> records;
+    for (int32_t r : kMarkedRecords) records[r] = ReadKanri(r);
+
+    rebuild::HeldLock lock;
+    EXPECT_TRUE(form.Fnc_DataInit(c.kind, c.mode, &lock));
+    // Only the final preparation hands its lock on.
+    EXPECT_EQ(lock != nullptr, c.mode == 2);
+    if (lock) {
+      EXPECT_TRUE(lock->Held());
+      fixture::OtherHandle other(dataslot::kKanri);
+      EXPECT_FALSE(other.Lock(c.kind == SFrm_Sub13::kProducts ? KanriRecGoods : KanriRecTokui));
+      lock.reset();
+      dataio::CloseSlot(dataslot::Second(dataslot::kKanri));
+    }
+    EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+    EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
+    const auto after = Folder();
+    for (const auto& [name, bytes] : before) {
+      if (name == "KANRI.QRV") continue;  // its records are compared below
+      if (c.deleted.count(name) != 0) {
+        EXPECT_EQ(after.count(name), 0u) << name;
+      } else {
+        EXPECT_TRUE(after.count(name) != 0 && after.at(name) == bytes) << name;
+      }
+    }
+    for (int32_t r : kMarkedRecords) {
+      const Typ_Kanri now = ReadKanri(r);
+      Typ_Kanri want = records[r];
+      if (c.reset.count(r) != 0) {
+        for (auto& v : want.KanriLong) v = 0;
+      }
+      EXPECT_EQ(std::memcmp(&now, &want, sizeof now), 0) << "record " << r;
+    }
+  }
+  form.Discard();
+}
+
+TEST_F(ImportScreen, DataInitChangesNothingWhileAFileOrTheCounterIsHeld) {
+  Fill();
+  SFrm_Sub13 form(ui_);
+  form.Show();
+  const auto before = Folder();
+  {
+    // A program with TOKUIS2M open: every mode refuses; the in-use message
+    // only where the import has not written yet.
+    fixture::OtherHandle other(dataslot::kTokuiS1M + 1);
+    for (int32_t mode : {1, 3}) {
+      ui_.ExpectMessage(kInUse, MsgKind::Critical);
+      EXPECT_FALSE(form.Fnc_DataInit(SFrm_Sub13::kCustomers, mode));
+      ui_.Verify();
+    }
+    ledgers_.Folder().waits.clear();
+    EXPECT_FALSE(form.Fnc_DataInit(SFrm_Sub13::kCustomers, 2));
+    EXPECT_EQ(ledgers_.Folder().waits.size(), 11u);
+  }
+  {
+    // Another workstation writing a product.
+    fixture::OtherHandle other(dataslot::kKanri);
+    ASSERT_TRUE(other.Lock(KanriRecGoods));
+    ui_.ExpectMessage(kInUse, MsgKind::Critical);
+    EXPECT_FALSE(form.Fnc_DataInit(SFrm_Sub13::kProducts, 1));
+    ui_.Verify();
+    // Without the initialise option the import appends to what is there.
+    EXPECT_TRUE(form.Fnc_DataInit(SFrm_Sub13::kProducts, 3));
+    ledgers_.Folder().waits.clear();
+    rebuild::HeldLock lock;
+    EXPECT_FALSE(form.Fnc_DataInit(SFrm_Sub13::kProducts, 2, &lock));
+    EXPECT_EQ(lock, nullptr);
+    EXPECT_EQ(ledgers_.Folder().waits.size(), 11u);
+  }
+  EXPECT_TRUE(Folder() == before);
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+  EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
+  form.Discard();
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs.
+
+class ImportRun : public ImportScreen {
+ protected:
+  // A CSV file of the given lines (UTF-8 here, CP932 in the file, CR LF ends).
+  std::string Csv(const std::vector<std::string>& lines, const std::string& name = "in.csv") {
+    const fs::path path = ledgers_.Folder().Root() / name;
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << cp932::Encode(line) << "\r\n";
+    return path.string();
+  }
+
+  // The screen with the kind, the file and the options set.
+  std::unique_ptr<SFrm_Sub13> Open(int32_t kind, const std::string& file, bool init, bool autoNumber,
+                                   bool skipFirst) {
+    auto form = std::make_unique<SFrm_Sub13>(ui_);
+    form->Show();
+    form->Combo1.SetListIndex(kind);
+    form->Text1.SetText(file);
+    form->Check1.SetValue(init ? forms::vbChecked : forms::vbUnchecked);
+    form->Check2.SetValue(autoNumber ? forms::vbChecked : forms::vbUnchecked);
+    form->Check3.SetValue(skipFirst ? forms::vbChecked : forms::vbUnchecked);
+    return form;
+  }
+
+  void ExpectQuestion(int32_t kind, MsgResult answer = MsgResult::Yes) {
+    ui_.ExpectMsgBox(std::string(kind == SFrm_Sub13::kProducts ? "商品" : "得意先") +
+                         "データを取り込みます。\r\nよろしいですか？",
+                     MsgKind::Plain, MsgButtons::YesNo, answer, MsgResult::No);
+  }
+
+  // Starts the run with the key of 取り込み and checks the messages.
+  void Run(SFrm_Sub13& form) {
+    User(form).Press(forms::vbKeyF7);
+    ui_.Verify();
+    EXPECT_FALSE(form.Busy());
+    EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+    EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
+    EXPECT_EQ(FileNoTable[dataslot::kGoods], 0);
+    EXPECT_EQ(FileNoTable[dataslot::kTokui], 0);
+  }
+
+  std::vector<Typ_Goods> Goods() {
+    std::vector<Typ_Goods> goods;
+    dataio::OpenSlot(dataslot::kGoods);
+    int32_t count = 0;
+    EXPECT_TRUE(dataio::RecordCount(dataslot::kGoods, count));
+    dataio::Retry retry;
+    for (int32_t r = 1; r <= count; ++r) {
+      Typ_Goods g;
+      EXPECT_TRUE(dataio::ReadRecord(dataslot::kGoods, r, g, retry));
+      goods.push_back(g);
+    }
+    dataio::CloseSlot(dataslot::kGoods);
+    return goods;
+  }
+
+  // Every table of the kind passes the checker and holds `entries` entries.
+  void ExpectIndexed(int32_t kind, int entries) {
+    ledgers_.Folder().OpenAll();
+    const int16_t tables = kind == SFrm_Sub13::kProducts ? kGoodsIndexCount : kTokuiIndexCount;
+    for (int16_t k = 0; k < tables; ++k) {
+      keyindex::IndexReport report;
+      const bool read = kind == SFrm_Sub13::kProducts ? Fnc_CheckSearchIndexSyouhin(k, report, 0)
+                                                      : Fnc_CheckSearchIndexTokuisaki(k, report, 0);
+      EXPECT_TRUE(read && report.Ok()) << kind << " " << k;
+      EXPECT_EQ(report.entries, entries) << kind << " " << k;
+    }
+    Fnc_CloseAllFiles();
+  }
+};
+
+const char* const kGoodsHeader = "商品№,品名,規格,商品コード1,商品コード2,色,入り数,サイズ,単位,原単価,売単価";
+
+TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
+  Fill();
+  const std::string file = Csv({kGoodsHeader, "10,鉛筆,HB,4901234567894,,黒,12,S,本,50,80",
+                                "11,,,4901,,,,,,,", "abc,消しゴム,,,,,,,,,", "12,,A4,,,,1.5,,冊,0.5,120",
+                                "10,重複,,,,,,,,,"});
+  auto form = Open(SFrm_Sub13::kProducts, file, true, false, true);
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  const std::vector<Typ_Goods> goods = Goods();
+  ASSERT_EQ(goods.size(), 2u);
+  EXPECT_EQ(goods[0].SyouhinNo.Text(), "10");
+  EXPECT_EQ(goods[0].Hinmei.Text(), "鉛筆");
+  EXPECT_EQ(goods[1].SyouhinNo.Text(), "12");
+  EXPECT_EQ(goods[1].Kikaku.Text(), "A4");
+  EXPECT_EQ(ReadKanri(KanriRecGoods).KanriLong[0], 2);
+  ExpectIndexed(SFrm_Sub13::kProducts, 2);
+  // The customers were not touched.
+  ExpectIndexed(SFrm_Sub13::kCustomers, 5);
+  EXPECT_EQ(form->Label3.Caption(), "商品検索キー再構築中(100%)");
+  EXPECT_EQ(form->ProgressBar1.Value(), 2);
+  form->Discard();
+}
+
+TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) {
+  Fill();
+  const std::string file = Csv({"x,鉛筆", "", "y,ノート"});
+  auto form = Open(SFrm_Sub13::kProducts, file, false, true, false);
+  std::vector<std::string> progress;
+  ui_.OnDoEvents([&](int) {
+    if (progress.empty() || progress.back() != form->Label3.Caption()) progress.push_back(form->Label3.Caption());
+  });
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  // Line 1 is offered 1, taken: written as 6; the empty line uses up 7; line 3
+  // gets 8.
+  const std::vector<Typ_Goods> goods = Goods();
+  ASSERT_EQ(goods.size(), 7u);
+  EXPECT_EQ(goods[4].SyouhinNo.Text(), "5");
+  EXPECT_EQ(goods[5].SyouhinNo.Text(), "6");
+  EXPECT_EQ(goods[5].Hinmei.Text(), "鉛筆");
+  EXPECT_EQ(goods[6].SyouhinNo.Text(), "8");
+  EXPECT_EQ(ReadKanri(KanriRecGoods).KanriLong[0], 7);
+  ExpectIndexed(SFrm_Sub13::kProducts, 7);
+  ASSERT_GE(progress.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4),
+            (std::vector<std::string>{"データ取り込み中(1)", "データ取り込み中(2)", "データ取り込み中(3)", "検索キー構築中"}));
+  form->Discard();
+}
+
+TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChanges) {
+  Fill();
+  const auto before = Folder();
+  std::string line = "20,東邦商事,本店,1234,,,,,,,,,,,20,当月,25,○,10,売価金額,○,";
+  const std::string file = Csv({line, line, "21,東邦商事,支店,,,,,,,,,,,,20,1ヶ月,25,○,10,売価金額,○,", line});
+  auto form = Open(SFrm_Sub13::kCustomers, file, true, false, false);
+  ExpectQuestion(SFrm_Sub13::kCustomers);
+  ui_.ExpectMessage("取り込みデータの 3 行目が不正です。\r\nデータは変更されていません。", MsgKind::Critical);
+  ui_.ExpectMessage(kFailed);
+  Run(*form);
+  EXPECT_TRUE(Folder() == before);
+  form->Discard();
+}
+
+TEST_F(ImportRun, FilesOrACounterInUseStopTheRunWithNothingChanged) {
+  Fill();
+  const auto before = Folder();
+  const std::string customers = Csv({"20,東邦商事,本店"}, "c.csv");
+  const std::string products = Csv({"20,鉛筆"}, "g.csv");
+  {
+    fixture::OtherHandle other(dataslot::kTokuiS1M + 1);  // TOKUIS2M.QRV
+    auto form = Open(SFrm_Sub13::kCustomers, customers, true, false, false);
+    ExpectQuestion(SFrm_Sub13::kCustomers);
+    ui_.ExpectMessage(kInUse, MsgKind::Critical);
+    ui_.ExpectMessage(kFailed);
+    Run(*form);
+    form->Discard();
+  }
+  {
+    fixture::OtherHandle other(dataslot::kKanri);
+    ASSERT_TRUE(other.Lock(KanriRecGoods));
+    auto form = Open(SFrm_Sub13::kProducts, products, true, false, false);
+    ExpectQuestion(SFrm_Sub13::kProducts);
+    ui_.ExpectMessage(kInUse, MsgKind::Critical);
+    ui_.ExpectMessage(kFailed);
+    Run(*form);
+    form->Discard();
+  }
+  EXPECT_TRUE(Folder() == before);
+}
+
+TEST_F(ImportRun, NoFileAnEmptyFileAndNoToTheQuestion) {
+  Fill();
+  const auto before = Folder();
+  const std::string file = Csv({"20,鉛筆"});
+  for (const std::string& path : {std::string("  "), file + ".missing", ledgers_.Folder().Root().string()}) {
+    auto form = Open(SFrm_Sub13::kProducts, path, true, false, false);
+    ExpectQuestion(SFrm_Sub13::kProducts);
+    ui_.ExpectMessage(kNoFile);
+    ui_.ExpectMessage(kFailed);
+    Run(*form);
+    form->Discard();
+  }
+  {
+    auto form = Open(SFrm_Sub13::kProducts, file, true, false, false);
+    ExpectQuestion(SFrm_Sub13::kProducts, MsgResult::No);
+    User(*form).Click(form->Command2[0]);
+    ui_.Verify();
+    form->Discard();
+  }
+  EXPECT_TRUE(Folder() == before);
+
+  // An empty file rebuilds the tables of the kind from the ledger as it is.
+  for (int slot : {dataslot::kGoodsS1 + 1, dataslot::kGoodsS1M + 3}) fs::remove(Path(slot));
+  const std::string empty = Csv({}, "empty.csv");
+  auto form = Open(SFrm_Sub13::kProducts, empty, false, false, false);
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  EXPECT_EQ(Goods().size(), 5u);
+  ExpectIndexed(SFrm_Sub13::kProducts, 5);
+  form->Discard();
+}
+
+TEST_F(ImportRun, TheButtonsKeysAndCloseBoxDoNothingDuringARun) {
+  const std::string file = Csv({"1,鉛筆", "2,ノート", "3,定規"});
+  auto form = Open(SFrm_Sub13::kProducts, file, true, false, false);
+  int pressed = 0;
+  ui_.OnDoEvents([&](int) {
+    if (pressed++ != 0) return;
+    User user(*form);
+    EXPECT_TRUE(form->Busy());
+    user.Click(form->Command2[0]);
+    user.Press(forms::vbKeyF7);
+    user.Click(form->Command1);
+    user.Press(forms::vbKeyF8);
+    user.Click(form->Command2[1]);
+    user.Press(forms::vbKeyEscape);
+    user.Close();
+    EXPECT_TRUE(form->IsLoaded());
+  });
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  EXPECT_EQ(Goods().size(), 3u);
+  EXPECT_TRUE(form->IsLoaded());
+  User(*form).Press(forms::vbKeyEscape);
+  EXPECT_FALSE(form->IsLoaded());
+}
+
+TEST_F(ImportRun, ALineNotWrittenOrAFinalPreparationRefusedFailsTheRun) {
+  Fill();
+  const std::string file = Csv({"10,鉛筆", "11,ノート", "12,定規"});
+  // Another workstation holds the counter while line 2 is written: that line
+  // is lost, the others are written and indexed, and the run says it failed.
+  {
+    auto form = Open(SFrm_Sub13::kProducts, file, false, false, false);
+    std::unique_ptr<fixture::OtherHandle> other;
+    ui_.OnDoEvents([&](int) {
+      const std::string caption = form->Label3.Caption();
+      if (caption == "データ取り込み中(2)" && !other) {
+        other = std::make_unique<fixture::OtherHandle>(dataslot::kKanri);
+        EXPECT_TRUE(other->Lock(KanriRecGoods));
+      } else if (caption == "データ取り込み中(3)") {
+        other.reset();
+      }
+    });
+    ExpectQuestion(SFrm_Sub13::kProducts);
+    ui_.ExpectMessage(kFailed);
+    Run(*form);
+    const std::vector<Typ_Goods> goods = Goods();
+    ASSERT_EQ(goods.size(), 7u);
+    EXPECT_EQ(goods[5].SyouhinNo.Text(), "10");
+    EXPECT_EQ(goods[6].SyouhinNo.Text(), "12");
+    ExpectIndexed(SFrm_Sub13::kProducts, 7);
+    form->Discard();
+  }
+  // The counter held from the last line on: the final preparation waits its
+  // budget, then asks for a rebuild of the search keys.
+  {
+    auto form = Open(SFrm_Sub13::kProducts, Csv({"20,消しゴム"}, "b.csv"), false, false, false);
+    std::unique_ptr<fixture::OtherHandle> other;
+    ui_.OnDoEvents([&](int) {
+      if (form->Label3.Caption() == "検索キー構築中" && !other) {
+        other = std::make_unique<fixture::OtherHandle>(dataslot::kKanri);
+        EXPECT_TRUE(other->Lock(KanriRecGoods));
+      }
+    });
+    ledgers_.Folder().waits.clear();
+    ExpectQuestion(SFrm_Sub13::kProducts);
+    ui_.ExpectMessage(kRebuildNeeded);
+    Run(*form);
+    EXPECT_EQ(ledgers_.Folder().waits.size(), 11u);
+    other.reset();
+    EXPECT_EQ(Goods().size(), 8u);
+    form->Discard();
+  }
+}
+
+}  // namespace
