@@ -513,6 +513,7 @@ TEST_F(ImportRun, NoFileAnEmptyFileAndNoToTheQuestion) {
 }
 
 TEST_F(ImportRun, TheButtonsKeysAndCloseBoxDoNothingDuringARun) {
+  Fnc_CloseAllFiles();
   const std::string file = Csv({"1,鉛筆", "2,ノート", "3,定規"});
   auto form = Open(SFrm_Sub13::kProducts, file, true, false, false);
   int pressed = 0;
