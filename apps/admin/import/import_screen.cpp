@@ -269,20 +269,31 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
     ~KanriFiles() { CloseSlots(dataslot::kKanriSet); }
   } kanriFiles;
   Fnc_OpenKanriFiles();
+  // The writer's handles stay open from the first line to the last (the
+  // writer uses them and leaves them open), sparing two file sets opened and
+  // closed per line; every write still reads what it changes afresh under
+  // its own lock of the counter record.
   if (kind == kCustomers) {
     Fnc_OpenCustomerFiles();
+    Fnc_OpenCustomerFiles2();
   } else {
     Fnc_OpenSyouhinFiles();
+    Fnc_OpenSyouhinFiles2();
   }
+  Fnc_OpenKanriFile2();
   bool written = false;
   try {
     written = WriteLines(kind, autoNumber, lines);
   } catch (...) {
     written = false;
   }
+  // Closed before the final preparation claims the files.
+  Fnc_CloseKanriFile2();
   if (kind == kCustomers) {
+    Fnc_CloseCustomerFiles2();
     Fnc_CloseCustomerFiles();
   } else {
+    Fnc_CloseSyouhinFiles2();
     Fnc_CloseSyouhinFiles();
   }
   // From here on the ledger holds the imported records: a failure asks for a
