@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/admin/import/import_screen.hpp"
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "apps/admin/main/main_form.hpp"
+#include "common/data/fkeys.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/qtview/form_window.hpp"
@@ -155,6 +157,35 @@ TEST(MorvaneWindow, FolderBrowserOfF8ShowsJapaneseButtons) {
 
   EXPECT_EQ(title, QStringLiteral("フォルダを選択して下さい。"));
   EXPECT_EQ(buttons, (QStringList{QStringLiteral("選択(&C)"), QStringLiteral("キャンセル")}));
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MorvaneWindow, ImportScreenShowsItsControlsInARealWindow) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
+  FKeyTable = Fnc_GetBlankFKeyTable();
+  Fnc_SetDefaultFKeyTable(FKeyTable);
+  SFrm_Sub13 form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("外部データ取り込み"));
+  for (auto [button, text] : {std::pair{&form.Command1, "参照[F8]"}, std::pair{&form.Command2[0], "取り込み[F7]"},
+                              std::pair{&form.Command2[1], "戻る[ESC]"}}) {
+    auto* widget = qobject_cast<QPushButton*>(qtview::WidgetOf(*button));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->text(), QString::fromUtf8(text));
+  }
+  // The file box stands inside the frame at its own position.
+  QWidget* box = qtview::WidgetOf(form.Text1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->parentWidget(), qtview::WidgetOf(form.Frame1));
+  EXPECT_EQ(box->geometry(), QRect(16, 66, 469, 97));
+  const QImage image = window->ClientArea()->grab().toImage();
+  EXPECT_EQ(image.size(), QSize(519, 307));
+  image.save(QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("ImportScreen.png")), "PNG");
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
