@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -57,7 +58,7 @@ bool WriteAll(int fd, const char* data, std::size_t len) {
   return true;
 }
 
-bool CopyData(int from, int to) {
+bool CopyBytes(int from, int to) {
   // copy_file_range lets the filesystem share or copy extents itself; plain
   // reads and writes serve where it is not supported.
   for (;;) {
@@ -79,6 +80,25 @@ bool CopyData(int from, int to) {
     if (!WriteAll(to, buf, static_cast<std::size_t>(n))) return false;
   }
 }
+
+class SystemCopy final : public CopyIo {
+ public:
+  bool CopyData(int from, int to) override { return CopyBytes(from, to); }
+  int RenameNoReplace(const char* from, const char* to) override {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A filesystem without the no-replace flag: test, then rename.
+    struct stat st {};
+    if (::lstat(to, &st) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    return ::rename(from, to);
+  }
+};
+
+SystemCopy g_systemCopy;
+CopyIo* g_copyIo = &g_systemCopy;
 
 // Wildcards of the platform: * any run of characters, ? one character.
 bool Matches(const char* pattern, const char* name) {
@@ -219,7 +239,7 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
   if (to.get() < 0) return false;
 
   const struct timespec ts[2] = {src.st_atim, src.st_mtim};
-  bool ok = CopyData(from.get(), to.get()) && ::fsync(to.get()) == 0 &&
+  bool ok = g_copyIo->CopyData(from.get(), to.get()) && ::fsync(to.get()) == 0 &&
             ::futimens(to.get(), ts) == 0;
   if (!to.Close()) ok = false;
   if (!ok) {
@@ -227,6 +247,18 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
     return false;
   }
   return SetFileAttributes(destination, AttributesOf(src));
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && g_copyIo->RenameNoReplace(from.c_str(), to.c_str()) == 0;
+}
+
+CopyIo& SystemCopyIo() { return g_systemCopy; }
+
+CopyIo* SetCopyIo(CopyIo* io) {
+  CopyIo* previous = g_copyIo;
+  g_copyIo = io != nullptr ? io : &g_systemCopy;
+  return previous;
 }
 
 bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attributes) {

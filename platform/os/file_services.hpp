@@ -76,6 +76,30 @@ bool IsOpenByOther(const std::string& path);
 // the source itself. A copy that fails part way is removed.
 bool CopyFile(const std::string& source, const std::string& destination, bool failIfExists);
 
+// Moves a file or folder to a new name in the same filesystem in one step.
+// Refused (nothing changed) when something of the name `to` exists already.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// The system calls under CopyFile and RenameFile, in the manner of the file
+// layer's FileIo: the real one calls the system; a test puts in one that
+// fails on purpose, so a routine that copies or renames a set of files can
+// be tested against a copy that breaks off part way or a rename that fails.
+class CopyIo {
+ public:
+  virtual ~CopyIo() = default;
+  // Copies every byte of `from` onto `to`, both descriptors at offset 0.
+  // False, with errno set, when a read or write failed.
+  virtual bool CopyData(int from, int to) = 0;
+  // rename(2) that never replaces: 0, or -1 with errno set (EEXIST when `to`
+  // exists).
+  virtual int RenameNoReplace(const char* from, const char* to) = 0;
+};
+// The system's own layer.
+CopyIo& SystemCopyIo();
+// Puts `io` under CopyFile and RenameFile (nullptr: the system's layer) and
+// returns the layer that was in use. Not for use from several threads.
+CopyIo* SetCopyIo(CopyIo* io);
+
 // The first entry matching `pattern`, whose last component may hold the
 // wildcards * and ? ("*.*" matches every name). False when nothing matches.
 bool FindFirstFile(const std::string& pattern, std::string& name, uint32_t& attributes);

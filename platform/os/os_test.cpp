@@ -166,6 +166,20 @@ TEST_F(OsTest, CopyRespectsOtherHandles) {
   EXPECT_EQ(Get(dst), "source");
 }
 
+TEST_F(OsTest, RenameMovesButNeverReplaces) {
+  const std::string from = Put("A.BAK~new", "new");
+  const std::string to = Put("A.BAK", "old");
+  EXPECT_FALSE(os::RenameFile(from, to));
+  EXPECT_EQ(Get(to), "old");
+  EXPECT_EQ(Get(from), "new");
+  ASSERT_TRUE(os::RenameFile(to, dir_ + "/A.BAK~old"));
+  ASSERT_TRUE(os::RenameFile(from, to));
+  EXPECT_EQ(Get(to), "new");
+  EXPECT_FALSE(fs::exists(from));
+  EXPECT_FALSE(os::RenameFile(dir_ + "/missing", dir_ + "/B"));
+  EXPECT_FALSE(os::RenameFile("", to));
+}
+
 TEST_F(OsTest, SearchUsesThePlatformWildcards) {
   Put("KANRI.QRV", "");
   Put("README", "");

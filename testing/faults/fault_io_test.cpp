@@ -1,4 +1,5 @@
 #include "testing/faults/fault_io.hpp"
+#include "testing/faults/fault_copy.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/files/file_handle.hpp"
+#include "platform/os/file_services.hpp"
 
 namespace {
 
@@ -77,6 +79,33 @@ TEST_F(FaultyIoTest, EachFaultHitsItsWriteAndLeavesWhatADiskWould) {
   // The system's layer again once the object is gone.
   EXPECT_TRUE(Write(1, "l", err));
   EXPECT_EQ(OnDisk(), "klaaccccddd");
+}
+
+// A copy that breaks off part way leaves no file behind; the failing rename
+// changes nothing; the others pass.
+TEST(FaultyCopies, TheChosenCopyAndRenameFail) {
+  const fs::path dir = fs::temp_directory_path() / ("fault_copy_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string src = (dir / "SRC").string();
+  std::ofstream(src, std::ios::binary) << std::string(100000, 'x');
+  {
+    fixture::FaultyCopies faults;
+    faults.FailCopy(2);
+    EXPECT_TRUE(os::CopyFile(src, (dir / "A").string(), true));
+    EXPECT_FALSE(os::CopyFile(src, (dir / "B").string(), true));
+    EXPECT_TRUE(faults.Fired());
+    EXPECT_FALSE(fs::exists(dir / "B"));
+    EXPECT_TRUE(os::CopyFile(src, (dir / "C").string(), true));
+    EXPECT_EQ(fs::file_size(dir / "A"), 100000u);
+
+    faults.FailRename(1);
+    EXPECT_FALSE(os::RenameFile((dir / "A").string(), (dir / "D").string()));
+    EXPECT_TRUE(fs::exists(dir / "A"));
+    EXPECT_TRUE(os::RenameFile((dir / "A").string(), (dir / "D").string()));
+  }
+  EXPECT_TRUE(os::CopyFile(src, (dir / "B").string(), true));
+  fs::remove_all(dir);
 }
 
 }  // namespace
