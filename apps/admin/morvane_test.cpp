@@ -100,7 +100,8 @@ TEST(MorvaneWindow, MainFormShowsTheRegistrationInARealWindow) {
   auto* registerButton = qobject_cast<QPushButton*>(qtview::WidgetOf(form.Command1[0]));
   ASSERT_NE(registerButton, nullptr);
   EXPECT_EQ(registerButton->text(), QStringLiteral("登録[F7]"));
-  EXPECT_FALSE(window->ActionOf(form.MENU_BackUp)->isEnabled());
+  EXPECT_TRUE(window->ActionOf(form.MENU_BackUp)->isEnabled());
+  EXPECT_TRUE(window->ActionOf(form.MENU_BackUp2)->isEnabled());
   EXPECT_TRUE(window->ActionOf(form.MENU_DATA_INIT)->isVisible());
   EXPECT_TRUE(window->ActionOf(form.Menu_GetData)->isEnabled());
 

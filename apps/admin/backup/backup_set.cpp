@@ -189,6 +189,14 @@ class Transfer {
   std::vector<Move> moves_;
 };
 
+// The data paths are built (Fnc_SetDataFileName) for every file of the set.
+bool PathsBuilt(std::span<const SetFile> set) {
+  for (const SetFile& f : set) {
+    if (PathOf(f.slot).empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const SetFile> FilesOf(SetKind kind) {
@@ -230,6 +238,7 @@ bool CheckBackupSet(SetKind kind, const std::string& folder) {
 Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progress) {
   try {
     const std::span<const SetFile> set = FilesOf(kind);
+    if (!PathsBuilt(set)) return Outcome::Failed;
     std::vector<Move> moves;
     std::vector<std::string> sources;
     std::vector<std::string> leftOver;
@@ -264,6 +273,7 @@ Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& prog
   try {
     if (!CheckBackupSet(kind, folder)) return Outcome::Invalid;
     const std::span<const SetFile> set = FilesOf(kind);
+    if (!PathsBuilt(set)) return Outcome::Failed;
     std::vector<Move> moves;
     std::vector<std::string> targets;
     for (const SetFile& f : set) {

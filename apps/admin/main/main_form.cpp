@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "apps/admin/backup/backup_form.hpp"
 #include "apps/admin/import/import_screen.hpp"
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
@@ -123,9 +124,6 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   AddMenu(MENU_HELP, "MENU_HELP").SetCaption("ヘルプ(&H)");
   AddMenu(MENU_HELP1, "MENU_HELP1", &MENU_HELP).SetCaption("ヘルプ(&H)");
   AddMenu(MENU_HELP_SUB, "MENU_HELP_SUB", &MENU_HELP).SetCaption("バージョン情報(&V)...");
-  // The data-maintenance screens come with their own work; until then their
-  // items are shown but cannot be chosen.
-  for (forms::Menu* m : {&MENU_BackUp, &MENU_BackUp2}) m->SetEnabled(false);
 
   OnLoad = [this] { Form_Load(); };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
@@ -163,6 +161,8 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   MENU_DATA_INIT.OnClick = [this] { ShowDataInit(); };
   Menu_GetData.OnClick = [this] { ShowImport(); };
   Menu_SearchReNew.OnClick = [this] { ShowSearchKeyReNew(); };
+  MENU_BackUp.OnClick = [this] { ShowBackUp<SFrm_Sub04>(); };
+  MENU_BackUp2.OnClick = [this] { ShowBackUp<SFrm_Sub12>(); };
   MENU_HELP1.OnClick = [this] { ShowHelp(); };
   MENU_HELP_SUB.OnClick = [this] { ShowAbout(); };
 }
@@ -464,6 +464,13 @@ void SFrm_Main::ShowImport() {
 void SFrm_Main::ShowSearchKeyReNew() {
   if (!Fnc_CheckKanriFile()) return;
   SFrm_Sub10 form(Ui());
+  form.Show(forms::vbModal);
+}
+
+template <class Screen>
+void SFrm_Main::ShowBackUp() {
+  if (!Fnc_CheckKanriFile()) return;
+  Screen form(Ui());
   form.Show(forms::vbModal);
 }
 

@@ -85,6 +85,9 @@ class SFrm_Main : public forms::Form {
   void ShowDataInit();
   void ShowImport();
   void ShowSearchKeyReNew();
+  // "バックアップ&復元" (SFrm_Sub04) or its layout twin (SFrm_Sub12).
+  template <class Screen>
+  void ShowBackUp();
   void ShowHelp();
   void ShowAbout();
 

@@ -353,7 +353,7 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
   for (forms::Menu* item : {&form.MENU_DenpyoInput, &form.MENU_ItemMove, &form.MENU_IME, &form.MENU_InputKind,
                             &form.WriteInfo, &form.MENU_SETKEY, &form.Menu_SeikyuDaySet, &form.Menu_SearchReNew,
-                            &form.Menu_GetData}) {
+                            &form.Menu_GetData, &form.MENU_BackUp, &form.MENU_BackUp2}) {
     ui.ExpectMessage("データのバージョンが違います。\r\nデータ用フォルダを変更し、<登録>を先に行って下さい。",
                      MsgKind::Plain);
     User(form).Menu(*item);
@@ -383,11 +383,21 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   });
   User(form).Menu(form.MENU_HELP_SUB);
   ui.Verify();
-  // The data-maintenance items are there but cannot be chosen yet.
-  for (forms::Menu* item : {&form.MENU_BackUp, &form.MENU_BackUp2}) {
-    EXPECT_TRUE(item->Visible());
-    EXPECT_FALSE(item->Enabled());
-  }
+  // The backup screens of the data files and of the layout files.
+  ui.ExpectModal("SFrm_Sub04", [](forms::Form& screen) {
+    EXPECT_EQ(screen.Caption(), "バックアップ&復元");
+    EXPECT_TRUE(screen.Unload());
+  });
+  User(form).Menu(form.MENU_BackUp);
+  ui.Verify();
+  ui.ExpectModal("SFrm_Sub12", [](forms::Form& screen) {
+    EXPECT_EQ(screen.Caption(), "レイアウトのバックアップ&復元");
+    EXPECT_TRUE(screen.Unload());
+  });
+  User(form).Menu(form.MENU_BackUp2);
+  ui.Verify();
+  EXPECT_EQ(form.MENU_BackUp.Caption(), "バックアップ&&復元(&B)...");
+  EXPECT_EQ(form.MENU_BackUp2.Caption(), "レイアウトのバックアップ&&復元(&L)...");
   Discard(form);
 }
 

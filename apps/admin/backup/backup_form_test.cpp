@@ -1,0 +1,283 @@
+#include "apps/admin/backup/backup_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/slot_table.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/forms/user.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::MsgButtons;
+using forms::MsgKind;
+using forms::MsgResult;
+using forms::User;
+
+const char* const kOverwrite = "バックアップファイルと同名ファイルが存在します。\r\nファイルを上書きしますか?";
+const char* const kStartBackup =
+    "バックアップを開始します。\r\n他のプログラムの終了を確認して下さい。\r\nバックアップを開始しますか？";
+const char* const kStartRestore =
+    "復元を行うと現在のデータは全て削除されます。\r\n他のプログラムの終了を確認して下さい。\r\n復元を開始しますか？";
+const char* const kStartLayoutRestore =
+    "レイアウトの復元を行うと現在のレイアウトデータは全て削除されます。\r\n他のプログラムの終了を確認して下さい。\r\n"
+    "復元を開始しますか？";
+const char* const kRestoreFailed = "復元に失敗しました。\r\n他のプログラムを終了しているか確認後やり直してください。";
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : Bytes(entry.path());
+  }
+  return files;
+}
+
+class BackupScreen : public ::testing::Test {
+ protected:
+  BackupScreen() {
+    ledgers_.AddProduct("1", "品");
+    ledgers_.AddCustomer("1", "社", "店");
+    Fnc_CloseAllFiles();
+    const fs::path root = ledgers_.Folder().Root();
+    ui_.SetProgramFolder(root.string());
+    ui_.SetExeName("Morvane");
+    std::string folder = ledgers_.Folder().DataDir();
+    folder.pop_back();
+    std::ofstream(root / "CommonV4.INI", std::ios::binary) << "[FILE]\r\n" << cp932::Encode("FOLDER=" + folder) << "\r\n";
+    FKeyTable = Fnc_GetBlankFKeyTable();
+    Fnc_SetDefaultFKeyTable(FKeyTable);
+    backupDir_ = root / "退避";
+    fs::create_directories(backupDir_);
+  }
+
+  fs::path Data() { return ledgers_.Folder().DataDir(); }
+  fs::path Install() { return ledgers_.Folder().InstallDir(); }
+
+  // Types a folder into the box of the selected page.
+  void EnterFolder(BackupForm& form, int box, const std::string& folder) {
+    User(form).Focus(form.Text1[box]);
+    form.Text1[box].SetText(folder);
+  }
+
+  fixture::Ledgers ledgers_;
+  testui::ScriptedUi ui_;
+  fs::path backupDir_;
+};
+
+TEST_F(BackupScreen, TabsCaptionsTipsAndKeys) {
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  EXPECT_EQ(form.Caption(), "バックアップ&復元");
+  EXPECT_EQ(form.TabStrip1.SelectedIndex(), 1);
+  EXPECT_TRUE(form.Frame1[0].Visible() && form.Frame1[0].Enabled());
+  EXPECT_FALSE(form.Frame1[1].Visible() || form.Frame1[1].Enabled());
+  EXPECT_FALSE(form.ProgressBar1[0].Visible() || form.ProgressBar1[1].Visible());
+  const char* const captions[] = {"参照[F8]", "復元[F7]", "戻る[ESC]", "参照[F8]", "バックアップ[F7]", "戻る[ESC]"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(form.Command1[i].Caption(), captions[i]) << i;
+
+  User user(form);
+  user.Focus(form.Text1[1]);
+  EXPECT_EQ(form.StatusBar1.SimpleText(), "バックアップ先フォルダを入力します。");
+  user.Type("/tmp");
+  user.Press(forms::vbKeyReturn);  // no line, no backup
+  EXPECT_EQ(form.Text1[1].Text(), "/tmp");
+  user.Focus(form.Command1[4]);
+  EXPECT_EQ(form.StatusBar1.SimpleText(), "バックアップを行います。");
+
+  // The key of slot 4 runs the page's own action: a backup here...
+  form.Text1[1].SetText((backupDir_ / "無い").string());
+  ui_.ExpectMessage("バックアップ先フォルダを指定して下さい。", MsgKind::Warning);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  // ... and a restore on the second tab.
+  user.SelectTab(form.TabStrip1, 2);
+  EXPECT_TRUE(form.Frame1[1].Visible() && form.Frame1[1].Enabled());
+  EXPECT_FALSE(form.Frame1[0].Visible());
+  ui_.ExpectMessage("復元もとフォルダを指定して下さい。", MsgKind::Warning);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+
+  // The key of slot 5 browses for the page's box, from its trimmed text.
+  form.Text1[0].SetText("  " + backupDir_.string() + "  ");
+  ui_.ExpectBrowseForFolder(std::string("/srv/backup"));
+  user.Press(forms::vbKeyF8);
+  ui_.Verify();
+  EXPECT_EQ(ui_.LastBrowseStart(), backupDir_.string());
+  EXPECT_EQ(form.Text1[0].Text(), "/srv/backup");
+  EXPECT_EQ(form.Text1[1].Text(), (backupDir_ / "無い").string());
+  ui_.ExpectBrowseForFolder(std::nullopt);
+  user.Click(form.Command1[0]);
+  EXPECT_EQ(form.Text1[0].Text(), "/srv/backup");
+
+  user.Press(forms::vbKeyEscape);
+  EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST_F(BackupScreen, BackupAsksBeforeOverwritingAndShowsProgressOnlyWhileCopying) {
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  std::vector<int> values;
+  ui_.OnDoEventsWithoutInput([&](int) {
+    EXPECT_TRUE(form.ProgressBar1[0].Visible());
+    EXPECT_EQ(form.ProgressBar1[0].Max(), 43);
+    values.push_back(form.ProgressBar1[0].Value());
+  });
+  // A file is no folder.
+  std::ofstream(backupDir_ / "file.txt") << "x";
+  EnterFolder(form, 1, (backupDir_ / "file.txt").string());
+  ui_.ExpectMessage("バックアップ先フォルダを指定して下さい。", MsgKind::Warning);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+  fs::remove(backupDir_ / "file.txt");
+
+  form.Text1[1].SetText(backupDir_.string());
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(backupDir_).empty());
+
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("バックアップが成功しました。", MsgKind::Information);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_EQ(values.size(), 43u);
+  EXPECT_EQ(values.back(), 43);
+  EXPECT_FALSE(form.ProgressBar1[0].Visible());
+  const auto first = Contents(backupDir_);
+  ASSERT_EQ(first.size(), 43u);
+  EXPECT_EQ(first.at("GOODS.BAK"), Bytes(Data() / "GOODS.QRV"));
+
+  // Again, with a trailing "/": No to the overwrite question leaves the set.
+  form.Text1[1].SetText(backupDir_.string() + "/");
+  ui_.ExpectMsgBox(kOverwrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(backupDir_) == first);
+
+  // Another program with GOODS open: the backup fails and writes nothing.
+  {
+    fixture::OtherHandle other(dataslot::kGoods);
+    ui_.ExpectMsgBox(kOverwrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMessage("バックアップに失敗しました。", MsgKind::Critical);
+    User(form).Click(form.Command1[4]);
+    ui_.Verify();
+  }
+  EXPECT_TRUE(Contents(backupDir_) == first);
+  EXPECT_FALSE(form.ProgressBar1[0].Visible());
+  form.Discard();
+}
+
+TEST_F(BackupScreen, RestoreChecksTheSetAndReportsEachOutcome) {
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  User user(form);
+  user.SelectTab(form.TabStrip1, 2);
+  const fs::path empty = backupDir_ / "空";
+  fs::create_directories(empty);
+  EnterFolder(form, 0, empty.string());
+  ui_.ExpectMessage("復元もとデータが不正です。", MsgKind::Critical);
+  user.Click(form.Command1[1]);
+  ui_.Verify();
+
+  // A set made by the backup page.
+  user.SelectTab(form.TabStrip1, 1);
+  form.Text1[1].SetText(backupDir_.string());
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("バックアップが成功しました。", MsgKind::Information);
+  user.Click(form.Command1[4]);
+  ui_.Verify();
+  const auto saved = Contents(Data());
+  ledgers_.Folder().OpenAll();
+  ledgers_.AddProduct("2", "後");
+  Fnc_CloseAllFiles();
+  const auto changed = Contents(Data());
+  ASSERT_FALSE(changed == saved);
+
+  user.SelectTab(form.TabStrip1, 2);
+  form.Text1[0].SetText(backupDir_.string() + "/");
+  ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(Data()) == changed);
+  {
+    fixture::OtherHandle other(dataslot::kGoods);
+    ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMessage(kRestoreFailed, MsgKind::Critical);
+    user.Press(forms::vbKeyF7);
+    ui_.Verify();
+  }
+  EXPECT_TRUE(Contents(Data()) == changed);
+  ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("復元が成功しました。", MsgKind::Information);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(Data()) == saved);
+  EXPECT_FALSE(form.ProgressBar1[1].Visible());
+  form.Discard();
+}
+
+TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
+  for (const char* name : {"KANRI2.QRV", "SPRINT.QRV", "SPRINT2.QRV", "SPRINT3.QRV"}) {
+    std::ofstream(Install() / name, std::ios::binary) << std::string(256, name[1]);
+  }
+  SFrm_Sub12 form(ui_);
+  form.Show();
+  EXPECT_EQ(form.Caption(), "レイアウトのバックアップ&復元");
+  User user(form);
+  // A folder holding only SPRINT3.BAK is asked about.
+  std::ofstream(backupDir_ / "SPRINT3.BAK") << "old";
+  std::ofstream(backupDir_ / "KANRI.BAK") << "data set";
+  EnterFolder(form, 1, backupDir_.string());
+  ui_.ExpectMsgBox(kOverwrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("レイアウトのバックアップが成功しました。", MsgKind::Information);
+  user.Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_EQ(Contents(backupDir_).size(), 5u);
+  EXPECT_EQ(Bytes(backupDir_ / "KANRI.BAK"), "data set");  // the data set's name is not touched
+  EXPECT_EQ(Bytes(backupDir_ / "SPRINT3.BAK"), std::string(256, 'P'));
+
+  // Without SPRINT3.BAK the restore takes the other three and leaves SPRINT3.
+  fs::remove(backupDir_ / "SPRINT3.BAK");
+  for (const char* name : {"KANRI2.QRV", "SPRINT.QRV", "SPRINT2.QRV", "SPRINT3.QRV"}) {
+    std::ofstream(Install() / name, std::ios::binary) << "changed";
+  }
+  user.SelectTab(form.TabStrip1, 2);
+  EnterFolder(form, 0, backupDir_.string());
+  ui_.ExpectMsgBox(kStartLayoutRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("レイアウトの復元が成功しました。", MsgKind::Information);
+  user.Click(form.Command1[1]);
+  ui_.Verify();
+  EXPECT_EQ(Bytes(Install() / "SPRINT2.QRV"), std::string(256, 'P'));
+  EXPECT_EQ(Bytes(Install() / "SPRINT3.QRV"), "changed");
+
+  fs::remove(backupDir_ / "SPRINT2.BAK");
+  ui_.ExpectMessage("レイアウトの復元もとデータが不正です。", MsgKind::Critical);
+  user.Click(form.Command1[1]);
+  ui_.Verify();
+  ui_.ExpectMessage("レイアウトの復元もとフォルダを指定して下さい。", MsgKind::Warning);
+  form.Text1[0].SetText("");
+  user.Click(form.Command1[1]);
+  ui_.Verify();
+  user.Click(form.Command1[2]);
+  EXPECT_FALSE(form.IsLoaded());
+}
+
+}  // namespace
