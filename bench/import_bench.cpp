@@ -16,8 +16,8 @@
 #include "apps/admin/import/import_screen.hpp"
 #include "common/data/data_files.hpp"
 #include "platform/codepage/codepage.hpp"
-#include "platform/forms/services.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace {
 
@@ -26,33 +26,6 @@ std::string Digits(int width, long long value) {
   std::snprintf(text, sizeof text, "%0*lld", width, value);
   return text;
 }
-
-// Answers Yes to a question and OK to anything else; shows nothing.
-class QuietUi : public forms::Services {
- public:
-  explicit QuietUi(std::string programs) : programs_(std::move(programs)) {}
-  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons buttons, forms::MsgResult,
-                          std::string_view) override {
-    last = std::string(text);
-    return buttons == forms::MsgButtons::YesNo ? forms::MsgResult::Yes : forms::MsgResult::OK;
-  }
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
-  bool ChooseColor(forms::OleColor&) override { return false; }
-  bool OpenDocument(std::string_view) override { return false; }
-  void DoEvents() override {}
-  std::string ProgramFolder() const override { return programs_; }
-  std::string ExeName() const override { return "import_bench"; }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(std::string_view) override {}
-  void ShowForm(forms::Form&) override {}
-  void RunModal(forms::Form&) override {}
-  void HandlerFailed(const forms::Form&, std::string_view) override {}
-
-  std::string last;
-
- private:
-  std::string programs_;
-};
 
 void BM_ImportProducts(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -77,7 +50,7 @@ void BM_ImportProducts(benchmark::State& state) {
       }
     }
     Fnc_CloseAllFiles();
-    QuietUi ui(programs.string());
+    testui::Unattended ui("import_bench", programs.string(), testui::Unattended::Questions::AnswerYes);
     SFrm_Sub13 form(ui);
     form.Show();
     form.Text1.SetText(csv.string());

@@ -27,6 +27,7 @@
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace {
 
@@ -43,29 +44,6 @@ std::string Name(int n) {
   std::snprintf(text, sizeof text, "%06d", n);
   return std::string("品名") + text;
 }
-
-// Answers every message with OK; nothing else is asked of it.
-class QuietUi : public forms::Services {
- public:
-  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons, forms::MsgResult,
-                          std::string_view) override {
-    last = std::string(text);
-    return forms::MsgResult::OK;
-  }
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
-  bool ChooseColor(forms::OleColor&) override { return false; }
-  bool OpenDocument(std::string_view) override { return false; }
-  void DoEvents() override {}
-  std::string ProgramFolder() const override { return "."; }
-  std::string ExeName() const override { return "product_save_bench"; }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(std::string_view) override {}
-  void ShowForm(forms::Form&) override {}
-  void RunModal(forms::Form&) override {}
-  void HandlerFailed(const forms::Form&, std::string_view) override {}
-
-  std::string last;
-};
 
 ProductBoxTexts Boxes(int number, int name) {
   ProductBoxTexts b;
@@ -139,7 +117,7 @@ void BM_Save(benchmark::State& state) {
     state.SkipWithError("set-up failed");
     return;
   }
-  QuietUi ui;
+  testui::Unattended ui("product_save_bench");
   std::mt19937 random(20261217);
   int next = n;
   for (auto _ : state) {

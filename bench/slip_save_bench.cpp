@@ -25,8 +25,8 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "keyindex/transaction.hpp"
-#include "platform/forms/services.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace {
 
@@ -34,29 +34,6 @@ using namespace slipentry;
 
 constexpr int kSlipsPerCustomer = 200;
 constexpr int kSlipsPerDay = 30;
-
-// The services of a program without a user: every message answered OK.
-class Unattended : public forms::Services {
- public:
-  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons, forms::MsgResult,
-                          std::string_view) override {
-    last = std::string(text);
-    return forms::MsgResult::OK;
-  }
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
-  bool ChooseColor(forms::OleColor&) override { return false; }
-  bool OpenDocument(std::string_view) override { return false; }
-  void DoEvents() override {}
-  std::string ProgramFolder() const override { return "."; }
-  std::string ExeName() const override { return "Tavrel"; }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(std::string_view) override {}
-  void ShowForm(forms::Form&) override {}
-  void RunModal(forms::Form&) override {}
-  void HandlerFailed(const forms::Form&, std::string_view) override {}
-
-  std::string last;
-};
 
 std::string DayText(int days) {
   namespace chr = std::chrono;
@@ -156,7 +133,7 @@ void BM_Save(benchmark::State& state) {
   }
   SlipSettings settings;
   SlipBuffers slip(settings);
-  Unattended ui;
+  testui::Unattended ui("Tavrel");
   std::mt19937 random(20240131);
   int shift = 0;
   for (auto _ : state) {

@@ -18,36 +18,13 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri_map.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace slipentry {
 namespace {
 
 constexpr int kWorkstations = 2;
 constexpr int kSlipsEach = 50;
-
-// The services of a workstation without a user: every message is answered
-// OK and the last one kept.
-class Unattended : public forms::Services {
- public:
-  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons, forms::MsgResult,
-                          std::string_view) override {
-    last = std::string(text);
-    return forms::MsgResult::OK;
-  }
-  bool BrowseForFolder(std::string_view, std::string&) override { return false; }
-  bool ChooseColor(forms::OleColor&) override { return false; }
-  bool OpenDocument(std::string_view) override { return false; }
-  void DoEvents() override {}
-  std::string ProgramFolder() const override { return "."; }
-  std::string ExeName() const override { return "Tavrel"; }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(std::string_view) override {}
-  void ShowForm(forms::Form&) override {}
-  void RunModal(forms::Form&) override {}
-  void HandlerFailed(const forms::Form&, std::string_view) override {}
-
-  std::string last;
-};
 
 // A child process: its own handles, `kSlipsEach` new slips saved one after
 // the other. Exit 0 when all were stored.
@@ -60,7 +37,7 @@ pid_t Workstation(int number) {
   if (!Fnc_OpenKanriFiles() || !Fnc_OpenDenpyouFiles()) _exit(2);
   SlipSettings settings;
   SlipBuffers slip(settings);
-  Unattended ui;
+  testui::Unattended ui("Tavrel");
   for (int i = 0; i < kSlipsEach; ++i) {
     slip.Fnc_ClearDenpyouBuff();
     slip.LoadDHeadRecNo = 0;
