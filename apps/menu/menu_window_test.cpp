@@ -22,6 +22,8 @@
 #include "platform/os/process.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 
 namespace {
 
@@ -199,6 +201,19 @@ TEST(MenuProgram, TheStubEndsAtOnceAndTouchesNothing) {
   }
   EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
+}
+
+// The default menu files of the build, beside the test's program.
+TEST(MenuWindow, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  for (const char* name : {"MENU.DAT", "MENU.SMN"}) {
+    fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, ledgers.Folder().Root() / name);
+  }
+  WatchingSystem system;
+  qtprogram::ExpectCaptionsFit(
+      ledgers, "Menu",
+      {qtprogram::FormOf<menu::SFrm2_Menu>("SFrm2_Menu", std::ref(system)),
+       qtprogram::FormOf<menu::Sfrm2_MsgBPlus>("Sfrm2_MsgBPlus")});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "apps/product/main_form.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -63,5 +64,10 @@ TEST(GorvashWindow, MainFormShowsAProductInARealWindow) {
 }
 
 TEST(GorvashProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GORVASH_PROGRAM); }
+
+TEST(GorvashWindow, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectCaptionsFit(ledgers, "Gorvash", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
+}
 
 }  // namespace

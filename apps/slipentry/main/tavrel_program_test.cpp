@@ -15,6 +15,7 @@
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -60,5 +61,10 @@ TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
 }
 
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
+
+TEST(TavrelWindow, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectCaptionsFit(ledgers, "Tavrel", {qtprogram::FormOf<Sfrm_Main>("Sfrm_Main")});
+}
 
 }  // namespace
