@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <fstream>
 
 #include "apps/product/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/qt_program.hpp"
@@ -60,6 +65,78 @@ TEST(GorvashWindow, MainFormShowsAProductInARealWindow) {
 
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every pixel that the picture covers fully shows in `shown` as it is.
+void ExpectShowsPicture(const QImage& shown, const QImage& picture) {
+  ASSERT_EQ(shown.size(), picture.size());
+  int covered = 0;
+  int differing = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (qAlpha(p) != 255) continue;
+      ++covered;
+      const QRgb q = shown.pixel(x, y);
+      if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2) ++differing;
+    }
+  }
+  EXPECT_GT(covered, picture.width() * picture.height() / 2);
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(GorvashWindow, TheWindowAndTheAboutBoxShowTheProgramsIconAndNotice) {
+  // What main() does before the main form.
+  const ProgramInfo saved = ThisProgram();
+  SetThisProgram("Gorvash");
+  ASSERT_TRUE(qtview::SetProgramIcon(ThisProgram().icon));
+  const QIcon icon(QString::fromStdString(ThisProgram().icon));
+
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Gorvash");
+  SFrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(qtprogram::WaitFor([&] { return window->isVisible(); }));
+  const QImage picture = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  ExpectShowsPicture(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), picture);
+
+  // The About box, from the help menu: the window's icon, the icon in its
+  // picture box, the title and the notice.
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = dynamic_cast<qtview::FormWindow*>(QApplication::activeModalWidget());
+    auto* about = box == nullptr ? nullptr : dynamic_cast<SFrm_About*>(box->Model());
+    if (about == nullptr || !box->isVisible()) return;
+    poll.stop();
+    seen = true;
+    ExpectShowsPicture(box->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), picture);
+    QWidget* image = qtview::WidgetOf(about->Img_Icon);
+    ASSERT_NE(image, nullptr);
+    ExpectShowsPicture(image->grab().toImage().convertToFormat(QImage::Format_ARGB32), picture);
+    auto* title = qobject_cast<QLabel*>(qtview::WidgetOf(about->lblTitle));
+    auto* notice = qobject_cast<QLabel*>(qtview::WidgetOf(about->lblCopyright));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Mirenas4 [Gorvash4]"));
+    EXPECT_EQ(notice->text(), QString::fromUtf8(kSuiteLegalNotice));
+    qobject_cast<QPushButton*>(qtview::WidgetOf(about->cmdOK))->click();
+  });
+  poll.start();
+  QTimer::singleShot(10000, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  window->ActionOf(form.MENU_HELP_SUB)->trigger();
+  EXPECT_TRUE(seen);
+
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::setWindowIcon(QIcon());
+  ThisProgram() = saved;
 }
 
 TEST(GorvashProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GORVASH_PROGRAM); }
