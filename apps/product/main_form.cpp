@@ -184,7 +184,6 @@ void SFrm_Main::Form_Load() {
     Unload();
     return;
   }
-  if (!ThisProgram().icon.empty()) SetIcon(ThisProgram().icon);
   MainFormCaption = Caption();
   if (!Fnc_SetDataFileName(false, ui)) {
     ending_ = true;

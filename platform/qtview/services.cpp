@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -251,11 +252,19 @@ int TakeWindowStyle() {
   return style;
 }
 
-int RunApplication(int argc, char** argv,
+bool SetProgramIcon(const std::string& picture) {
+  const QIcon icon(Q(picture));
+  if (picture.empty() || icon.isNull() || icon.pixmap(32, 32).isNull()) return false;
+  QApplication::setWindowIcon(icon);
+  return true;
+}
+
+int RunApplication(int argc, char** argv, const std::string& icon,
                    const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm) {
   const int style = TakeWindowStyle();
   QApplication app(argc, argv);
   InitApplication();
+  if (!icon.empty()) SetProgramIcon(icon);
   QtServices services;
   services.SetFirstWindowStyle(style);
   std::unique_ptr<forms::Form> form = makeMainForm(services);
