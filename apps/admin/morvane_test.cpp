@@ -226,7 +226,7 @@ TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
   first.waitForFinished(10000);
 }
 
-TEST(MorvaneWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(MorvaneForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   // The settings screens work on the management ledger of the data folder.
   const std::string kanri = ledgers.Folder().DataDir() + "KANRI.QRV";

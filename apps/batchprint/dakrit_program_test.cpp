@@ -69,7 +69,7 @@ TEST(DakritProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondSta
 
 // With the print settings and the dialogs of the slip printing it opens, on
 // a workstation with a printer.
-TEST(DakritWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
   fixture::SlipPrinting bench;
   qtprogram::ExpectCaptionsFit(bench.ledgers, "Dakrit",
                                {qtprogram::FormOf<SFrm_Main>("SFrm_Main"),

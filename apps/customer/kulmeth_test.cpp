@@ -91,7 +91,7 @@ TEST(KulmethWindow, MainFormShowsACustomerInARealWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(KulmethWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(KulmethForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   qtprogram::ExpectCaptionsFit(ledgers, "Kulmeth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
 }

@@ -204,7 +204,7 @@ TEST(MenuProgram, TheStubEndsAtOnceAndTouchesNothing) {
 }
 
 // The default menu files of the build, beside the test's program.
-TEST(MenuWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(MenuForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   for (const char* name : {"MENU.DAT", "MENU.SMN"}) {
     fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, ledgers.Folder().Root() / name);

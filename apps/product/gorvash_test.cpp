@@ -204,7 +204,7 @@ TEST_F(GorvashWindow, TheHelpMenuOpensTheHelpDocumentThatTheBuildPutsBesideThePr
 
 TEST(GorvashProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GORVASH_PROGRAM); }
 
-TEST(GorvashWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   qtprogram::ExpectCaptionsFit(ledgers, "Gorvash", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
 }

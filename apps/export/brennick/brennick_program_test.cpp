@@ -42,7 +42,7 @@ TEST(BrennickWindow, TheMainFormShowsInARealWindow) {
 
 TEST(BrennickProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(BRENNICK_PROGRAM); }
 
-TEST(BrennickWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(BrennickForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   XlsLedgerEnv env;

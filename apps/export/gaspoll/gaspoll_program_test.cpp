@@ -42,7 +42,7 @@ TEST(GaspollWindow, TheMainFormShowsInARealWindow) {
 
 TEST(GaspollProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GASPOLL_PROGRAM); }
 
-TEST(GaspollWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(GaspollForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   XlsLedgerEnv env;

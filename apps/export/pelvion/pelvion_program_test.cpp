@@ -60,7 +60,7 @@ TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
 TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(PELVION_PROGRAM); }
 
 // With the output settings and the column lists that every export shares.
-TEST(PelvionWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   PelvionEnv env;

@@ -42,7 +42,7 @@ TEST(UrsanthWindow, TheMainFormShowsInARealWindow) {
 
 TEST(UrsanthProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(URSANTH_PROGRAM); }
 
-TEST(UrsanthWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   UrsanthEnv env;

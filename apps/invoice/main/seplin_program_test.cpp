@@ -82,7 +82,7 @@ TEST(SeplinWindow, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(SeplinWindow, EveryFormShowsItsCaptionsWhole) {
+TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
   ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
   qtprogram::ExpectCaptionsFit(

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "apps/slipentry/main/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -62,9 +63,12 @@ TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
 
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
 
-TEST(TavrelWindow, EveryFormShowsItsCaptionsWhole) {
+// With the version dialog that every program shares, opened once here.
+TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) {
   fixture::Ledgers ledgers;
-  qtprogram::ExpectCaptionsFit(ledgers, "Tavrel", {qtprogram::FormOf<Sfrm_Main>("Sfrm_Main")});
+  SetThisProgram("Tavrel");
+  qtprogram::ExpectCaptionsFit(ledgers, "Tavrel",
+                               {qtprogram::FormOf<Sfrm_Main>("Sfrm_Main"), qtprogram::FormOf<SFrm_About>("SFrm_About")});
 }
 
 }  // namespace
