@@ -15,6 +15,9 @@
 
 namespace {
 
+// The end message of a run into the recording backend.
+const char* const kFinished = "出力が終了しました。\r\n出力ファイル：/export/Gaspoll20240229103000.xlsx";
+
 using forms::MsgButtons;
 using forms::MsgKind;
 using forms::MsgResult;
@@ -70,7 +73,9 @@ TEST_F(GaspollTest, ProductCellsReadBackFromTheFile) {
   SFrm_Main& f = Open();
   EXPECT_EQ(f.Caption(), "Gaspoll4");
   ExpectQuestion(2);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(
+      "出力が終了しました。\r\n出力ファイル：" + (ledgers.Folder().Root() / "export" / "Gaspoll20240229103000.xlsx").string(),
+      MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ui.Verify();
   xlsxread::Book read;
@@ -112,7 +117,7 @@ TEST_F(GaspollTest, ACodeRangeComparesText) {
   user->Focus(f.Txt_Range[1]);
   user->Type("A2");
   ExpectQuestion(3);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ASSERT_EQ(recording.shown.size(), 1u);
   const sheet::Workbook& book = recording.shown[0];

@@ -377,6 +377,29 @@ bool XlsExportForm::PrepareRun(XlsFound& found) {
   return Ui().MsgBox(question, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
 }
 
+void XlsExportForm::ShowFinished(int32_t missing) {
+  using forms::MsgKind;
+  std::string text = kMsgFinished;
+  MsgKind kind = MsgKind::Information;
+  if (missing > 0) {
+    text += "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) + " 件あります。";
+    kind = MsgKind::Warning;
+  }
+  switch (xls_.ShownOpening()) {
+    case sheet::Opening::Opened:
+      break;
+    case sheet::Opening::NoProgram:
+      text += kMsgNoProgram;
+      kind = MsgKind::Warning;
+      break;
+    case sheet::Opening::Failed:
+      text += kMsgNotOpened;
+      kind = MsgKind::Warning;
+      break;
+  }
+  Ui().MsgBox(text + "\r\n出力ファイル：" + xls_.ShownPath(), kind);
+}
+
 void XlsExportForm::Run() {
   using forms::MsgKind;
   abort_ = false;
@@ -421,12 +444,8 @@ void XlsExportForm::Run() {
         }
         if (!ShowSheet()) {
           Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
-        } else if (missing > 0) {
-          Ui().MsgBox(std::string(kMsgFinished) + "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) +
-                          " 件あります。",
-                      MsgKind::Warning);
         } else {
-          Ui().MsgBox(kMsgFinished, MsgKind::Information);
+          ShowFinished(missing);
         }
       }
     }

@@ -176,6 +176,9 @@ class XlsExportForm : public forms::Form {
   void Txt_Range_GotFocus(int index);
   void Txt_Range_LostFocus(int index);
   void Run();
+  // The end message of a run whose sheet was written: the records left out,
+  // a sheet the desktop did not open, and the file's path.
+  void ShowFinished(int32_t missing);
   void EndProgram();
 
  protected:
@@ -196,5 +199,8 @@ inline constexpr const char* kMsgNoItems = "出力項目が設定されていま
 inline constexpr const char* kMsgNoFile = "出力ファイルを作成できませんでした。";
 inline constexpr const char* kMsgAborted = "出力を中断しました。";
 inline constexpr const char* kMsgFinished = "出力が終了しました。";
+// Lines of the end message when the sheet was written but not opened.
+inline constexpr const char* kMsgNoProgram = "\r\nxlsxファイルを開くプログラムがないため、ファイルを開いていません。";
+inline constexpr const char* kMsgNotOpened = "\r\n出力ファイルを開けませんでした。";
 inline constexpr const char* kMsgAskEnd = "プログラムを終了します。\r\nよろしいですか？";
 inline constexpr const char* kMsgAskAbortEnd = "現在出力を行っています。\r\n出力を中断しプログラムを終了しますか？";
