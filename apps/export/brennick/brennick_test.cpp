@@ -184,6 +184,34 @@ TEST_F(BrennickTest, SearchesByNumberRangeAndByName) {
   EXPECT_EQ(Exported(), std::vector<std::string>{"199"});
 }
 
+// With the customer numbers zero-filled (management-ledger record 24), the
+// number range is filled as the customer ledger fills it: when a box is
+// left, and before a run started by its key reads it.
+TEST_F(BrennickTest, ANumberRangeIsZeroFilledAsTheLedgerFillsIt) {
+  ledgers.SetZeroFill(LedgerNo::Customers, 5);
+  for (const char* n : {"00003", "00010", "00001", "00002"}) Customer(n, std::string("社") + n);
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1");
+  user->Tab();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "00001");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+  user->Type("2");
+  ExpectQuestion(2);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "00002");
+  EXPECT_EQ(Exported(), (std::vector<std::string>{"00001", "00002"}));
+  // A name is no number.
+  user->ClickItem(f.Cmb_SearchItem, 2);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1");
+  user->Tab();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "1");
+}
+
 TEST_F(BrennickTest, LimitAndEmptyListAndNoFolder) {
   const int32_t a = Customer("1", "山田");
   Typ_Kanri one{};

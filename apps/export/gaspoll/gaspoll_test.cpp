@@ -131,6 +131,33 @@ TEST_F(GaspollTest, ACodeRangeComparesText) {
   EXPECT_FALSE(f.Txt_Range[1].Visible());
 }
 
+// With the product numbers zero-filled (management-ledger record 24), the
+// number range is filled as the product ledger fills it; a code range is
+// not.
+TEST_F(GaspollTest, ANumberRangeIsZeroFilledAsTheLedgerFillsIt) {
+  ledgers.SetZeroFill(LedgerNo::Products, 4);
+  for (const char* n : {"0013", "0100", "0012"}) ledgers.AddProduct(n, "品", "C" + std::string(n));
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("12");
+  user->Focus(f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "0012");
+  user->Type("13");
+  ExpectQuestion(2);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "0013");
+  ASSERT_EQ(recording.shown.size(), 1u);
+  EXPECT_EQ(recording.shown[0].UsedRange().row2, 3);
+  user->ClickItem(f.Cmb_SearchItem, 2);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("12");
+  user->Focus(f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "12");
+}
+
 TEST_F(GaspollTest, LimitAndNoHit) {
   int32_t count = 65535;
   env.search = [&](int, const std::string&, const std::string&, XlsFound& found) {

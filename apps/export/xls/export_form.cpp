@@ -13,6 +13,7 @@
 #include "common/dates/dates.hpp"
 #include "common/focus/focus.hpp"
 #include "common/instance/instance.hpp"
+#include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
@@ -334,7 +335,16 @@ void XlsExportForm::Txt_Range_LostFocus(int index) {
     std::string date;
     box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
   }
+  PadRangeNumber(index);
   Fnc_ClearFocusColor(box, SBar_Bottom);
+}
+
+void XlsExportForm::PadRangeNumber(int index) {
+  const std::optional<LedgerNo> ledger = RangeNumberLedger(current_);
+  if (!ledger) return;
+  Typ_Kanri option;
+  if (!Fnc_ReadKanri(KanriRecOption, option, false)) return;
+  Fnc_PadLedgerNoBox(Txt_Range[index], option, *ledger);
 }
 
 int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0; }
@@ -403,6 +413,8 @@ void XlsExportForm::ShowFinished(int32_t missing) {
 void XlsExportForm::Run() {
   using forms::MsgKind;
   abort_ = false;
+  // A run started by its key or menu leaves no box first.
+  for (int i : Txt_Range.Indexes()) PadRangeNumber(i);
   XlsFound found;
   if (!PrepareRun(found)) return;
 

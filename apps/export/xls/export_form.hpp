@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/export/xls/xls_export.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri2_map.hpp"
+#include "common/text/ledger_number.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/sheet/backend.hpp"
 
@@ -149,6 +151,9 @@ class XlsExportForm : public forms::Form {
   virtual void LayoutRangeBoxes(int /*index*/) {}
   // The entry that rules range box `index`: the current search item.
   virtual const XlsSearchItem* RangeItem(int index) const;
+  // The ledger whose numbers search item `item`'s range boxes hold, zero
+  // filled as that ledger's number box fills them; none by default.
+  virtual std::optional<LedgerNo> RangeNumberLedger(int /*item*/) const { return std::nullopt; }
   // The key of function 1.
   virtual void ListKey() {}
   // Before the sheet: the column list checked, the search, its messages and
@@ -175,6 +180,8 @@ class XlsExportForm : public forms::Form {
   void Txt_Range_Change(int index);
   void Txt_Range_GotFocus(int index);
   void Txt_Range_LostFocus(int index);
+  // Zero-fills range box `index` when it holds ledger numbers.
+  void PadRangeNumber(int index);
   void Run();
   // The end message of a run whose sheet was written: the records left out,
   // a sheet the desktop did not open, and the file's path.
