@@ -40,6 +40,8 @@ class QtServices : public forms::Services {
   bool OpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
+  // The desktop's MIME defaults (xdg-mime).
+  forms::DesktopProgram ProgramFor(std::string_view mimeType) override;
   void DoEvents() override;
   void DoEventsWithoutInput() override;
   std::string ProgramFolder() const override;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/desktop.hpp"
 #include "platform/os/process.hpp"
 #include "platform/os/single_instance.hpp"
 #include "platform/qtview/convert.hpp"
@@ -120,6 +121,12 @@ bool QtServices::ChooseColor(forms::OleColor& color) {
 
 bool QtServices::OpenDocument(std::string_view path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+forms::DesktopProgram QtServices::ProgramFor(std::string_view mimeType) {
+  std::string program;
+  if (!os::DefaultProgramFor(std::string(mimeType), program)) return forms::DesktopProgram::Unknown;
+  return program.empty() ? forms::DesktopProgram::None : forms::DesktopProgram::Known;
 }
 
 void QtServices::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
