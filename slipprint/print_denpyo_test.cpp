@@ -225,8 +225,8 @@ TEST_F(PipelineTest, SlipEntryPrintsMarksAndRestores) {
   int16_t failKind = 0;
   ASSERT_TRUE(Fnc_StartPrintJob(0, failKind, ui_));
   ASSERT_TRUE(Fnc_PrintDenpyou(recNo));
+  ASSERT_TRUE(Fnc_EndPrintJob());
   ASSERT_TRUE(Fnc_MarkDenpyouPrinted(recNo));
-  EXPECT_TRUE(Fnc_EndPrintJob());
   Fnc_RestorePrinterPaper();
 
   std::string steps;

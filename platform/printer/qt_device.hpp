@@ -66,8 +66,9 @@ class QtPrinterDevice : public PrinterDevice {
   std::unique_ptr<QPdfWriter> pdf_;
   std::unique_ptr<QPainter> painter_;
   QPagedPaintDevice* device_ = nullptr;
-  std::string pdf_part_;   // the file being written
-  std::string pdf_final_;  // its name once the document ends
+  std::string pdf_folder_;  // the folder of the file being written
+  std::string pdf_part_;    // the file being written
+  std::string pdf_final_;   // its name once the document ends
   std::vector<std::string> written_;
 };
 

@@ -6,7 +6,8 @@
 // Sizes of papers and forms are in thousandths of a millimetre (25400 per
 // inch); the largest paper in tenths of a millimetre. Paper and bin numbers
 // are the platform's 16-bit numbers: standard papers keep their Windows
-// numbers (A4 = 9), other papers and user forms have numbers from 256 up.
+// numbers (A4 = 9), other papers and user forms have numbers from 256 up
+// (the system spooler gives new ones from 257).
 //
 // The real spooler is SystemSpooler (system_spooler.hpp); tests use
 // testing/printer's FakeSpooler. The process-wide one is CurrentSpooler().

@@ -6,18 +6,25 @@
 #include <limits>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QUrl>
 
 #include "platform/forms/services.hpp"
+#include "platform/printer/printer_device.hpp"
 #include "platform/profile/profile.hpp"
 
 namespace printer {
 
 namespace {
 
-constexpr int16_t kFirstOwnNumber = 256;
+// Numbers this spooler gives to forms and papers: from 257, past every
+// standard paper and past the device's code of a paper set by extent (256).
+// Numbers from 256 read from the file are taken as they are: earlier
+// versions numbered from 256, and the print settings keep those numbers.
+constexpr int16_t kFirstOwnNumber = kPaperUser + 1;
+constexpr int16_t kLowestStoredNumber = kPaperUser;
 
 // The papers PDF出力 offers, by Windows number: Letter, Tabloid, Legal, A3,
 // A4, A5, B4 (JIS), B5 (JIS).
@@ -88,7 +95,7 @@ const std::vector<QPageSize>& StandardSizes() {
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
       QPageSize size(static_cast<QPageSize::PageSizeId>(id));
       const int number = size.windowsId();
-      if (!size.isValid() || number <= 0 || number >= kFirstOwnNumber) continue;
+      if (!size.isValid() || number <= 0 || number >= kLowestStoredNumber) continue;
       if (std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
       seen.push_back(number);
       out.push_back(size);
@@ -148,7 +155,7 @@ std::vector<SystemSpooler::UserForm> SystemSpooler::ReadUserForms() {
     const std::size_t eq = entry.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     std::vector<long long> v;
-    if (!ReadNumbers(entry.substr(eq + 1), 7, v) || !FitsInt16(v[0]) || v[0] < kFirstOwnNumber) continue;
+    if (!ReadNumbers(entry.substr(eq + 1), 7, v) || !FitsInt16(v[0]) || v[0] < kLowestStoredNumber) continue;
     if (!std::all_of(v.begin() + 1, v.end(), FitsInt32)) continue;
     UserForm f;
     f.number = static_cast<int16_t>(v[0]);
@@ -199,7 +206,7 @@ bool SystemSpooler::SystemPapers(const std::string& printer, std::vector<PaperEn
     const QSizeF mm = size.size(QPageSize::Millimeter);
     PaperEntry entry{0, S(size.name()), ThousandthMm(mm.width()), ThousandthMm(mm.height())};
     const int windows = size.windowsId();
-    if (windows > 0 && windows < kFirstOwnNumber) {
+    if (windows > 0 && windows < kLowestStoredNumber) {
       entry.number = static_cast<int16_t>(windows);
     } else {
       // A paper of this print system only: its number is kept in the
@@ -208,7 +215,7 @@ bool SystemSpooler::SystemPapers(const std::string& printer, std::vector<PaperEn
       std::string stored;
       std::vector<long long> v;
       if (profile::GetString(ini_path_, "Papers", key, stored) && ReadNumbers(stored, 1, v) && FitsInt16(v[0]) &&
-          v[0] >= kFirstOwnNumber) {
+          v[0] >= kLowestStoredNumber) {
         entry.number = static_cast<int16_t>(v[0]);
       } else {
         entry.number = NextNumber();
@@ -322,7 +329,7 @@ bool SystemSpooler::Forms(const std::string& printer, std::vector<PaperForm>& fo
   if (!SystemPapers(printer, papers, offersUserForms)) return false;
   for (const QPageSize& size : StandardSizes()) forms.push_back(BuiltinForm(size));
   for (const PaperEntry& p : papers) {
-    if (p.number < kFirstOwnNumber) continue;
+    if (p.number < kLowestStoredNumber) continue;
     PaperForm form;
     form.flags = kFormPrinter;
     form.name = p.name;
@@ -386,7 +393,9 @@ std::string SystemSpooler::PdfFolder() {
   std::string folder;
   profile::GetString(ini_path_, "Spooler", "PdfFolder", folder);
   folder = Trim(folder);
-  return folder.empty() ? S(QDir::homePath()) : folder;
+  if (folder.empty()) return S(QDir::homePath());
+  // A relative folder lies beside the profile file.
+  return S(QDir::cleanPath(QFileInfo(Q(ini_path_)).absoluteDir().filePath(Q(folder))));
 }
 
 }  // namespace printer

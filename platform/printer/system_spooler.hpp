@@ -5,13 +5,19 @@
 //   [Spooler]
 //   PdfFolder=/home/user/slips     folder of PDF出力's files (blank: home folder)
 //   [Forms]
-//   ターンアラウンド1-2型=256,279400,127000,0,0,279400,127000
+//   ターンアラウンド1-2型=257,279400,127000,0,0,279400,127000
 //                                  user paper forms: number, width, height and
 //                                  imageable area (left, top, right, bottom),
 //                                  thousandths of a millimetre
 //   [Papers]
-//   <paper key>=257                numbers given to the print system's papers
+//   <paper key>=258                numbers given to the print system's papers
 //                                  that have no Windows number
+//
+// New forms and papers are numbered from 257 on, each one past the highest
+// number in the file. Earlier versions began at 256, the number the printer
+// device reports for a paper set by extent; a form or paper stored under
+// 256 keeps that number (the print settings hold it) and prints, since the
+// device never takes a paper number for an extent.
 //   [Bins <printer>]
 //   1=Upper,上段トレイ              paper bins: number = InputSlot choice, name
 //   [Printer <printer>]

@@ -28,6 +28,7 @@
 #include "lookup/denpyo_help.hpp"
 #include "lookup/help_main.hpp"
 #include "platform/forms/keys.hpp"
+#include "platform/printer/printer_device.hpp"
 #include "slipprint/option_print.hpp"
 #include "slipprint/print_denpyo.hpp"
 #include "slipprint/print_settings.hpp"
@@ -318,11 +319,12 @@ void Sfrm_Main::Print() {
   }
   int16_t failKind = 0;
   if (!Fnc_StartPrintJob(0, failKind, Ui())) return;
-  const bool printed = Fnc_PrintDenpyou(recNo);
+  bool printed = Fnc_PrintDenpyou(recNo);
+  // The slip is printed once its document has reached the print system.
+  printed = Fnc_EndPrintJob() && printed;
   if (printed) Fnc_MarkDenpyouPrinted(recNo);
-  Fnc_EndPrintJob();
   Fnc_RestorePrinterPaper();
-  if (!printed) Ui().MsgBox(tavrel::kMsgPrintFailed, forms::MsgKind::Critical);
+  if (!printed) Ui().MsgBox(printer::WithFailureText(tavrel::kMsgPrintFailed), forms::MsgKind::Critical);
 }
 
 void Sfrm_Main::New() {
