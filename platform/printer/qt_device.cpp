@@ -123,14 +123,14 @@ bool QtPrinterDevice::PageSizeOf(const std::string& printer, const PageSetup& se
   return size->isValid();
 }
 
-bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, std::string& slot) {
-  slot.clear();
+bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, BinEntry& slot) {
+  slot = BinEntry{};
   if (bin == 0) return true;
   std::vector<BinEntry> bins;
   if (!spooler_.Bins(printer, bins)) return false;
   for (const BinEntry& b : bins) {
     if (b.number == bin) {
-      slot = b.slot;
+      slot = b;
       return true;
     }
   }
@@ -140,7 +140,7 @@ bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, std::stri
 bool QtPrinterDevice::ApplySetup(const std::string& printer, const PageSetup& setup, std::string_view,
                                  PageGeometry& geometry) {
   std::unique_ptr<QPageSize> size;
-  std::string slot;
+  BinEntry slot;
   if (!PageSizeOf(printer, setup, size) || !BinSlot(printer, setup.paperBin, slot)) return false;
   if (setup.extent) {
     geometry.width = setup.width;
@@ -178,7 +178,7 @@ void QtPrinterDevice::ScalePainter() {
 
 bool QtPrinterDevice::BeginDocument(const std::string& printer, const PageSetup& setup, const PageGeometry&) {
   std::unique_ptr<QPageSize> size;
-  std::string slot;
+  BinEntry slot;
   if (!PageSizeOf(printer, setup, size) || !BinSlot(printer, setup.paperBin, slot)) return false;
   QString title = QCoreApplication::applicationName();
   if (title.isEmpty()) title = QStringLiteral("印刷");
@@ -214,8 +214,12 @@ bool QtPrinterDevice::BeginDocument(const std::string& printer, const PageSetup&
     qprinter_->setPageSize(*size);
     QPageLayout layout = qprinter_->pageLayout();
     qprinter_->setPageMargins(layout.minimumMargins(), layout.units());
-    if (!slot.empty()) {
-      qprinter_->printEngine()->setProperty(kCupsOptions, QStringList{QStringLiteral("InputSlot"), Q(slot)});
+    if (slot.option == kOptionMediaSource && !slot.slot.empty()) {
+      // CUPS takes a media-source keyword inside the media collection.
+      qprinter_->printEngine()->setProperty(
+          kCupsOptions, QStringList{QStringLiteral("media-col"), "{media-source=" + Q(slot.slot) + "}"});
+    } else if (!slot.slot.empty()) {
+      qprinter_->printEngine()->setProperty(kCupsOptions, QStringList{Q(slot.option), Q(slot.slot)});
     }
     device_ = qprinter_.get();
   }

@@ -55,12 +55,16 @@ struct PaperEntry {
   int32_t height = 0;
 };
 
-// A paper bin. `slot` is the print system's name of the tray (a CUPS
-// InputSlot choice); the name shown may be empty.
+// A paper bin. `slot` is the print system's name of the tray: a choice of
+// the job option `option`, the driver's InputSlot or the IPP media-source
+// keyword. The name shown may be empty.
+inline constexpr const char* kOptionInputSlot = "InputSlot";
+inline constexpr const char* kOptionMediaSource = "media-source";
 struct BinEntry {
   int16_t number = 0;
   std::string name;
   std::string slot;
+  std::string option = kOptionInputSlot;
 };
 
 class Spooler {

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "platform/forms/services.hpp"
+#include "platform/printer/cups_bins.hpp"
 #include "platform/printer/printer_device.hpp"
 #include "platform/profile/profile.hpp"
 
@@ -104,6 +105,19 @@ const std::vector<QPageSize>& StandardSizes() {
   }();
   return sizes;
 }
+
+// Windows's numbers of the bins that the IPP media-source keywords name.
+struct KnownBin {
+  const char* keyword;
+  int16_t number;
+};
+constexpr KnownBin kKnownBins[] = {
+    {"top", 1}, {"bottom", 2}, {"middle", 3}, {"manual", 4}, {"envelope", 5}, {"auto", 7}, {"large-capacity", 11},
+};
+// Other bins are numbered from 256, the platform's first number of a
+// driver's own bins, and kept in this section by keyword.
+constexpr int16_t kFirstOwnBin = 256;
+constexpr const char* kBinNumbersSection = "BinNumbers";
 
 std::string PrinterSection(const std::string& printer) { return "Printer " + printer; }
 std::string BinSection(const std::string& printer) { return "Bins " + printer; }
@@ -240,11 +254,10 @@ bool SystemSpooler::Papers(const std::string& printer, std::vector<PaperEntry>& 
   return true;
 }
 
-bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins) {
+bool SystemSpooler::ProfileBins(const std::string& printer, std::vector<BinEntry>& bins) {
   bins.clear();
-  if (!Installed(printer)) return false;
   std::vector<std::string> entries;
-  if (!profile::GetSection(ini_path_, BinSection(printer), entries)) return true;
+  if (!profile::GetSection(ini_path_, BinSection(printer), entries)) return false;
   for (const std::string& entry : entries) {
     const std::size_t eq = entry.find('=');
     if (eq == std::string::npos) continue;
@@ -258,7 +271,60 @@ bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins
     bin.name = comma == std::string::npos ? bin.slot : Trim(value.substr(comma + 1));
     bins.push_back(bin);
   }
+  return !bins.empty();
+}
+
+int16_t SystemSpooler::BinNumber(const std::string& keyword) {
+  for (const KnownBin& known : kKnownBins) {
+    if (keyword == known.keyword) return known.number;
+  }
+  std::string stored;
+  std::vector<long long> v;
+  if (profile::GetString(ini_path_, kBinNumbersSection, keyword, stored) && ReadNumbers(stored, 1, v) &&
+      FitsInt16(v[0]) && v[0] >= kFirstOwnBin) {
+    return static_cast<int16_t>(v[0]);
+  }
+  // A bin of this print system only: its number is kept in the profile so
+  // that stored settings find it again.
+  int last = kFirstOwnBin - 1;
+  std::vector<std::string> entries;
+  profile::GetSection(ini_path_, kBinNumbersSection, entries);
+  for (const std::string& entry : entries) {
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string::npos && ReadNumbers(entry.substr(eq + 1), 1, v) && FitsInt16(v[0])) {
+      last = std::max<int>(last, static_cast<int>(v[0]));
+    }
+  }
+  if (last >= std::numeric_limits<int16_t>::max() || keyword.find('=') != std::string::npos) return 0;
+  const auto number = static_cast<int16_t>(last + 1);
+  return profile::WriteString(ini_path_, kBinNumbersSection, keyword, std::to_string(number)) ? number : 0;
+}
+
+bool SystemSpooler::CupsBins(const std::string& printer, std::vector<BinEntry>& bins, int16_t& defaultBin) {
+  bins.clear();
+  defaultBin = 0;
+  std::vector<CupsMediaSource> sources;
+  std::string defaultKeyword;
+  if (!CupsMediaSources(printer, sources, defaultKeyword)) return false;
+  for (const CupsMediaSource& source : sources) {
+    BinEntry bin;
+    bin.number = BinNumber(source.keyword);
+    if (bin.number == 0) continue;  // a bin without a lasting number cannot be stored in the settings
+    bin.name = source.name;
+    bin.slot = source.keyword;
+    bin.option = kOptionMediaSource;
+    if (source.keyword == defaultKeyword) defaultBin = bin.number;
+    bins.push_back(bin);
+  }
   return true;
+}
+
+bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins) {
+  bins.clear();
+  if (!Installed(printer)) return false;
+  if (ProfileBins(printer, bins) || printer == kPdfPrinterName) return true;
+  int16_t defaultBin = 0;
+  return CupsBins(printer, bins, defaultBin);
 }
 
 bool SystemSpooler::DefaultPaper(const std::string& printer, int16_t& number) {
@@ -285,11 +351,19 @@ bool SystemSpooler::DefaultBin(const std::string& printer, int16_t& number) {
   if (!Installed(printer)) return false;
   std::string text;
   std::vector<long long> v;
-  if (!profile::GetString(ini_path_, PrinterSection(printer), "DefaultBin", text) || !ReadNumbers(text, 1, v) ||
-      !FitsInt16(v[0]) || v[0] == 0) {
+  if (profile::GetString(ini_path_, PrinterSection(printer), "DefaultBin", text) && ReadNumbers(text, 1, v) &&
+      FitsInt16(v[0]) && v[0] != 0) {
+    number = static_cast<int16_t>(v[0]);
+    return true;
+  }
+  // The print system's default, where it lists the bins.
+  std::vector<BinEntry> bins;
+  int16_t defaultBin = 0;
+  if (printer == kPdfPrinterName || ProfileBins(printer, bins) || !CupsBins(printer, bins, defaultBin) ||
+      defaultBin == 0) {
     return false;
   }
-  number = static_cast<int16_t>(v[0]);
+  number = defaultBin;
   return true;
 }
 

@@ -22,6 +22,8 @@
 #include "testing/pdf/pdf_printing.hpp"
 #include "testing/pdf/pdf_reader.hpp"
 #include "testing/pdf/slip_pages.hpp"
+#include "platform/printer/system_printing.hpp"
+#include "testing/printer/private_cups.hpp"
 #include "testing/printer/slip_paper_dialog.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
@@ -160,6 +162,46 @@ TEST_F(TavrelPrinting, APrintThatWroteNoFileLeavesTheSlipUnmarked) {
   ASSERT_EQ(printing.Written().size(), 1u);
   ExpectSlipFile(printing.Written()[0], 0);
   EXPECT_EQ(PrintMark(slips[0]), 1);
+}
+
+// The print settings list the input slots of a CUPS queue, each with its
+// name and a number that stays the same on the next start.
+TEST_F(TavrelPrinting, ThePrintSettingsListTheBinsOfACupsQueue) {
+  fixture::PrivateCups cups({{"SlipTest", fixture::ThreeSlotPpd()}});
+  if (!cups.Started()) GTEST_SKIP() << "no CUPS scheduler of the test's own: " << cups.Why();
+  Open();
+  const auto bins = [](const SFrm_Option_Print& d) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (int i = 0; i < d.Cmb_Kyuushi.ListCount(); ++i) out.emplace_back(d.Cmb_Kyuushi.List(i), d.Cmb_Kyuushi.ItemData(i));
+    return out;
+  };
+  const std::vector<std::pair<std::string, int32_t>> expected = {{"上段トレイ", 1}, {"手差し", 4}, {"第3トレイ", 256}};
+  ui.ExpectModal<SFrm_Option_Print>("SFrm_Option_Print", [&](SFrm_Option_Print& d) {
+    EXPECT_EQ(d.Cmb_Printer.ListCount(), 2);
+    EXPECT_EQ(d.Cmb_Printer.Text(), "SlipTest") << "the queue is the print system's default";
+    EXPECT_EQ(bins(d), expected);
+    forms::User user(d);
+    user.Click(d.Chk_Kyuushi);
+    user.ClickItem(d.Cmb_Kyuushi, 2);
+    user.Press(forms::vbKeyF7);
+    EXPECT_FALSE(d.IsLoaded());
+  });
+  user->Menu(form->MENU_PrintInfo[0]);
+  ui.Verify();
+  Typ_KanriRaw paper{};
+  ASSERT_TRUE(Fnc_ReadKanriRaw(Kanri2RecPaper[0], paper, true));
+  EXPECT_EQ(paper.RawLong[kPaperBin], 256);
+  EXPECT_EQ(paper.RawLong2[kPaperUseBin], 1);
+
+  // The next start finds the stored bin under its number.
+  const auto restarted = printer::InstallSystemPrinting(ledgers.Folder().Root().string());
+  ui.ExpectModal<SFrm_Option_Print>("SFrm_Option_Print", [&](SFrm_Option_Print& d) {
+    EXPECT_EQ(bins(d), expected);
+    EXPECT_EQ(d.Cmb_Kyuushi.Text(), "第3トレイ");
+    d.Unload();
+  });
+  user->Menu(form->MENU_PrintInfo[0]);
+  ui.Verify();
 }
 
 }  // namespace
