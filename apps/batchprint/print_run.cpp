@@ -149,7 +149,10 @@ void SFrm_Main::RunSteps() {
         if (head.DenpyouFlag[Typ_DHead::DenpyouSyurui] != p) continue;
         if (first || perSlip) {
           int16_t reason = 0;
-          if (!Fnc_StartPrintJob(0, reason, Ui())) {
+          if (!Fnc_StartPrintJob(1, reason, Ui())) {
+            // A printer that refused the set-up prints nothing: the run's
+            // failure (a missing printer has had its own message).
+            if (reason == 2) Ui().MsgBox(kMsgPrintProblem, MsgKind::Critical);
             failed = true;
             break;
           }

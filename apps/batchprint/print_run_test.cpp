@@ -283,6 +283,26 @@ TEST_F(DakritRun, APassMarksItsSlipsOnlyOnceItsDocumentEndedWell) {
   EXPECT_FALSE(bench.device.DocumentOpen());
 }
 
+TEST_F(DakritRun, APrinterThatRefusesTheSetUpStopsTheRunWithItsMessage) {
+  const std::vector<int32_t> slips = {Slip(3, 0), Slip(4, 1)};
+  auto settings = fixture::SlipPrinting::Defaults(0);
+  settings.printer = "SLIP-A";
+  settings.paper.RawLong[kPaperSize] = fixture::kSlipPaper;
+  settings.paper.RawLong2[kPaperUseSize] = 1;
+  bench.Store(0, settings);
+  bench.device.Config().refusedSizes = {fixture::kSlipPaper};
+  Open();
+  Range("2025/03/01", "2025/03/10");
+  ExpectPrompt(1, "SLIP-A", kType1, 1);
+  ui.ExpectMessage("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。",
+                   MsgKind::Critical);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(Marks(slips[0]), "000000");
+  EXPECT_EQ(Marks(slips[1]), "000000");
+  EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
+}
+
 TEST_F(DakritRun, EachPassEndsItsOwnDocumentBeforeTheNextPrompt) {
   Slip(3, 0);
   Slip(4, 1);

@@ -321,7 +321,12 @@ void Sfrm_Main::Print() {
     return;
   }
   int16_t failKind = 0;
-  if (!Fnc_StartPrintJob(0, failKind, Ui())) return;
+  if (!Fnc_StartPrintJob(1, failKind, Ui())) {
+    // A printer that refused the set-up prints nothing either: say so (the
+    // pipeline has told of a printer that is missing).
+    if (failKind == 2) Ui().MsgBox(tavrel::kMsgPrintFailed, forms::MsgKind::Critical);
+    return;
+  }
   bool printed = Fnc_PrintDenpyou(recNo);
   // The slip is printed once its document has reached the print system.
   printed = Fnc_EndPrintJob() && printed;

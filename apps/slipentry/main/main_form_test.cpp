@@ -18,6 +18,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/kanri2_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "platform/files/file_handle.hpp"
@@ -573,6 +574,26 @@ TEST_F(TavrelTest, ASlipWhoseDocumentFailedStaysUnmarked) {
   ui.Verify();
   EXPECT_EQ(printMark(), 1);
   EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
+}
+
+TEST_F(TavrelTest, APrinterThatRefusesTheSetUpPrintsNothingAndSaysSo) {
+  const int32_t recNo = AddSlip("5", 1, 0);
+  auto settings = fixture::SlipPrinting::Defaults(0);
+  settings.paper.RawLong[kPaperSize] = fixture::kSlipPaper;
+  settings.paper.RawLong2[kPaperUseSize] = 1;
+  bench.Store(0, settings);
+  bench.device.Config().refusedSizes = {fixture::kSlipPaper};
+  Sfrm_Main& f = Open();
+  Recall("5");
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("伝票を印刷できませんでした。", MsgKind::Critical);
+  user->Click(f.Command3[3]);
+  ui.Verify();
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(recNo, head));
+  EXPECT_EQ(head.DenpyouFlag[Typ_DHead::PrintMark], 0);
+  EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
 }
 
 TEST_F(TavrelTest, NewFromALoadedSlipKeepsItsFieldsForASecondSlip) {
