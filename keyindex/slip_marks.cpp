@@ -47,7 +47,7 @@ keyindex::MirrorEntry Fnc_ReadMirrorEntryDenpyou(int16_t keyKind, int32_t recNo,
 }
 
 bool Fnc_MarkDenpyouPrinted(int32_t recordNo) {
-  dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou);
+  dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou, dataio::LockWait::Bounded);
   dataio::Retry retry;
   Typ_Kanri counter;
   if (!lock.Read(counter, retry)) return false;

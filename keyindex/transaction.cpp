@@ -21,7 +21,7 @@ WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int>
     Fail(TxFailure::Open);
     return;
   }
-  lock_.emplace(dataslot::Second(dataslot::kKanri), counterRecord);
+  lock_.emplace(dataslot::Second(dataslot::kKanri), counterRecord, dataio::LockWait::Bounded);
   if (!lock_->Held()) {
     Fail(TxFailure::Lock);
     return;

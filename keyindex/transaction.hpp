@@ -4,7 +4,8 @@
 //   1. open the ledger's second handle set and the second management-ledger
 //      handle (slot 100);
 //   2. lock the ledger's counter record there (record 4 slips, 2 customers,
-//      3 products) and read it afresh under the lock;
+//      3 products), waiting a little while another writer holds it
+//      (dataio::LockWait::Bounded), and read it afresh under the lock;
 //   3. count a new record (or take a stored one and read it for its keys);
 //   4. write the main record(s);
 //   5. update every key kind with the entries of common/entries;

@@ -327,6 +327,9 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
 bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport::ImportLine>& lines) {
   forms::Services& ui = Ui();
   const csvimport::NumberFill& fill = Fill(kind);
+  // Every record the ledger holds counts as taken, whether or not the number
+  // table knows it: after a run killed part way it does not.
+  csvimport::StoredNumbers stored(kind == kCustomers ? csvimport::Kind::Customers : csvimport::Kind::Products);
   int32_t counter = 0;
   bool allWritten = true;
   for (csvimport::ImportLine& line : lines) {
@@ -341,10 +344,10 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
     csvimport::WriteOutcome outcome;
     if (kind == kCustomers) {
       if (autoNumber) line.tokui.TokuisakiNo.Set(csvimport::AutoNumberText(counter, fill));
-      outcome = Fnc_CustomerWrite(autoNumber, counter, fill, line.tokui, line.tokui2);
+      outcome = Fnc_CustomerWrite(autoNumber, counter, fill, stored, line.tokui, line.tokui2);
     } else {
       if (autoNumber) line.goods.SyouhinNo.Set(csvimport::AutoNumberText(counter, fill));
-      outcome = Fnc_SyouhinWrite(autoNumber, counter, fill, line.goods);
+      outcome = Fnc_SyouhinWrite(autoNumber, counter, fill, stored, line.goods);
     }
     // A number that exists, or no free number left, skips the line as the
     // number test does; a lock or file failure fails the run.
