@@ -125,7 +125,7 @@ int32_t Ledgers::AddSlip(const SlipFields& slip) {
     if (slip.store.empty()) CopyField(head.TenName, customer.TenName);
     CopyField(head.SyaTenCode, customer.TenCode);
   }
-  return AddSlip(head, slip.lines);
+  return AddSlip(head, slip.lines.empty() ? std::vector<Typ_DMeisai>{Fnc_GetBlankDMeisai()} : slip.lines);
 }
 
 int32_t Ledgers::AddSlip(Typ_DHead head, std::vector<Typ_DMeisai> lines) {

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "common/data/record_lock.hpp"
+#include "common/entries/entries.hpp"
 #include "common/records/slip.hpp"
 #include "platform/forms/controls.hpp"
 
@@ -60,9 +61,7 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
 
 namespace rebuild {
 
-// The check of a stored slip header before it is indexed: true when the
-// header is to be marked deleted (a header never written, or one holding a
-// value no slip writer stores).
-bool HeaderFailsCheck(const Typ_DHead& head);
+// The check of a stored slip header before it is indexed (common/entries).
+using entries::HeaderFailsCheck;
 
 }  // namespace rebuild
