@@ -107,7 +107,62 @@ bool Run(const Kind& kind, const Progress& progress, HeldLock held,
   return true;
 }
 
+// The counters of each counter record: the field, the first-set slot of the
+// file it counts, and their names in messages.
+struct CounterOf {
+  int32_t record;
+  int field;
+  int slot;
+  const char* what;
+  const char* file;
+};
+constexpr CounterOf kCounters[] = {
+    {KanriRecGoods, kanri3::kGoodsCount, dataslot::kGoods, "商品", "商品ファイル"},
+    {KanriRecTokui, kanri2::kTokuiCount, dataslot::kTokui, "得意先", "得意先ファイル"},
+    {KanriRecDenpyou, kanri4::kDHeadCount, dataslot::kDHead, "伝票", "伝票ファイル"},
+    {KanriRecDenpyou, kanri4::kDMeisaiCount, dataslot::kDMeisai, "伝票明細", "伝票明細ファイル"},
+};
+
+std::span<const int> FileSetOf(int32_t counterRecord) {
+  if (counterRecord == KanriRecGoods) return dataslot::kGoodsSet;
+  if (counterRecord == KanriRecTokui) return dataslot::kCustomerSet;
+  return dataslot::kSlipSet;
+}
+
 }  // namespace
+
+bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<FittedCounter>& fitted) {
+  fitted.clear();
+  std::vector<int> opened;
+  auto closeOpened = [&opened] {
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) dataio::CloseSlot(*it);
+  };
+  for (int first : FileSetOf(counterRecord)) {
+    const int slot = dataslot::Second(first);
+    if (FileNoTable[static_cast<std::size_t>(slot)] != 0) continue;
+    if (!dataio::OpenSlot(slot)) {
+      closeOpened();
+      return false;
+    }
+    opened.push_back(slot);
+  }
+  dataio::Retry retry;
+  Typ_Kanri counter;
+  bool ok = lock.Held() && lock.RecordNo() == counterRecord && lock.Read(counter, retry);
+  for (const CounterOf& c : kCounters) {
+    if (!ok || c.record != counterRecord) continue;
+    int32_t records = 0;
+    ok = dataio::RecordCount(dataslot::Second(c.slot), records);
+    const int32_t value = counter.KanriLong[c.field];
+    if (!ok || dataio::CounterFitsFile(value, records)) continue;
+    fitted.push_back({c.what, c.file, value, records});
+    counter.KanriLong[c.field] = records;
+  }
+  closeOpened();
+  if (ok && !fitted.empty()) ok = lock.Write(counter, retry);
+  if (!ok) fitted.clear();
+  return ok;
+}
 
 }  // namespace rebuild
 
