@@ -409,9 +409,8 @@ bool SlipTransaction::WriteHeader(int32_t recNo, Typ_DHead& head) {
 bool SlipTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old,
                                 const Typ_DHeadSearchEntry& fresh) {
   if (!Usable()) return false;
-  if (WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh); })) return true;
-  failedKind_ = kind;
-  return Fail(TxFailure::Index);
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh); }) ||
+         Fail(TxFailure::Index);
 }
 
 bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh) {

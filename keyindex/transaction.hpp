@@ -89,8 +89,8 @@ class WriterTransaction {
   // main file (dataio::CounterFitsFile: below 0, or more than a few records
   // past the file's end) fails the transaction at once with
   // TxFailure::Counter: Locked() stays true until Unlock() or the end of the
-  // object, every step refuses, and nothing is written. The rebuild of the
-  // ledger's indexes refuses such a counter too; it is mended by hand.
+  // object, every step refuses, and nothing is written. The rebuild screen
+  // sets such a counter to its file's record count before it rebuilds.
   bool Locked() const { return lock_.has_value() && lock_->Held(); }
   TxFailure Failure() const { return failure_; }
   bool Ok() const { return failure_ == TxFailure::None; }
@@ -310,8 +310,6 @@ class SlipTransaction : public WriterTransaction {
   bool MarkLive(int32_t recNo);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
-  // The key kind (0-4) whose index update failed; -1 when none did.
-  int16_t FailedKind() const { return failedKind_; }
 
   // The writes of a save, after the writer's checks. `stored` nullptr: a new
   // slip (NewRecord; its number handed back in `recNo`), whose header is
@@ -328,7 +326,6 @@ class SlipTransaction : public WriterTransaction {
 
  private:
   entries::SlipKeyRules rules_;
-  int16_t failedKind_ = -1;
 };
 
 }  // namespace keyindex

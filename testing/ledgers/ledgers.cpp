@@ -34,6 +34,7 @@ const char* FailureName(keyindex::TxFailure failure) {
     case keyindex::TxFailure::Open: return "open";
     case keyindex::TxFailure::Lock: return "lock";
     case keyindex::TxFailure::Read: return "read";
+    case keyindex::TxFailure::Counter: return "counter";
     case keyindex::TxFailure::Write: return "write";
     case keyindex::TxFailure::Index: return "index";
   }
