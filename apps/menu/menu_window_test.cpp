@@ -73,14 +73,18 @@ TEST(MenuWindow, DefaultMenuInARealWindowStartsTheAdministration) {
   ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Menu4"));
 
-  // One button per program and 終了, captioned with their names.
-  const char* names[] = {"Tavrel", "Morvane", "Seplin", "Dakrit", "Kulmeth", "Gorvash",
-                         "Pelvion", "Ursanth", "Brennick", "Gaspoll", "終了"};
+  // One button per program and 終了, captioned with what it does and its
+  // name, the caption within the button.
+  const char* names[] = {"伝票入力 (Tavrel)",       "システム管理 (Morvane)",   "請求書発行 (Seplin)",
+                         "伝票一括印刷 (Dakrit)",   "得意先登録 (Kulmeth)",     "商品登録 (Gorvash)",
+                         "伝票データ出力 (Pelvion)", "売上集計 (Ursanth)",       "得意先台帳出力 (Brennick)",
+                         "商品台帳出力 (Gaspoll)",   "終了"};
   QPushButton* morvane = nullptr;
   for (int i = 0; i < 11; ++i) {
     auto* button = qobject_cast<QPushButton*>(qtview::WidgetOf(form.cmdMenu[i]));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QString::fromUtf8(names[i]));
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width() - 8) << names[i];
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
     if (i == 1) morvane = button;
@@ -178,6 +182,7 @@ TEST(MenuProgram, OneLauncherPerUser) {
   EXPECT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("メニューはすでに起動されています")));
   EXPECT_EQ(first.state(), QProcess::Running);
   first.kill();
   first.waitForFinished(10000);

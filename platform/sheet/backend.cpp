@@ -299,9 +299,15 @@ bool XlsxBackend::Show(const Workbook& book) {
     return false;
   }
   lastPath_ = path;
-  if (!ui_.OpenDocument(path)) {
+  lastOpening_ = Opening::Opened;
+  // The desktop's opener starts whether or not a program will take the
+  // file, and fails only on its own error output: ask first.
+  if (ui_.ProgramFor(kXlsxMimeType) == forms::DesktopProgram::None) {
+    lastOpening_ = Opening::NoProgram;
+    lastError_ = path + ": the desktop has no program for it";
+  } else if (!ui_.OpenDocument(path)) {
+    lastOpening_ = Opening::Failed;
     lastError_ = path + ": the desktop could not open it";
-    return false;
   }
   return true;
 }
@@ -314,6 +320,10 @@ bool RecordingBackend::Prepare() {
 bool RecordingBackend::Show(const Workbook& book) {
   shown.push_back(book);
   paths.push_back(folder + "/" + book.Name() + ".xlsx");
+  if (showResult) {
+    lastPath_ = paths.back();
+    lastOpening_ = opening;
+  }
   return showResult;
 }
 

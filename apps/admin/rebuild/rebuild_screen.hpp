@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/data/record_lock.hpp"
 #include "platform/forms/forms.hpp"
@@ -39,6 +40,9 @@ class SFrm_Sub10 : public forms::Form {
   bool Fnc_CustomerSearchKeyReNew();
   bool Fnc_DenpyouSearchKeyReNew();
 
+  // The folder of the linked-line repair's report; empty: the user's desktop.
+  std::string ReportFolder;
+
  private:
   void Form_Load();
   void Form_KeyDown(int16_t& keyCode, int16_t shift);
@@ -55,4 +59,5 @@ class SFrm_Sub10 : public forms::Form {
   // The same for the slips before their repairs, under a lock of its own.
   bool PrepareSlips();
   bool opened_ = false;
+  std::string reportPath_;  // the linked-line report of the run, once written
 };

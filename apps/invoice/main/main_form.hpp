@@ -65,6 +65,9 @@ class SFrm_Main : public forms::Form {
   void Txt_Range_Change(int index);
   void Txt_Range_GotFocus(int index);
   void Txt_Range_LostFocus(int index);
+  // A customer number box (2, 3) zero-filled by the management ledger's
+  // option, as the customer ledger's number box is.
+  void PadCustomerNo(int index);
   void EndProgram();
 
   // The run and its steps (print_run.cpp).

@@ -225,6 +225,35 @@ TEST_F(SeplinTest, CustomersInTheirOrderAndRange) {
   EXPECT_EQ(device.Documents().size(), 6u);
 }
 
+// With the customer numbers zero-filled (management-ledger record 24), a
+// typed number is filled as the customer ledger fills it: when its box is
+// left, and before a run started by its key reads it.
+TEST_F(SeplinTest, CustomerNumbersAreZeroFilledAsTheLedgerFillsThem) {
+  ledgers.SetZeroFill(LedgerNo::Customers, 5);
+  for (const char* n : {"00001", "00002", "00003"}) Slip(Customer(n), std::string("S") + n, Lines(1));
+  SFrm_Main& f = Open();
+  f.Txt_Range[0].SetText("2025/01/31");
+  f.Txt_Range[2].SetFocus();
+  user->Type("1");
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.Txt_Range[2].Text(), "00001");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[3]);
+  user->Type("2");
+  ui.ExpectMessage(kMsgPrintFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[3].Text(), "00002");
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"00001", "00002"}));
+  // A number as long as the digits, and a blank box, stay as they are.
+  f.Txt_Range[2].SetFocus();
+  f.Txt_Range[2].SetText("123456");
+  f.Txt_Range[3].SetFocus();
+  EXPECT_EQ(f.Txt_Range[2].Text(), "123456");
+  f.Txt_Range[3].SetText("  ");
+  f.Txt_Range[2].SetFocus();
+  EXPECT_EQ(f.Txt_Range[3].Text(), "");
+}
+
 TEST_F(SeplinTest, PagesEachFollowedByItsCopy) {
   const int32_t c = Customer("1", 1);
   Slip(c, "A-1", Lines(4));

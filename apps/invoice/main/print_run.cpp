@@ -104,6 +104,9 @@ SFrm_Main::RunEnd SFrm_Main::PrintRun() {
   (void)Fnc_ReadFontData();
   SetUpPrinter();
 
+  // A run started by its key or menu leaves no box first.
+  PadCustomerNo(2);
+  PadCustomerNo(3);
   const std::string from = Fnc_CutNullTrim(Txt_Range[2].Text(), 1);
   const std::string to = Fnc_CutNullTrim(Txt_Range[3].Text(), 1);
   std::vector<int32_t> customers;

@@ -293,6 +293,9 @@ void Sfrm_Main::Delete() {
   }
   if (slipentry::Fnc_DenpyouDelete(slip, Ui()) == slipentry::DeleteOutcome::Deleted) {
     editor.Fnc_SetDispReadData();
+    // The box lies in the frame Command3_Click disabled: enabled first, or
+    // the focus would stay on the button.
+    Frame6.SetEnabled(true);
     Text1.SetFocus();
   }
 }

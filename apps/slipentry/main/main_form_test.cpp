@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "apps/slipentry/main/main_test_support.hpp"
 #include "common/data/data_files.hpp"
@@ -413,6 +415,42 @@ TEST_F(TavrelTest, DeleteAnsweredNoColoursTheSlipRedOnlyDuringTheQuestion) {
   user->Press(forms::vbKeyF2);
   EXPECT_EQ(f.Frame1[1].BackColor(), row1);
   EXPECT_NE(f.LoadDHeadRecNo, 0);
+}
+
+// A delete answered Yes ends in the slip number box, ready for the next
+// number, whichever way it was asked for.
+TEST_F(TavrelTest, DeleteAnsweredYesPutsTheFocusIntoTheSlipNumberBox) {
+  struct Path {
+    const char* name;
+    std::function<void(Sfrm_Main&, forms::User&)> ask;
+  };
+  const std::vector<Path> paths = {
+      {"button", [](Sfrm_Main& f, forms::User& u) { u.Click(f.Command3[2]); }},
+      {"Ctrl+D", [](Sfrm_Main&, forms::User& u) { u.Press('D', forms::vbCtrlMask); }},
+      {"menu", [](Sfrm_Main& f, forms::User& u) { u.Menu(f.MENU_DELETE); }},
+      {"F2 in the customer box",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Focus(f.HText01[0]);
+         u.Press(forms::vbKeyF2);
+       }},
+  };
+  Sfrm_Main& f = Open();
+  int number = 10;
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    const std::string own = std::to_string(++number);
+    const int32_t recNo = AddSlip(own);
+    Recall(own);
+    ASSERT_EQ(f.LoadDHeadRecNo, recNo);
+    ui.ExpectMsgBox("伝票を削除します。\r\n削除する自社伝票№：" + own + "\r\nよろしいですか？", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui.ExpectMessage("削除しました。", MsgKind::Information);
+    path.ask(f, *user);
+    ui.Verify();
+    EXPECT_EQ(f.LoadDHeadRecNo, 0);
+    EXPECT_TRUE(f.Frame6.Enabled());
+    EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  }
 }
 
 // --- Register, print, new --------------------------------------------------------------------
