@@ -104,9 +104,20 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
 // The same, drawing its waits from the caller's retry budget.
 bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry,
             dataio::Retry& retry);
+// The entry of record `recNo` that its mirror names (`slot`): Found when the
+// slot is 101 or more, holds that record's entry with a key the index can
+// order, and lies inside a block; Mismatch otherwise. Reads only.
+MirrorEntry ReadOwnEntry(const Index& ix, bool second, int32_t recNo, int32_t& slot, RawEntry& entry,
+                         dataio::Retry& retry);
 bool Reset(const Index& ix);
 bool Rebuild(const Index& ix, const std::function<bool(int32_t recNo, RawEntry& entry)>& entryOf);
-bool Check(const Index& ix, IndexReport& report, bool second);
+// The invariant checker. With `expected`, every entry found in a block is
+// also compared, byte for byte, with the entry `expected` gives for its record
+// (RecNo set): one that differs is a StaleEntry. Its reads draw their waits
+// from `budget` when one is given, else from a budget of their own.
+using EntrySource = std::function<bool(int32_t recNo, RawEntry& entry)>;
+bool Check(const Index& ix, IndexReport& report, bool second, const EntrySource& expected = {},
+           dataio::Retry* budget = nullptr);
 
 // The hooks of keyindex.hpp.
 void Yield();

@@ -67,6 +67,13 @@ struct ChunkMove {
 using MoveObserver = std::function<void(const ChunkMove&)>;
 void SetMoveObserver(MoveObserver observer);  // an empty function removes it
 
+// What a read of a record's entry through its mirror found.
+enum class MirrorEntry {
+  Found,     // the mirror slot holds the record's entry inside a block
+  Mismatch,  // the index disagrees with its mirror: the search keys need the rebuild
+  Failed,    // a read failed
+};
+
 // What the invariant checker found wrong with an index.
 struct IndexProblem {
   enum class Kind {
@@ -86,6 +93,8 @@ struct IndexProblem {
     MirrorMismatch,     // the mirror of an entry's record does not hold the entry's slot
     StrayMirror,        // a mirror value that points at no entry of its record
     StrayEntry,         // a slot outside every block still holds an entry
+    // The entries against the main records (ledger checks only):
+    StaleEntry,  // an entry that differs from the one its main record gives (common/entries)
   };
   Kind kind;
   int32_t block = 0;

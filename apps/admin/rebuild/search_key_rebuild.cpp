@@ -1,7 +1,6 @@
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "common/data/data_files.hpp"
@@ -108,38 +107,61 @@ bool Run(const Kind& kind, const Progress& progress, HeldLock held,
   return true;
 }
 
-// The stored header with the surrounding NULs and spaces of a text field cut.
-std::string_view CutTrim(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
-  return bytes;
+// The counters of each counter record: the field, the first-set slot of the
+// file it counts, and their names in messages.
+struct CounterOf {
+  int32_t record;
+  int field;
+  int slot;
+  const char* what;
+  const char* file;
+};
+constexpr CounterOf kCounters[] = {
+    {KanriRecGoods, kanri3::kGoodsCount, dataslot::kGoods, "商品", "商品ファイル"},
+    {KanriRecTokui, kanri2::kTokuiCount, dataslot::kTokui, "得意先", "得意先ファイル"},
+    {KanriRecDenpyou, kanri4::kDHeadCount, dataslot::kDHead, "伝票", "伝票ファイル"},
+    {KanriRecDenpyou, kanri4::kDMeisaiCount, dataslot::kDMeisai, "伝票明細", "伝票明細ファイル"},
+};
+
+std::span<const int> FileSetOf(int32_t counterRecord) {
+  if (counterRecord == KanriRecGoods) return dataslot::kGoodsSet;
+  if (counterRecord == KanriRecTokui) return dataslot::kCustomerSet;
+  return dataslot::kSlipSet;
 }
-
-bool DigitsOnly(const FixedText<8>& date) {
-  for (char c : CutTrim(date.Bytes())) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-bool ZeroOrOne(uint8_t value) { return value == 0 || value == 1; }
-
-constexpr int64_t kLargestOwnNumber = 99999999;
 
 }  // namespace
 
-bool HeaderFailsCheck(const Typ_DHead& head) {
-  const bool neverWritten = head.JisyaDenpyouNo.raw == 0 && CutTrim(head.JisyaDenpyouNoText.Bytes()).empty();
-  const bool badValue = !ZeroOrOne(head.DeleteMark) ||
-                        head.JisyaDenpyouNo.raw > kLargestOwnNumber * Currency::kScale ||
-                        !ZeroOrOne(head.TeiseiKubun[0]) || !ZeroOrOne(head.TeiseiKubun[1]) ||
-                        !ZeroOrOne(head.DenpyouFlag[Typ_DHead::PrintMark]) ||
-                        head.DenpyouFlag[Typ_DHead::DenpyouKind] != 0 ||
-                        head.DenpyouFlag[Typ_DHead::DenpyouSyurui] > 3;
-  const bool badDate = !badValue && !(DigitsOnly(head.NouhinDate) && DigitsOnly(head.HacchuDate) &&
-                                      DigitsOnly(head.JitsuNouhinDate) && DigitsOnly(head.SeikyuDate));
-  return neverWritten || badValue || badDate;
+bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<FittedCounter>& fitted) {
+  fitted.clear();
+  std::vector<int> opened;
+  auto closeOpened = [&opened] {
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) dataio::CloseSlot(*it);
+  };
+  for (int first : FileSetOf(counterRecord)) {
+    const int slot = dataslot::Second(first);
+    if (FileNoTable[static_cast<std::size_t>(slot)] != 0) continue;
+    if (!dataio::OpenSlot(slot)) {
+      closeOpened();
+      return false;
+    }
+    opened.push_back(slot);
+  }
+  dataio::Retry retry;
+  Typ_Kanri counter;
+  bool ok = lock.Held() && lock.RecordNo() == counterRecord && lock.Read(counter, retry);
+  for (const CounterOf& c : kCounters) {
+    if (!ok || c.record != counterRecord) continue;
+    int32_t records = 0;
+    ok = dataio::RecordCount(dataslot::Second(c.slot), records);
+    const int32_t value = counter.KanriLong[c.field];
+    if (!ok || dataio::CounterFitsFile(value, records)) continue;
+    fitted.push_back({c.what, c.file, value, records});
+    counter.KanriLong[c.field] = records;
+  }
+  closeOpened();
+  if (ok && !fitted.empty()) ok = lock.Write(counter, retry);
+  if (!ok) fitted.clear();
+  return ok;
 }
 
 }  // namespace rebuild
@@ -178,12 +200,15 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   entries::SlipKeyRules rules = entries::CurrentSlipKeyRules();
   const int headSlot = dataslot::Second(dataslot::kDHead);
   const int checkSlot = dataslot::Second(dataslot::kSCheck);
+  int32_t lineRecords = 0;
   const rebuild::Kind kind{
       "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, [&](int32_t i, dataio::Retry& retry) {
         Typ_DHead head;
         if (!dataio::ReadRecord(headSlot, i, head, retry)) return false;
-        if (rebuild::HeaderFailsCheck(head)) {
-          // Marked deleted and written back; nothing else of it changes.
+        if (entries::SlipHeaderRefused(head, lineRecords)) {
+          // Marked deleted and written back; nothing else of it changes. A
+          // live header whose lines do not hold was written in part, or is
+          // damaged.
           head.DeleteMark = 1;
           if (!Fnc_PadRandomFile(static_cast<int16_t>(headSlot), i) ||
               !dataio::WriteRecord(headSlot, i, head, retry)) {
@@ -210,6 +235,6 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   return rebuild::Run(kind, progress, std::move(heldLock), [&](const Typ_Kanri& counter, dataio::Retry&) {
     DenpyouNoKind = kanri4::ValidKind(counter.KanriLong[kanri4::kDenpyouNoKind]);
     rules.numberingKind = DenpyouNoKind;
-    return true;
+    return dataio::RecordCount(dataslot::Second(dataslot::kDMeisai), lineRecords);
   });
 }
