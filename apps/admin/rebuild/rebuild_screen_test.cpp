@@ -16,7 +16,9 @@
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "platform/codepage/codepage.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
@@ -33,6 +35,7 @@ const char* const kConfirm =
 const char* const kDone = "再構築が終了しました。";
 const char* const kInUse = "初期化に失敗しました。\r\n他のプログラムが起動している場合は、終了して再度実行してください。";
 const char* const kAborted = "再構築を中止しました。\r\n再度再構築を行って下さい。";
+const char* const kFailed = "再構築に失敗しました。\r\n再度再構築を行って下さい。";
 const char* const kDuplicates =
     "重複伝票№を確認し、存在する場合は自動的にあらたな伝票№に割り当てます。\r\n重複伝票№の修復を行います。"
     "\r\n\r\nよろしいですか？";
@@ -218,6 +221,39 @@ TEST_F(RebuildScreen, SlipsInUseDeleteNothingWhileTheOthersAreRebuilt) {
     ExpectIndexed(kTokuiIndexCount, 5);
     form.Discard();
   }
+}
+
+// The tables are built in memory under the claim and written at the end: a
+// failed write there is the rebuild's failure; a second run mends it.
+TEST_F(RebuildScreen, AFailedWriteAtTheEndShowsTheFailure) {
+  Fill();
+  SFrm_Sub10 form(ui_);
+  form.Show();
+  form.Check1[0].SetValue(forms::vbChecked);
+  fixture::FaultyIo faults;
+  uint64_t writesBefore = 0;
+  ui_.OnDoEvents([&](int) {
+    // The walk writes nothing: the next write after the last product's
+    // progress is the first of the end.
+    if (form.ProgressBar1.Value() == 1) writesBefore = files::CallCount(files::Call::Write);
+    if (form.ProgressBar1.Value() == 5 && !faults.Fired()) {
+      EXPECT_EQ(files::CallCount(files::Call::Write), writesBefore);
+      faults.FailWrite(1);
+    }
+  });
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kFailed, MsgKind::Critical);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  EXPECT_TRUE(faults.Fired());
+  faults.Disarm();
+  ui_.OnDoEvents(nullptr);
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kDone, MsgKind::Information);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  ExpectIndexed(kGoodsIndexCount, 5);
+  form.Discard();
 }
 
 TEST_F(RebuildScreen, ClosingWhileBusyAsksAndAnAbortInARepairKeepsTheSlipTables) {
