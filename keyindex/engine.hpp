@@ -94,6 +94,9 @@ struct Index {
   }
   // `entry`: the 256 bytes of a stored entry where they lie.
   bool CompareToEntry(std::string_view search, const char* entry, int& result) const;
+  // Whether two stored entries hold the same bytes in the fields their key
+  // is made of (then every comparison treats them alike).
+  bool SameKeyBytes(const char* a, const char* b) const;
   bool CompareToLow(std::string_view search, const Typ_SearchBlock& block, int& result) const;
   bool CompareToHigh(std::string_view search, const Typ_SearchBlock& block, int& result) const;
 

@@ -73,6 +73,15 @@ void Index::KeyInto(const char* entry, std::string& out) const {
                 std::string_view(entry + offsetof(Typ_DHeadSearchEntry, EntryKeyPart3), kPartWidth), Parts(), out);
 }
 
+bool Index::SameKeyBytes(const char* a, const char* b) const {
+  constexpr std::size_t kKey = offsetof(Typ_DHeadSearchEntry, EntryKey);
+  if (std::memcmp(a + kKey, b + kKey, static_cast<std::size_t>(ledger.keyWidth)) != 0) return false;
+  if (Parts() == 1) return true;
+  constexpr std::size_t kParts = offsetof(Typ_DHeadSearchEntry, EntryKeyPart2);
+  static_assert(offsetof(Typ_DHeadSearchEntry, EntryKeyPart3) == kParts + sizeof(Typ_DHeadSearchEntry::EntryKeyPart2));
+  return std::memcmp(a + kParts, b + kParts, 2 * sizeof(Typ_DHeadSearchEntry::EntryKeyPart2)) == 0;
+}
+
 std::string Index::KeyText(const RawEntry& entry) const {
   std::string key;
   KeyInto(entry.bytes, key);

@@ -437,11 +437,17 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
     RawEntry entry;
     return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.CompareToEntry(key, entry, cmp);
   };
-  // After the run of entries equal to the key that contains position m.
+  // After the run of entries equal to the key that contains position m. An
+  // entry whose key fields hold the same bytes as the one before compares
+  // alike: such runs (a day shared by many slips) are passed without making
+  // and comparing each key.
   auto afterEquals = [&](int32_t m) {
     int cmp = 0;
     while (m <= count) {
-      if (!compareAt(m, cmp)) return false;
+      const char* entry = inPlace != nullptr ? inPlace + static_cast<std::size_t>(m - 1) * kSearchEntrySlotLength
+                                             : nullptr;
+      const bool same = entry != nullptr && m > 1 && ix.SameKeyBytes(entry - kSearchEntrySlotLength, entry);
+      if (!same && !compareAt(m, cmp)) return false;
       if (cmp != 0) break;
       ++m;
     }
@@ -523,15 +529,23 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
     const uint64_t from = static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength;
     const std::size_t span = static_cast<std::size_t>(std::max(top + 1, last) - slot + 1) * kSearchEntrySlotLength;
     if (char* at = session->table.MappedRange(from, span, retry)) {
+      auto recNoAt = [&](int32_t of) {
+        int32_t recNo = 0;
+        std::memcpy(&recNo, at + static_cast<std::size_t>(of - slot) * kSearchEntrySlotLength + ix.ledger.recNoOffset,
+                    sizeof recNo);
+        return recNo;
+      };
       std::vector<int32_t> recNos(static_cast<std::size_t>(last - slot + 1));
-      for (std::size_t i = 0; i < recNos.size(); ++i) {
-        std::memcpy(&recNos[i], at + i * kSearchEntrySlotLength + ix.ledger.recNoOffset, sizeof(int32_t));
-      }
+      // The record of an entry the move overwrites (or of every entry when
+      // none moves) is read first; those of the moved ones afterwards, where
+      // the move has put them and brought them into the cache.
+      for (int32_t s = slot + n; s <= last; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s);
       if (n > 0) {
         Yield();
         std::memmove(at + kSearchEntrySlotLength, at, static_cast<std::size_t>(n) * kSearchEntrySlotLength);
         Observe({MoveTarget::Table, slot, n, slot + 1, true});
       }
+      for (int32_t s = slot; s < slot + n; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s + 1);
       int32_t records = 0;
       return ReadCounter(ix, records, retry) &&
              AdjustMirror(ix, records, std::move(recNos), MirrorRule::Insert, slot, last, retry);
