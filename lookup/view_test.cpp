@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/data/fkeys.hpp"
+#include "lookup/code_change.hpp"
 #include "lookup/code_input.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "lookup/help_main.hpp"
@@ -19,6 +20,7 @@
 #include "testing/qtview/qt_actor.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 
 namespace {
 
@@ -136,6 +138,19 @@ TEST_F(DialogView, ProductAndSlipLookupsAndTheNumberPrompt) {
   EXPECT_EQ(image.size(), QSize(3450 / 15, 1335 / 15));
   EXPECT_EQ(QColor(image.pixel(12 + 60, 26 + 3)), QColor(255, 255, 192));  // the box's focus colour
   EXPECT_EQ(CodeInputNo, "");
+}
+
+// The lookup dialogs of every program, opened once here.
+TEST_F(DialogView, EveryDialogShowsItsCaptionsWhole) {
+  using qtprogram::FormOf;
+  qtprogram::ExpectCaptionsFit(
+      ledgers, "Tavrel",
+      {FormOf<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP"), FormOf<SFrm_SyouhinHELP>("SFrm_SyouhinHELP"),
+       FormOf<SFrm_DenpyoHELP>("SFrm_DenpyoHELP"),
+       FormOf<SFrm_CodeInput>("SFrm_CodeInput (customers)", CodeInputLedger::Customer),
+       FormOf<SFrm_CodeInput>("SFrm_CodeInput (products)", CodeInputLedger::Product),
+       FormOf<SFrm_CodeChange>("SFrm_CodeChange (customers)", CodeChangeLedger::Customer),
+       FormOf<SFrm_CodeChange>("SFrm_CodeChange (products)", CodeChangeLedger::Product)});
 }
 
 }  // namespace

@@ -78,23 +78,23 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
   // In tab order; labels take no focus.
   Add(Fram_Printer, "Fram_Printer").Move(120, 60, 6480, 1740);
   Fram_Printer.SetCaption("プリンタ");
-  Add(Lbl_Printer, "Lbl_Printer", &Fram_Printer).Move(240, 360, 1560, 240);
+  Add(Lbl_Printer, "Lbl_Printer", &Fram_Printer).Move(240, 360, 1680, 240);
   Lbl_Printer.SetCaption("プリンタ名(&P):");
-  Add(Cmb_Printer, "Cmb_Printer", &Fram_Printer).Move(1800, 300, 3360, 300);
+  Add(Cmb_Printer, "Cmb_Printer", &Fram_Printer).Move(1920, 300, 2910, 300);
   Cmb_Printer.SetToolTipText("使用するプリンター名を選択します。");
-  Add(Cmd_CopyPrinterDriver, "Cmd_CopyPrinterDriver", &Fram_Printer).Move(5280, 720, 1080, 360);
+  Add(Cmd_CopyPrinterDriver, "Cmd_CopyPrinterDriver", &Fram_Printer).Move(4950, 720, 1410, 360);
   Cmd_CopyPrinterDriver.SetCaption("専用プリンタの追加");
   Cmd_CopyPrinterDriver.SetVisible(false);
   Cmd_CopyPrinterDriver.SetEnabled(false);
-  Add(Cmd_PPropaty, "Cmd_PPropaty", &Fram_Printer).Move(5280, 270, 1080, 360);
+  Add(Cmd_PPropaty, "Cmd_PPropaty", &Fram_Printer).Move(4950, 270, 1410, 360);
   Cmd_PPropaty.SetCaption("プロパティ");
-  Add(Chk_Kyuushi, "Chk_Kyuushi", &Fram_Printer).Move(240, 780, 1560, 300);
+  Add(Chk_Kyuushi, "Chk_Kyuushi", &Fram_Printer).Move(240, 780, 1680, 300);
   Chk_Kyuushi.SetCaption("給紙方法(&K):");
-  Add(Cmb_Kyuushi, "Cmb_Kyuushi", &Fram_Printer).Move(1800, 780, 3360, 300);
-  Add(Chk_Paper, "Chk_Paper", &Fram_Printer).Move(240, 1260, 1560, 300);
+  Add(Cmb_Kyuushi, "Cmb_Kyuushi", &Fram_Printer).Move(1920, 780, 2910, 300);
+  Add(Chk_Paper, "Chk_Paper", &Fram_Printer).Move(240, 1260, 1680, 300);
   Chk_Paper.SetCaption("用紙サイズ(&Z):");
-  Add(Cmb_PaperSize, "Cmb_PaperSize", &Fram_Printer).Move(1800, 1260, 3360, 300);
-  Add(Cmd_AutoPaper, "Cmd_AutoPaper", &Fram_Printer).Move(5280, 1230, 1080, 360);
+  Add(Cmb_PaperSize, "Cmb_PaperSize", &Fram_Printer).Move(1920, 1260, 2910, 300);
+  Add(Cmd_AutoPaper, "Cmd_AutoPaper", &Fram_Printer).Move(4950, 1230, 1410, 360);
   Cmd_AutoPaper.SetCaption("用紙の自動検索");
 
   // Out of sight below the dialog, and disabled.
@@ -120,9 +120,9 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
 
   Add(Fram_Font, "Fram_Font").Move(120, 1860, 6480, 720);
   Fram_Font.SetCaption("フォント");
-  Add(Lbl_FontName, "Lbl_FontName", &Fram_Font).Move(240, 330, 1560, 240);
+  Add(Lbl_FontName, "Lbl_FontName", &Fram_Font).Move(240, 330, 1680, 240);
   Lbl_FontName.SetCaption("フォント名(&F):");
-  Add(Cmb_FontName, "Cmb_FontName", &Fram_Font).Move(1800, 270, 2400, 300);
+  Add(Cmb_FontName, "Cmb_FontName", &Fram_Font).Move(1920, 270, 2280, 300);
   Cmb_FontName.SetToolTipText("フォントの名前を選択します。");
   Add(Lbl_FontSize, "Lbl_FontSize", &Fram_Font).Move(4440, 330, 1080, 240);
   Lbl_FontSize.SetCaption("サイズ(&S):");

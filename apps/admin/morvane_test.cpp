@@ -19,16 +19,28 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apps/admin/backup/backup_form.hpp"
 #include "apps/admin/import/import_screen.hpp"
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
+#include "apps/admin/main/data_init.hpp"
 #include "apps/admin/main/main_form.hpp"
+#include "apps/admin/main/numbering_dialog.hpp"
+#include "apps/admin/rebuild/rebuild_screen.hpp"
+#include "apps/admin/settings/entry_options.hpp"
+#include "apps/admin/settings/field_modes.hpp"
+#include "apps/admin/settings/function_keys.hpp"
+#include "apps/admin/settings/input_order.hpp"
+#include "apps/admin/settings/invoice_date.hpp"
+#include "apps/admin/settings/slip_input_items.hpp"
 #include "common/data/fkeys.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 
 namespace {
 
@@ -212,6 +224,21 @@ TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
 
   first.kill();
   first.waitForFinished(10000);
+}
+
+TEST(MorvaneForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  // The settings screens work on the management ledger of the data folder.
+  const std::string kanri = ledgers.Folder().DataDir() + "KANRI.QRV";
+  using qtprogram::FormOf;
+  qtprogram::ExpectCaptionsFit(
+      ledgers, "Morvane",
+      {FormOf<SFrm_Main>("SFrm_Main"), FormOf<SFrm_Sub01>("SFrm_Sub01"), FormOf<SFrm_Sub02>("SFrm_Sub02", kanri),
+       FormOf<SFrm_Sub03>("SFrm_Sub03", kanri), FormOf<SFrm_Sub04>("SFrm_Sub04"),
+       FormOf<SFrm_Sub05>("SFrm_Sub05", kanri), FormOf<SFrm_Sub06>("SFrm_Sub06", kanri),
+       FormOf<SFrm_Sub07>("SFrm_Sub07", kanri), FormOf<SFrm_Sub09>("SFrm_Sub09", kanri),
+       FormOf<SFrm_Sub10>("SFrm_Sub10"), FormOf<SFrm_Sub11>("SFrm_Sub11"), FormOf<SFrm_Sub12>("SFrm_Sub12"),
+       FormOf<SFrm_Sub13>("SFrm_Sub13"), FormOf<SFrm_Sub14>("SFrm_Sub14", kanri)});
 }
 
 }  // namespace

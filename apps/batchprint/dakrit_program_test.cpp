@@ -12,10 +12,16 @@
 
 #include "apps/batchprint/main_form.hpp"
 #include "apps/batchprint/option_prtcoord.hpp"
+#include "apps/batchprint/print_message.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "slipprint/add_printer.hpp"
+#include "slipprint/option_print.hpp"
+#include "slipprint/print_check.hpp"
 #include "slipprint/print_settings.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/printer/slip_printing.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -60,5 +66,18 @@ TEST(DakritWindow, TheMainFormAndTheLayoutSettingsShowInRealWindows) {
 }
 
 TEST(DakritProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(DAKRIT_PROGRAM); }
+
+// With the print settings and the dialogs of the slip printing it opens, on
+// a workstation with a printer.
+TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::SlipPrinting bench;
+  qtprogram::ExpectCaptionsFit(bench.ledgers, "Dakrit",
+                               {qtprogram::FormOf<SFrm_Main>("SFrm_Main"),
+                                qtprogram::FormOf<SFrm_Option_PrtCoord>("SFrm_Option_PrtCoord"),
+                                qtprogram::FormOf<SFrm_PrintMessage>("SFrm_PrintMessage"),
+                                qtprogram::FormOf<SFrm_Option_Print>("SFrm_Option_Print"),
+                                qtprogram::FormOf<SFrm_PrintCheck>("SFrm_PrintCheck"),
+                                qtprogram::FormOf<SFrm_AddPrinter>("SFrm_AddPrinter")});
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 
 namespace {
 
@@ -88,6 +89,11 @@ TEST(KulmethWindow, MainFormShowsACustomerInARealWindow) {
 
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(KulmethForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectCaptionsFit(ledgers, "Kulmeth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
 }
 
 }  // namespace

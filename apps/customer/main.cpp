@@ -2,8 +2,11 @@
 #include <memory>
 
 #include "apps/customer/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/qtview/qtview.hpp"
 
 int main(int argc, char** argv) {
-  return qtview::RunApplication(argc, argv, [](forms::Services& ui) { return std::make_unique<SFrm_Main>(ui); });
+  SetThisProgram("Kulmeth");
+  return qtview::RunApplication(argc, argv, ThisProgram().icon,
+                                [](forms::Services& ui) { return std::make_unique<SFrm_Main>(ui); });
 }

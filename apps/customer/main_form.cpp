@@ -19,6 +19,7 @@
 #include "common/search/match_modes.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/char_kind.hpp"
+#include "common/text/ledger_number.hpp"
 #include "common/text/text_helpers.hpp"
 #include "lookup/code_change.hpp"
 #include "lookup/help_main.hpp"
@@ -330,17 +331,7 @@ bool SFrm_Main::Fnc_CustomerBuffToText() {
 }
 
 bool SFrm_Main::Fnc_SetTokuisakiNoToText(int index) {
-  if (OptionData.KanriByte[kanri_option::kTokuiFixedDigits] != 1) return true;
-  forms::TextBox& box = Text1[index];
-  const std::string number = Trim(box.Text());
-  if (number.empty()) {
-    box.SetText("");
-    return true;
-  }
-  const int digits = OptionData.KanriByte[kanri_option::kTokuiDigits];
-  const int length = forms::CharCount(number);
-  if (length >= digits) return true;
-  box.SetText(std::string(static_cast<std::size_t>(digits - length), '0') + number);
+  Fnc_PadLedgerNoBox(Text1[index], OptionData, LedgerNo::Customers);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/menu/launcher/menu_form.hpp"
+#include "icons/program_icons.hpp"
 #include "apps/menu/launcher/menu_system.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
@@ -21,6 +22,6 @@ int main(int argc, char** argv) {
       if (window->isMinimized()) window->showNormal();
     }
   });
-  return qtview::RunApplication(argc, argv,
+  return qtview::RunApplication(argc, argv, icons::ProgramIcon("Menu"),
                                 [&system](forms::Services& ui) { return std::make_unique<menu::SFrm2_Menu>(ui, system); });
 }

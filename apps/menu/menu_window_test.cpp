@@ -22,6 +22,8 @@
 #include "platform/os/process.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 
 namespace {
 
@@ -73,14 +75,18 @@ TEST(MenuWindow, DefaultMenuInARealWindowStartsTheAdministration) {
   ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Menu4"));
 
-  // One button per program and 終了, captioned with their names.
-  const char* names[] = {"Tavrel", "Morvane", "Seplin", "Dakrit", "Kulmeth", "Gorvash",
-                         "Pelvion", "Ursanth", "Brennick", "Gaspoll", "終了"};
+  // One button per program and 終了, captioned with what it does and its
+  // name, the caption within the button.
+  const char* names[] = {"伝票入力 (Tavrel)",       "システム管理 (Morvane)",   "請求書発行 (Seplin)",
+                         "伝票一括印刷 (Dakrit)",   "得意先登録 (Kulmeth)",     "商品登録 (Gorvash)",
+                         "伝票データ出力 (Pelvion)", "売上集計 (Ursanth)",       "得意先台帳出力 (Brennick)",
+                         "商品台帳出力 (Gaspoll)",   "終了"};
   QPushButton* morvane = nullptr;
   for (int i = 0; i < 11; ++i) {
     auto* button = qobject_cast<QPushButton*>(qtview::WidgetOf(form.cmdMenu[i]));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QString::fromUtf8(names[i]));
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->contentsRect().width() - 8) << names[i];
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
     if (i == 1) morvane = button;
@@ -178,6 +184,7 @@ TEST(MenuProgram, OneLauncherPerUser) {
   EXPECT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("メニューはすでに起動されています")));
   EXPECT_EQ(first.state(), QProcess::Running);
   first.kill();
   first.waitForFinished(10000);
@@ -199,6 +206,19 @@ TEST(MenuProgram, TheStubEndsAtOnceAndTouchesNothing) {
   }
   EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
+}
+
+// The default menu files of the build, beside the test's program.
+TEST(MenuForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  for (const char* name : {"MENU.DAT", "MENU.SMN"}) {
+    fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, ledgers.Folder().Root() / name);
+  }
+  WatchingSystem system;
+  qtprogram::ExpectCaptionsFit(
+      ledgers, "Menu",
+      {qtprogram::FormOf<menu::SFrm2_Menu>("SFrm2_Menu", std::ref(system)),
+       qtprogram::FormOf<menu::Sfrm2_MsgBPlus>("Sfrm2_MsgBPlus")});
 }
 
 }  // namespace

@@ -3,31 +3,67 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 
+#include <filesystem>
 #include <fstream>
 
 #include "apps/product/main_form.hpp"
+#include "common/about/about.hpp"
+#include "common/data/data_files.hpp"
+#include "common/startup/data_paths.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
 
-TEST(GorvashWindow, MainFormShowsAProductInARealWindow) {
-  fixture::Ledgers ledgers;
-  ledgers.AddProduct("00012", "六角ボルト");
-  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
-  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Gorvash");
-  SFrm_Main form(ui);
-  form.Show();
-  qtview::FormWindow* window = qtview::WindowOf(form);
+namespace fs = std::filesystem;
+
+// Gorvash's main form in a real window, its program folder a test folder
+// that holds the data folder "Data".
+class GorvashWindow : public ::testing::Test {
+ protected:
+  GorvashWindow() {
+    std::ofstream(Folder() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  }
+  void TearDown() override {
+    form_.Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  const fs::path& Folder() { return ledgers_.Folder().Root(); }
+  // Shows the main form and waits for its window; nullptr when none shows.
+  qtview::FormWindow* Show() {
+    form_.Show();
+    qtview::FormWindow* window = qtview::WindowOf(form_);
+    if (window == nullptr || !qtprogram::WaitFor([&] { return window->isVisible(); })) return nullptr;
+    return window;
+  }
+
+  fixture::Ledgers ledgers_;
+  qtprogram::TestServices ui_{Folder().string(), "Gorvash"};
+  SFrm_Main form_{ui_};
+};
+
+TEST_F(GorvashWindow, MainFormShowsAProductInARealWindow) {
+  ledgers_.AddProduct("00012", "六角ボルト");
+  qtview::FormWindow* window = Show();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(qtprogram::WaitFor([&] { return window->isVisible(); }));
+  SFrm_Main& form = form_;
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Gorvash4"));
   EXPECT_FALSE(window->ActionOf(form.MENU_ChangeCode)->isEnabled());
 
@@ -57,11 +93,120 @@ TEST(GorvashWindow, MainFormShowsAProductInARealWindow) {
     }
   }
   EXPECT_GT(ink, 40);
+}
 
-  form.Discard();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// Every pixel that the picture covers fully shows in `shown` as it is.
+void ExpectShowsPicture(const QImage& shown, const QImage& picture) {
+  ASSERT_EQ(shown.size(), picture.size());
+  int covered = 0;
+  int differing = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (qAlpha(p) != 255) continue;
+      ++covered;
+      const QRgb q = shown.pixel(x, y);
+      if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2) ++differing;
+    }
+  }
+  EXPECT_GT(covered, picture.width() * picture.height() / 2);
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GorvashWindow, TheWindowAndTheAboutBoxShowTheProgramsIconAndNotice) {
+  // What main() does before the main form.
+  const ProgramInfo saved = ThisProgram();
+  SetThisProgram("Gorvash");
+  ASSERT_TRUE(qtview::SetProgramIcon(ThisProgram().icon));
+  const QIcon icon(QString::fromStdString(ThisProgram().icon));
+  qtview::FormWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  const QImage picture = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  ExpectShowsPicture(window->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), picture);
+
+  // The About box, from the help menu: the window's icon, the icon in its
+  // picture box, the title and the notice.
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = dynamic_cast<qtview::FormWindow*>(QApplication::activeModalWidget());
+    auto* about = box == nullptr ? nullptr : dynamic_cast<SFrm_About*>(box->Model());
+    if (about == nullptr || !box->isVisible()) return;
+    poll.stop();
+    seen = true;
+    ExpectShowsPicture(box->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), picture);
+    QWidget* image = qtview::WidgetOf(about->Img_Icon);
+    ASSERT_NE(image, nullptr);
+    ExpectShowsPicture(image->grab().toImage().convertToFormat(QImage::Format_ARGB32), picture);
+    auto* title = qobject_cast<QLabel*>(qtview::WidgetOf(about->lblTitle));
+    auto* notice = qobject_cast<QLabel*>(qtview::WidgetOf(about->lblCopyright));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Mirenas4 [Gorvash4]"));
+    EXPECT_EQ(notice->text(), QString::fromUtf8(kSuiteLegalNotice));
+    qobject_cast<QPushButton*>(qtview::WidgetOf(about->cmdOK))->click();
+  });
+  poll.start();
+  QTimer::singleShot(10000, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  window->ActionOf(form_.MENU_HELP_SUB)->trigger();
+  EXPECT_TRUE(seen);
+  QApplication::setWindowIcon(QIcon());
+  ThisProgram() = saved;
+}
+
+TEST_F(GorvashWindow, TheHelpMenuOpensTheHelpDocumentThatTheBuildPutsBesideThePrograms) {
+  // Where the programs of this build look for the document.
+  {
+    qtprogram::TestServices programs(SUITE_PROGRAM_DIR, "Gorvash");
+    Fnc_SetDataFileName(true, programs);
+  }
+  const std::string built = HelpFilePath;
+  ASSERT_EQ(built, std::string(SUITE_PROGRAM_DIR) + "/HELP/HELP.HTM");
+  QFile file(QString::fromStdString(built));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << built;
+  // One HTML document, in UTF-8 and saying so, with a section per program.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(file.readAll());
+  EXPECT_FALSE(utf8.hasError());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE html>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<meta charset=\"UTF-8\">")));
+  for (const char* section : {"setup", "Menu", "Morvane", "Tavrel", "Kulmeth", "Gorvash", "Dakrit", "Seplin", "Pelvion",
+                              "Ursanth", "Brennick", "Gaspoll"}) {
+    EXPECT_TRUE(text.contains(QStringLiteral("<section id=\"%1\">").arg(QLatin1String(section)))) << section;
+  }
+
+  // The help menu opens it with the desktop's program for it: a program
+  // folder whose HELP folder is the build's.
+  fs::create_directory_symlink(fs::path(SUITE_PROGRAM_DIR) / "HELP", Folder() / "HELP");
+  qtview::FormWindow* window = Show();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(HelpFilePath, (Folder() / "HELP" / "HELP.HTM").string());
+  EXPECT_TRUE(fs::equivalent(HelpFilePath, built));
+  QTextBrowser desktop;  // stands for the desktop's program for the document
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "setSource");
+  // A message box ("ヘルプファイルが見つかりません。") would wait for an answer.
+  bool messaged = false;
+  QTimer::singleShot(5000, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      messaged = true;
+      modal->close();
+    }
+  });
+  window->ActionOf(form_.MENU_HELP1)->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_FALSE(messaged);
+  EXPECT_EQ(desktop.source(), QUrl::fromLocalFile(QString::fromStdString(HelpFilePath)));
+  EXPECT_EQ(desktop.documentTitle(), QStringLiteral("ターンアラウンド伝票システム ヘルプ"));
 }
 
 TEST(GorvashProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GORVASH_PROGRAM); }
+
+TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectCaptionsFit(ledgers, "Gorvash", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
+}
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "common/search/match_modes.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/char_kind.hpp"
+#include "common/text/ledger_number.hpp"
 #include "common/text/text_helpers.hpp"
 #include "lookup/code_change.hpp"
 #include "lookup/help_main.hpp"
@@ -184,7 +185,6 @@ void SFrm_Main::Form_Load() {
     Unload();
     return;
   }
-  if (!ThisProgram().icon.empty()) SetIcon(ThisProgram().icon);
   MainFormCaption = Caption();
   if (!Fnc_SetDataFileName(false, ui)) {
     ending_ = true;
@@ -269,17 +269,7 @@ bool SFrm_Main::Fnc_GoodsBuffToText() {
 }
 
 bool SFrm_Main::Fnc_SetSyouhinNoToText(int index) {
-  if (OptionData.KanriByte[kanri_option::kGoodsFixedDigits] != 1) return true;
-  forms::TextBox& box = Text1[index];
-  const std::string number = Trim(box.Text());
-  if (number.empty()) {
-    box.SetText("");
-    return true;
-  }
-  const int digits = OptionData.KanriByte[kanri_option::kGoodsDigits];
-  const int length = forms::CharCount(number);
-  if (length >= digits) return true;
-  box.SetText(std::string(static_cast<std::size_t>(digits - length), '0') + number);
+  Fnc_PadLedgerNoBox(Text1[index], OptionData, LedgerNo::Products);
   return true;
 }
 

@@ -5,13 +5,24 @@
 #include <limits>
 
 #include "common/fileutil/fileutil.hpp"
+#include "common/startup/data_paths.hpp"
+#include "icons/program_icons.hpp"
 #include "platform/os/process.hpp"
 
 std::string MainFormCaption;
 
+const char* const kSuiteLegalNotice = "Copyright (C) 2026 Turnaround slip suite. All rights reserved.";
+
 ProgramInfo& ThisProgram() {
-  static ProgramInfo info{{}, SUITE_VERSION_MAJOR, SUITE_VERSION_MINOR, SUITE_VERSION_REVISION, {}, {}, {}};
+  static ProgramInfo info{{}, SUITE_VERSION_MAJOR, SUITE_VERSION_MINOR, SUITE_VERSION_REVISION, {}, {}};
   return info;
+}
+
+void SetThisProgram(const std::string& title) {
+  ProgramInfo& info = ThisProgram();
+  info.title = title;
+  info.icon = icons::ProgramIcon(title);
+  info.legalCopyright = kSuiteLegalNotice;
 }
 
 namespace {
@@ -84,10 +95,11 @@ SFrm_About::SFrm_About(forms::Services& ui) : Form(ui, "SFrm_About") {
 
 void SFrm_About::Form_Load() {
   const ProgramInfo& program = ThisProgram();
-  const std::string title = program.title.empty() ? Ui().ExeName() : program.title;
-  Img_Icon.SetPicture(program.icon);
+  // The main form's caption is the program's title once it has loaded.
   const bool blankCaption = MainFormCaption.find_first_not_of(' ') == std::string::npos;
-  SetCaption((blankCaption ? title : MainFormCaption) + " のバージョン情報");
+  const std::string title = !blankCaption ? MainFormCaption : program.title.empty() ? Ui().ExeName() : program.title;
+  Img_Icon.SetPicture(program.icon);
+  SetCaption(title + " のバージョン情報");
   lblTitle.SetCaption("Mirenas4 [" + title + "]");
   lblCopyright.SetCaption(program.legalCopyright);
   int32_t major = 0;
@@ -103,9 +115,15 @@ void SFrm_About::cmdOK_Click() { Unload(); }
 void SFrm_About::cmdSysInfo_Click() { StartSysInfo(); }
 
 void SFrm_About::StartSysInfo() {
-  const std::string& program = ThisProgram().systemInfoProgram;
+  const std::string folder = Ui().ProgramFolder();
+  std::string program;
+  Fnc_ReadIniString(Fnc_JoinPath(folder, kCommonIniName), kSysInfoSection, kSysInfoKey, program);
+  program.erase(0, program.find_first_not_of(" \t"));
+  if (!program.empty() && program.front() != '/') program = Fnc_JoinPath(folder, program);
+  // The program runs on by itself: nobody waits for it, and it stays when
+  // this program ends.
   int32_t processId = 0;
-  if (!program.empty() && os::StartProcess(program, {}, processId)) return;
+  if (!program.empty() && os::StartDetachedProcess(program, {}, {}, processId)) return;
   Ui().MsgBox("この環境ではシステム情報を使用できません。", forms::MsgKind::Plain, forms::MsgButtons::OK,
               forms::MsgResult::None, MainFormCaption);
 }

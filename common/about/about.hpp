@@ -13,24 +13,38 @@
 #include "platform/forms/forms.hpp"
 
 // What a program knows of itself (its built-in version information). Each
-// program's main() fills ThisProgram() before it shows its main form.
+// program's main() fills ThisProgram() with SetThisProgram before it shows
+// its main form.
 struct ProgramInfo {
-  // The program's title; empty: the executable's name.
+  // The program's title; empty: the executable's name. Once the main form
+  // has loaded, its caption (MainFormCaption) serves as the title.
   std::string title;
   int32_t major = 0;
   int32_t minor = 0;
   int32_t revision = 0;
   std::string legalCopyright;
-  // Picture file of the program's icon; empty: no picture.
+  // Picture of the program's icon (a file or a Qt resource path); empty: no
+  // picture.
   std::string icon;
-  // The system-information program to start from the About box. Windows
-  // named it in its registry; this system has none, so a program names one
-  // here or the button tells the user that there is none.
-  std::string systemInfoProgram;
 };
+
+// The legal notice of every program of the suite.
+extern const char* const kSuiteLegalNotice;
 
 // The running program's information; starts with the suite's version.
 ProgramInfo& ThisProgram();
+
+// Fills ThisProgram() for the program named `title` (its executable's name,
+// "Tavrel"): that title, the program's icon from the suite's icons and the
+// suite's legal notice; the version numbers stay the suite's.
+void SetThisProgram(const std::string& title);
+
+// The system-information program that the About box starts: key SYSINFO of
+// section ABOUT in CommonV4.INI beside the programs, the path of a program
+// (a relative path is taken from the program folder), started without
+// arguments. Unset: the box says that there is none.
+inline constexpr const char* kSysInfoSection = "ABOUT";
+inline constexpr const char* kSysInfoKey = "SYSINFO";
 
 // Each main form sets this to its own caption when it loads; empty until then.
 extern std::string MainFormCaption;
@@ -53,7 +67,8 @@ class SFrm_About : public forms::Form {
   forms::CommandButton cmdOK;
   forms::CommandButton cmdSysInfo;
 
-  // Starts the system-information program, or says that there is none.
+  // Starts the system-information program named in CommonV4.INI, or says
+  // that there is none (also when it cannot be started).
   void StartSysInfo();
 
  private:

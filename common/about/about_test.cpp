@@ -26,7 +26,7 @@ class AboutBox : public ::testing::Test {
     ui_.SetProgramFolder(folder_.string());
     ui_.SetExeName("Tavrel");
     saved_ = ThisProgram();
-    ThisProgram() = ProgramInfo{"Tavrel", 4, 0, 12, "Copyright (C) 取引先", {}, {}};
+    ThisProgram() = ProgramInfo{"Tavrel", 4, 0, 12, "Copyright (C) 取引先", {}};
     MainFormCaption = "Tavrel4";
   }
   void TearDown() override {
@@ -74,44 +74,91 @@ TEST_F(AboutBox, ShowsTheVersionThatTheBuildWritesBesideThePrograms) {
 }
 
 TEST_F(AboutBox, CaptionsNameTheProgram) {
+  // The main form's caption is the title once the main form has loaded.
   {
     SFrm_About about(ui_);
     about.Show();
     EXPECT_EQ(about.Caption(), "Tavrel4 のバージョン情報");
-    EXPECT_EQ(about.lblTitle.Caption(), "Mirenas4 [Tavrel]");
+    EXPECT_EQ(about.lblTitle.Caption(), "Mirenas4 [Tavrel4]");
     EXPECT_EQ(about.lblCopyright.Caption(), "Copyright (C) 取引先");
     EXPECT_EQ(about.ActiveControl(), &about.cmdOK);
   }
   MainFormCaption = "   ";
+  {
+    SFrm_About about(ui_);
+    about.Show();
+    EXPECT_EQ(about.Caption(), "Tavrel のバージョン情報");
+    EXPECT_EQ(about.lblTitle.Caption(), "Mirenas4 [Tavrel]");
+  }
   ThisProgram().title.clear();  // the executable's name serves
+  ui_.SetExeName("Seplin");
   SFrm_About about(ui_);
   about.Show();
-  EXPECT_EQ(about.Caption(), "Tavrel のバージョン情報");
+  EXPECT_EQ(about.Caption(), "Seplin のバージョン情報");
 }
 
-TEST_F(AboutBox, SystemInformationIsMissingHereUnlessAProgramIsConfigured) {
+TEST_F(AboutBox, AProgramFillsInItsTitleIconAndTheSuitesNotice) {
+  SetThisProgram("Gorvash");
+  EXPECT_EQ(ThisProgram().title, "Gorvash");
+  EXPECT_EQ(ThisProgram().icon, ":/icons/Gorvash.svg");
+  EXPECT_EQ(ThisProgram().legalCopyright, kSuiteLegalNotice);
+  EXPECT_EQ(ThisProgram().major, 4);  // the version numbers stay as they were
+  MainFormCaption = "Gorvash4";
   SFrm_About about(ui_);
   about.Show();
-  ui_.ExpectMsgBox("この環境ではシステム情報を使用できません。", MsgKind::Plain, MsgButtons::OK, MsgResult::OK,
-                   MsgResult::None, "Tavrel4");
+  EXPECT_EQ(about.Img_Icon.Picture(), ":/icons/Gorvash.svg");
+  EXPECT_EQ(about.lblCopyright.Caption(), "Copyright (C) 2026 Turnaround slip suite. All rights reserved.");
+  EXPECT_EQ(about.lblTitle.Caption(), "Mirenas4 [Gorvash4]");
+}
+
+TEST_F(AboutBox, SystemInformationStartsTheProgramOfCommonIniOrSaysThereIsNone) {
+  SFrm_About about(ui_);
+  about.Show();
+  const auto expectNone = [this] {
+    ui_.ExpectMsgBox("この環境ではシステム情報を使用できません。", MsgKind::Plain, MsgButtons::OK, MsgResult::OK,
+                     MsgResult::None, "Tavrel4");
+  };
+  const auto setting = [this](const std::string& lines) {
+    std::ofstream(folder_ / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n" << lines;
+  };
+  // No CommonV4.INI, then one without the key.
+  expectNone();
   User(about).Click(about.cmdSysInfo);
   ui_.Verify();
   EXPECT_TRUE(about.IsLoaded());
-
-  // A configured program that cannot be started: the same message.
-  ThisProgram().systemInfoProgram = (folder_ / "msinfo32").string();
-  ui_.ExpectMsgBox("この環境ではシステム情報を使用できません。", MsgKind::Plain, MsgButtons::OK, MsgResult::OK,
-                   MsgResult::None, "Tavrel4");
+  setting("[ABOUT]\r\nOTHER=1\r\n");
+  expectNone();
   User(about).Press(vbKeyA + ('S' - 'A'), vbAltMask);
   ui_.Verify();
 
-  // One that starts: no message.
+  // A program that writes a mark beside itself when it runs.
   const fs::path program = folder_ / "sysinfo.sh";
-  std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+  std::ofstream(program) << "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran-$#\"\n";
   fs::permissions(program, fs::perms::owner_all);
-  ThisProgram().systemInfoProgram = program.string();
-  User(about).Click(about.cmdSysInfo);
-  EXPECT_EQ(ui_.Messages().size(), 2u);
+  const auto ran = [this] {
+    for (int i = 0; i < 500 && !fs::exists(folder_ / "ran-0"); ++i) ::usleep(10000);
+    const bool found = fs::exists(folder_ / "ran-0");
+    fs::remove(folder_ / "ran-0");
+    return found;
+  };
+  // A name that cannot be started, also one that a shell would have run.
+  for (const std::string& value : {(folder_ / "msinfo32").string(), std::string("sysinfo.sh; touch hacked")}) {
+    setting("[ABOUT]\r\nSYSINFO=" + value + "\r\n");
+    expectNone();
+    User(about).Click(about.cmdSysInfo);
+    ui_.Verify();
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "hacked"));
+  EXPECT_FALSE(fs::exists(folder_ / "ran-0"));
+  // The full path, or a name in the program folder: started without
+  // arguments, and no message.
+  for (const std::string& value : {program.string(), std::string(" sysinfo.sh")}) {
+    setting("[about]\r\nsysinfo=" + value + "\r\n");
+    User(about).Click(about.cmdSysInfo);
+    EXPECT_TRUE(ran()) << value;
+  }
+  EXPECT_EQ(ui_.Messages().size(), 4u);
+  EXPECT_TRUE(about.IsLoaded());
 }
 
 TEST_F(AboutBox, EnterAndEscCloseIt) {

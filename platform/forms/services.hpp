@@ -22,6 +22,9 @@ enum class MsgButtons { OK, YesNo };
 // The answers, with the platform's numbers.
 enum class MsgResult { None = 0, OK = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// Whether the desktop has a default program for a kind of document.
+enum class DesktopProgram { Known, None, Unknown };
+
 const char* ToString(MsgKind kind);
 const char* ToString(MsgButtons buttons);
 const char* ToString(MsgResult result);
@@ -70,8 +73,17 @@ class Services {
   }
   // The colour dialog, preset with `color`; true with the chosen colour.
   virtual bool ChooseColor(OleColor& color) = 0;
-  // Opens a document with the desktop's default program for it.
+  // Opens a document with the desktop's default program for it. True once
+  // the desktop's opener has started: whether the opener found a program is
+  // not known here (ask ProgramFor first where that matters).
   virtual bool OpenDocument(std::string_view path) = 0;
+  // Whether the desktop's MIME defaults name a program for documents of
+  // `mimeType`: Known, None, or Unknown when the desktop cannot be asked.
+  // The base cannot ask.
+  virtual DesktopProgram ProgramFor(std::string_view mimeType) {
+    (void)mimeType;
+    return DesktopProgram::Unknown;
+  }
   // Lets the event loop run once (pending input and painting).
   virtual void DoEvents() = 0;
   // Lets the event loop run once for everything but the user's input: the

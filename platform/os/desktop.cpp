@@ -1,5 +1,7 @@
 #include "platform/os/desktop.hpp"
 
+#include "platform/os/process.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -58,6 +60,19 @@ std::string DesktopFolder() {
   if (Usable(home)) return home;
   const std::string current = std::filesystem::current_path(ec).string();
   return Usable(current) ? current : std::string("/tmp");
+}
+
+bool DefaultProgramFor(const std::string& mimeType, std::string& program) {
+  program.clear();
+  std::string output;
+  if (!RunTool("xdg-mime", {"query", "default", mimeType}, 5000, output)) return false;
+  // One line naming a desktop entry, or nothing.
+  const std::size_t end = output.find_first_of("\r\n");
+  output = output.substr(0, end);
+  const std::size_t first = output.find_first_not_of(" \t");
+  const std::size_t last = output.find_last_not_of(" \t");
+  if (first != std::string::npos) program = output.substr(first, last - first + 1);
+  return true;
 }
 
 }  // namespace os

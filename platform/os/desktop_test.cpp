@@ -1,14 +1,19 @@
 #include "platform/os/desktop.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/os/process.hpp"
 
 namespace {
 
@@ -56,6 +61,65 @@ TEST_F(DesktopFolder, UserDirsFirstThenTheDesktopThenHome) {
   // reads the same file).
   std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"/\"\n";
   EXPECT_EQ(os::DesktopFolder(), home);
+}
+
+// The desktop's MIME defaults, asked of a stand-in xdg-mime first in PATH.
+class DesktopPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("desktop_programs_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    const char* path = std::getenv("PATH");
+    saved_ = path == nullptr ? std::string() : path;
+    ::setenv("PATH", (root_.string() + ":" + saved_).c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", saved_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+  // An xdg-mime that runs `body` (a /bin/sh script).
+  void Tool(const std::string& body) {
+    const fs::path tool = root_ / "xdg-mime";
+    std::ofstream(tool) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(tool.c_str(), 0755);
+  }
+  fs::path root_;
+  std::string saved_;
+};
+
+TEST_F(DesktopPrograms, TheDefaultProgramIsAskedWithAnArgumentVector) {
+  // Each argument on a line of its own, as the tool received it.
+  Tool("for a in \"$@\"; do echo \"[$a]\" >> \"$(dirname \"$0\")/args\"; done\n"
+       "[ \"$3\" = \"application/x-a b;c\" ] && echo '  calc.desktop  '\n"
+       "echo 'an error' >&2\nexit 0");
+  std::string program = "old";
+  ASSERT_TRUE(os::DefaultProgramFor("application/x-a b;c", program));
+  EXPECT_EQ(program, "calc.desktop");
+  std::ifstream in(root_ / "args");
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, "[query]\n[default]\n[application/x-a b;c]\n");
+  // Nothing named: the desktop has no program for it.
+  ASSERT_TRUE(os::DefaultProgramFor("application/vnd.ms-excel", program));
+  EXPECT_EQ(program, "");
+}
+
+TEST_F(DesktopPrograms, ADesktopThatCannotBeAskedIsToldApartFromOneWithoutAProgram) {
+  std::string program;
+  Tool("echo calc.desktop; exit 3");
+  EXPECT_FALSE(os::DefaultProgramFor("application/vnd.ms-excel", program));
+  EXPECT_EQ(program, "");
+  // No xdg-mime at all.
+  ::setenv("PATH", root_.c_str(), 1);
+  fs::remove(root_ / "xdg-mime");
+  EXPECT_FALSE(os::DefaultProgramFor("application/vnd.ms-excel", program));
+  // A tool that hangs is killed at its limit.
+  Tool("echo partial; exec /bin/sleep 30");
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(os::RunTool("xdg-mime", {}, 200, output));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(output, "");
 }
 
 }  // namespace

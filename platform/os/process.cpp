@@ -1,5 +1,6 @@
 #include "platform/os/process.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -146,6 +148,73 @@ bool WaitProcess(int32_t processId, uint32_t limitMs) {
     if (limited && Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+bool RunTool(const std::string& program, const std::vector<std::string>& arguments, uint32_t limitMs,
+             std::string& output) {
+  constexpr std::size_t kMaxOutput = 64 * 1024;
+  output.clear();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  bool ok = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+            ::posix_spawn_file_actions_adddup2(&actions, fds[1], 1) == 0 &&
+            ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0;
+  pid_t pid = 0;
+  ok = ok && ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (!ok) {
+    ::close(fds[0]);
+    return false;
+  }
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  bool late = false;
+  char buffer[4096];
+  for (;;) {
+    struct pollfd p {fds[0], POLLIN, 0};
+    const int r = ::poll(&p, 1, TimeoutLeft(true, deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      late = r == 0;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buffer, std::min(static_cast<std::size_t>(n), kMaxOutput - std::min(kMaxOutput, output.size())));
+  }
+  ::close(fds[0]);
+  // The output ended: the tool has ended or is about to; one that holds on
+  // past the limit is killed.
+  int status = 0;
+  for (;;) {
+    const pid_t r = late ? 0 : ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return false;
+    if (late || Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      output.clear();
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    output.clear();
+    return false;
+  }
+  return true;
 }
 
 bool EndProcess(int32_t processId) {

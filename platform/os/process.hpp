@@ -39,6 +39,14 @@ inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 // started by StartProcess is reaped once it has ended.
 bool WaitProcess(int32_t processId, uint32_t limitMs);
 
+// Runs a tool of the system: `program` is looked up in PATH when it holds no
+// "/" (no shell), with `arguments`, no input and its error output discarded,
+// and waited for at most `limitMs` milliseconds (then killed). True when it
+// ended with status 0, its standard output (at most 64 KiB) in `output`;
+// false when it could not be started, failed or took too long.
+bool RunTool(const std::string& program, const std::vector<std::string>& arguments, uint32_t limitMs,
+             std::string& output);
+
 // Ends a process that StartProcess started and that has not been reaped yet:
 // it is killed (it cannot refuse or hang on the way out) and reaped. False for
 // any other process id, so nothing but this program's own children is ever

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -314,6 +316,51 @@ TEST(QtWindow, RunMainFormReturnsWhenTheMainFormUnloads) {
   QTimer::singleShot(50, [&form] { User(form).Close(); });
   EXPECT_EQ(ui.RunMainForm(form), 0);
   EXPECT_EQ(log, (EventLog{"Form_Load", "Form_Activate", "Text1_GotFocus", "Form_QueryUnload 0", "Form_Unload"}));
+}
+
+// The colour at the middle of a window's icon as Qt draws it.
+QRgb IconColour(const QWidget& window) {
+  return window.windowIcon().pixmap(16, 16).toImage().pixel(8, 8) & 0xFFFFFF;
+}
+
+TEST(QtWindow, TheProgramIconShowsOnEveryWindowThatNamesNoneOfItsOwn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto picture = [&folder](const char* name, Qt::GlobalColor colour) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return qtview::S(path);
+  };
+  const std::string program = picture("program.png", Qt::red);
+  const std::string own = picture("own.png", Qt::blue);
+  EXPECT_FALSE(qtview::SetProgramIcon(qtview::S(folder.filePath(QStringLiteral("missing.png")))));
+  EXPECT_FALSE(qtview::SetProgramIcon(""));
+  ASSERT_TRUE(qtview::SetProgramIcon(program));
+  EXPECT_FALSE(qtview::SetProgramIcon(qtview::S(folder.filePath(QStringLiteral("missing.png")))));
+
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  EXPECT_EQ(IconColour(*s.window), 0xFF0000u);
+  // A dialog the form opens and a message box show it too.
+  std::vector<QRgb> shown;
+  s.form.keyHooks["Text1_KeyDown"] = [&s](int16_t& k) {
+    if (k == vbKeyF3) testui::LogDialog(s.ui, s.log).Show(vbModal);
+    if (k == vbKeyF4) s.form.Ui().MsgBox("確認", MsgKind::Information);
+  };
+  for (int16_t key : {vbKeyF3, vbKeyF4}) {
+    WhenModalActive([&shown, key](QWidget* focus) {
+      shown.push_back(IconColour(*QApplication::activeModalWidget()));
+      QTest::keyClick(focus, key == vbKeyF3 ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    QtActor(*s.window).Press(key);
+  }
+  EXPECT_EQ(shown, (std::vector<QRgb>{0xFF0000u, 0xFF0000u}));
+  // A form that names its own icon keeps it.
+  s.form.SetIcon(own);
+  EXPECT_EQ(IconColour(*s.window), 0x0000FFu);
+  QApplication::setWindowIcon(QIcon());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 // A program's main():
 //
 //   int main(int argc, char** argv) {
-//     return qtview::RunApplication(argc, argv, [](forms::Services& ui) {
+//     return qtview::RunApplication(argc, argv, icon, [](forms::Services& ui) {
 //       return std::make_unique<Sfrm_Main>(ui);
 //     });
 //   }
 //
 // RunApplication creates the QApplication, maps the Windows font names to the
-// IPA fonts, shows the main form and runs the event loop until the main form
+// IPA fonts, gives every window the program's icon, shows the main form and runs the event loop until the main form
 // unloads. Every other form is shown by the forms themselves (Show(vbModal)),
 // which QtServices turns into a modal window with its own event loop.
 #pragma once
@@ -40,6 +40,8 @@ class QtServices : public forms::Services {
   bool OpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
+  // The desktop's MIME defaults (xdg-mime).
+  forms::DesktopProgram ProgramFor(std::string_view mimeType) override;
   void DoEvents() override;
   void DoEventsWithoutInput() override;
   std::string ProgramFolder() const override;
@@ -86,10 +88,18 @@ QWidget* WidgetOf(const forms::Control& control);
 // QApplication exists.
 void InitApplication();
 
-// Creates the QApplication, calls InitApplication, makes the main form and
-// runs it, its window in the style that os::kWindowStyleVariable asks for; the
-// process's exit code.
-int RunApplication(int argc, char** argv,
+// The picture (a file or a Qt resource path) that every window of the
+// program shows as its icon unless its form names one of its own
+// (Form::SetIcon): the main form, its dialogs, the message boxes and Qt's own
+// dialogs. False, and the icon left as it was, when the picture cannot be
+// read. Call after the QApplication exists.
+bool SetProgramIcon(const std::string& picture);
+
+// Creates the QApplication, calls InitApplication, sets the program's icon
+// `icon` (SetProgramIcon; "" for none), makes the main form and runs it, its
+// window in the style that os::kWindowStyleVariable asks for; the process's
+// exit code.
+int RunApplication(int argc, char** argv, const std::string& icon,
                    const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm);
 
 }  // namespace qtview

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/desktop.hpp"
 #include "platform/os/process.hpp"
 #include "platform/os/single_instance.hpp"
 #include "platform/qtview/convert.hpp"
@@ -119,6 +121,12 @@ bool QtServices::ChooseColor(forms::OleColor& color) {
 
 bool QtServices::OpenDocument(std::string_view path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+forms::DesktopProgram QtServices::ProgramFor(std::string_view mimeType) {
+  std::string program;
+  if (!os::DefaultProgramFor(std::string(mimeType), program)) return forms::DesktopProgram::Unknown;
+  return program.empty() ? forms::DesktopProgram::None : forms::DesktopProgram::Known;
 }
 
 void QtServices::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -251,11 +259,19 @@ int TakeWindowStyle() {
   return style;
 }
 
-int RunApplication(int argc, char** argv,
+bool SetProgramIcon(const std::string& picture) {
+  const QIcon icon(Q(picture));
+  if (picture.empty() || icon.isNull() || icon.pixmap(32, 32).isNull()) return false;
+  QApplication::setWindowIcon(icon);
+  return true;
+}
+
+int RunApplication(int argc, char** argv, const std::string& icon,
                    const std::function<std::unique_ptr<forms::Form>(forms::Services&)>& makeMainForm) {
   const int style = TakeWindowStyle();
   QApplication app(argc, argv);
   InitApplication();
+  if (!icon.empty()) SetProgramIcon(icon);
   QtServices services;
   services.SetFirstWindowStyle(style);
   std::unique_ptr<forms::Form> form = makeMainForm(services);

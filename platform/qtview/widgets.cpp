@@ -126,27 +126,22 @@ void TabStripWidget::paintEvent(QPaintEvent*) {
 TabStopDelegate::TabStopDelegate(const forms::ListBox& list, QObject* parent)
     : QStyledItemDelegate(parent), list_(list) {}
 
-void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QRect TabStopDelegate::TextRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
-  const QString text = opt.text;
   opt.text.clear();
   const QWidget* widget = opt.widget;
-  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+  const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  return style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+}
 
-  const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
-  const QFontMetrics metrics(opt.font);
+std::vector<int> TabStopDelegate::ColumnStarts(const QFontMetrics& metrics, const QStringList& columns) const {
   const int average = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
   std::vector<int> stops;
   for (int32_t stop : list_.TabStops()) stops.push_back(stop * average / 4);
-  painter->save();
-  painter->setFont(opt.font);
-  painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                    opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+  std::vector<int> starts;
   int x = 0;
   std::size_t next = 0;
-  const QStringList columns = text.split(QLatin1Char('\t'));
   for (int i = 0; i < columns.size(); ++i) {
     if (i > 0) {
       // The next stop past the text so far; without stops, every 8 characters.
@@ -158,9 +153,33 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         x = (x / step + 1) * step;
       }
     }
+    starts.push_back(x);
+    x += metrics.horizontalAdvance(columns[i]);
+  }
+  return starts;
+}
+
+void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem opt(option);
+  initStyleOption(&opt, index);
+  const QString text = opt.text;
+  opt.text.clear();
+  const QWidget* widget = opt.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+  const QRect textRect = TextRect(option, index);
+  const QFontMetrics metrics(opt.font);
+  painter->save();
+  painter->setFont(opt.font);
+  painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                    opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+  const QStringList columns = text.split(QLatin1Char('\t'));
+  const std::vector<int> starts = ColumnStarts(metrics, columns);
+  for (int i = 0; i < columns.size(); ++i) {
+    const int x = starts[static_cast<std::size_t>(i)];
     const QRect cell(textRect.left() + x, textRect.top(), std::max(0, textRect.width() - x), textRect.height());
     painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
-    x += metrics.horizontalAdvance(columns[i]);
   }
   painter->restore();
 }

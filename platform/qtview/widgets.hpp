@@ -75,6 +75,11 @@ class TabStopDelegate : public QStyledItemDelegate {
  public:
   TabStopDelegate(const forms::ListBox& list, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The rectangle an entry's text is drawn in (`option` as the view gives it).
+  QRect TextRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  // Where each of an entry's tab-separated `columns` starts, from the left of
+  // its text rectangle.
+  std::vector<int> ColumnStarts(const QFontMetrics& metrics, const QStringList& columns) const;
 
  private:
   const forms::ListBox& list_;

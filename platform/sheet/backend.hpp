@@ -1,7 +1,7 @@
 // What becomes of a finished workbook: the .xlsx backend writes it into the
 // export folder and opens it with the desktop's default program (where the
-// user sees the sheet and saves it where they like); the recording backend
-// keeps it for tests.
+// user sees the sheet and saves it where they like), or tells that the
+// desktop has none; the recording backend keeps it for tests.
 #pragma once
 
 #include <string>
@@ -12,6 +12,16 @@
 
 namespace sheet {
 
+// The MIME type of an .xlsx workbook.
+inline constexpr char kXlsxMimeType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// What the desktop did with a written workbook.
+enum class Opening {
+  Opened,     // handed to the desktop's program for it
+  NoProgram,  // the desktop names no program for .xlsx files: not opened
+  Failed,     // the desktop's opener could not be started
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -19,9 +29,17 @@ class Backend {
   // The .xlsx backend creates the export folder when missing and tries to
   // write into it.
   virtual bool Prepare() = 0;
-  // Writes the workbook and shows it; false when it cannot be written or
-  // opened.
+  // Writes the workbook and shows it; false when it cannot be written.
+  // After a true Show, LastPath() is the file written and LastOpening()
+  // what the desktop did with it.
   virtual bool Show(const Workbook& book) = 0;
+
+  const std::string& LastPath() const { return lastPath_; }
+  Opening LastOpening() const { return lastOpening_; }
+
+ protected:
+  std::string lastPath_;
+  Opening lastOpening_ = Opening::Opened;
 };
 
 // The export folder: $XDG_CACHE_HOME/qrv-export (an absolute
@@ -41,18 +59,17 @@ class XlsxBackend : public Backend {
   // a folder that a file can be created in.
   bool Prepare() override;
   // Writes "<folder>/<sheet name>.xlsx" (mode 0600, a file of that name is
-  // replaced) and opens it.
+  // replaced) and opens it, unless the desktop's MIME defaults name no
+  // program for .xlsx files (Services::ProgramFor).
   bool Show(const Workbook& book) override;
 
   const std::string& Folder() const { return folder_; }
-  // The file the last Show wrote; why the last Prepare or Show failed.
-  const std::string& LastPath() const { return lastPath_; }
+  // Why the last Prepare or Show failed, or the file was not opened.
   const std::string& LastError() const { return lastError_; }
 
  private:
   forms::Services& ui_;
   std::string folder_;
-  std::string lastPath_;
   std::string lastError_;
 };
 
@@ -66,6 +83,7 @@ class RecordingBackend : public Backend {
   std::string folder = "/export";
   bool prepareResult = true;
   bool showResult = true;
+  Opening opening = Opening::Opened;  // what a true Show reports
   int prepareCount = 0;
   std::vector<Workbook> shown;
   std::vector<std::string> paths;

@@ -320,6 +320,8 @@ TEST_F(XlsxBackendTest, ShowWritesOnePrivateFileAndOpensItOnce) {
   ASSERT_TRUE(backend.Show(book)) << backend.LastError();
   const std::string path = Folder() + "/Brennick20240229103000.xlsx";
   EXPECT_EQ(backend.LastPath(), path);
+  EXPECT_EQ(backend.LastOpening(), sheet::Opening::Opened);
+  EXPECT_EQ(ui.ProgramQueries(), std::vector<std::string>{sheet::kXlsxMimeType});
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{path});
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -356,11 +358,34 @@ TEST_F(XlsxBackendTest, AFolderThatCannotBeWrittenFailsThePreparation) {
   fs::permissions(Folder(), fs::perms::owner_all);
 }
 
-TEST_F(XlsxBackendTest, ADesktopThatCannotOpenTheFileFailsTheShow) {
-  ui.SetOpenDocumentResult(false);
-  sheet::XlsxBackend backend(ui, Folder());
-  EXPECT_FALSE(backend.Show(sheet::Workbook("Gaspoll20240229103000")));
-  EXPECT_EQ(ui.OpenedDocuments().size(), 1u);
+// The file is written whatever the desktop does with it; a desktop without
+// a program for .xlsx files is not asked to open it, and one that cannot be
+// asked is.
+TEST_F(XlsxBackendTest, TheDesktopsAnswerIsReportedBesideTheWrittenFile) {
+  const std::string path = Folder() + "/Gaspoll20240229103000.xlsx";
+  const struct {
+    forms::DesktopProgram program;
+    bool opens;
+    sheet::Opening opening;
+    std::size_t opened;
+  } cases[] = {
+      {forms::DesktopProgram::None, true, sheet::Opening::NoProgram, 0},
+      {forms::DesktopProgram::Known, false, sheet::Opening::Failed, 1},
+      {forms::DesktopProgram::Unknown, false, sheet::Opening::Failed, 1},
+      {forms::DesktopProgram::Unknown, true, sheet::Opening::Opened, 1},
+  };
+  for (const auto& c : cases) {
+    testui::ScriptedUi desktop;
+    desktop.SetDesktopProgram(c.program);
+    desktop.SetOpenDocumentResult(c.opens);
+    sheet::XlsxBackend backend(desktop, Folder());
+    fs::remove(path);
+    ASSERT_TRUE(backend.Show(sheet::Workbook("Gaspoll20240229103000")));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(backend.LastPath(), path);
+    EXPECT_EQ(backend.LastOpening(), c.opening);
+    EXPECT_EQ(desktop.OpenedDocuments().size(), c.opened);
+  }
 }
 
 TEST(ExportFolder, FollowsTheCacheFolderOfTheDesktop) {

@@ -55,6 +55,16 @@ void Ledgers::SetDenpyouNoKind(int16_t kind) {
   DenpyouNoKind = kind;
 }
 
+void Ledgers::SetZeroFill(LedgerNo ledger, int digits) {
+  const bool customers = ledger == LedgerNo::Customers;
+  Typ_Kanri rec;
+  bool ok = Fnc_ReadKanri(KanriRecOption, rec, false);
+  rec.KanriByte[customers ? kanri_option::kTokuiFixedDigits : kanri_option::kGoodsFixedDigits] = 1;
+  rec.KanriByte[customers ? kanri_option::kTokuiDigits : kanri_option::kGoodsDigits] = static_cast<uint8_t>(digits);
+  ok = ok && Fnc_WriteKanri(KanriRecOption, rec, false);
+  EXPECT_TRUE(ok) << "zero fill not stored";
+}
+
 int32_t Ledgers::AddCustomer(const std::string& number, const std::string& company, const std::string& store) {
   Typ_Tokui customer = Fnc_GetBlankTokui();
   Typ_Tokui2 customer2 = Fnc_GetBlankTokui2();

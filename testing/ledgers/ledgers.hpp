@@ -26,6 +26,7 @@
 #include "common/records/customer.hpp"
 #include "common/records/product.hpp"
 #include "common/records/slip.hpp"
+#include "common/text/ledger_number.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace fixture {
@@ -64,6 +65,9 @@ class Ledgers {
   // The own-slip-number kind (management-ledger record 4 KanriLong(3)) and the
   // program's copy of it. Set it before the first slip.
   void SetDenpyouNoKind(int16_t kind);
+  // Customer or product numbers zero-filled to `digits` (the option record
+  // 24 of the management ledger, read by each program when it needs it).
+  void SetZeroFill(LedgerNo ledger, int digits);
 
   int32_t AddCustomer(const std::string& number, const std::string& company, const std::string& store);
   int32_t AddCustomer(const Typ_Tokui& customer, const Typ_Tokui2& customer2);

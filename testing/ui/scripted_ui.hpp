@@ -86,6 +86,9 @@ class ScriptedUi : public forms::Services {
   void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
   void SetExeName(std::string name) { exe_name_ = std::move(name); }
   void SetOpenDocumentResult(bool ok) { open_document_ok_ = ok; }
+  // The answer of ProgramFor (Known unless set); the types asked, in order.
+  void SetDesktopProgram(forms::DesktopProgram answer) { desktop_program_ = answer; }
+  const std::vector<std::string>& ProgramQueries() const { return program_queries_; }
   // Runs at every DoEvents with the count so far (1 for the first call).
   void OnDoEvents(std::function<void(int)> action) { on_do_events_ = std::move(action); }
   // Runs at every DoEventsWithoutInput with the count so far.
@@ -98,6 +101,10 @@ class ScriptedUi : public forms::Services {
   bool OpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseColor(forms::OleColor& color) override;
   bool OpenDocument(std::string_view path) override;
+  forms::DesktopProgram ProgramFor(std::string_view mimeType) override {
+    program_queries_.emplace_back(mimeType);
+    return desktop_program_;
+  }
   void DoEvents() override;
   void DoEventsWithoutInput() override;
   std::string ProgramFolder() const override { return program_folder_; }
@@ -133,6 +140,8 @@ class ScriptedUi : public forms::Services {
   std::string open_file_filter_;
   std::string open_file_start_;
   bool open_document_ok_ = true;
+  forms::DesktopProgram desktop_program_ = forms::DesktopProgram::Known;
+  std::vector<std::string> program_queries_;
   int do_events_ = 0;
   int do_events_without_input_ = 0;
   std::function<void(int)> on_do_events_;

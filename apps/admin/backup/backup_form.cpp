@@ -4,6 +4,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/fileutil/browse.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/fileutil/folder_ask.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/text_helpers.hpp"
 
@@ -216,11 +217,13 @@ backup::Outcome BackupForm::WithProgress(int bar,
 bool BackupForm::Fnc_BackUp() {
   forms::Services& ui = Ui();
   const std::string folder(text::Trim(Text1[kBackupBox].Text()));
-  bool isFile = false;
-  if (!Fnc_CheckFolderExists(folder, isFile) || isFile) {
+  if (folder.empty()) {
     ui.MsgBox(texts_.backupFolderMissing, forms::MsgKind::Warning);
     return false;
   }
+  // A folder that does not exist yet is made, as the registration makes the
+  // data folder.
+  if (!Fnc_FolderOrMakeIt(ui, folder)) return false;
   Fnc_SetDataFileName(true, ui);
   if (backup::AnyBackupPresent(kind_, folder) &&
       ui.MsgBox(kMsgOverwrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No) !=

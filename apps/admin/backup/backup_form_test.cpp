@@ -33,6 +33,7 @@ const char* const kStartRestore =
 const char* const kStartLayoutRestore =
     "レイアウトの復元を行うと現在のレイアウトデータは全て削除されます。\r\n他のプログラムの終了を確認して下さい。\r\n"
     "復元を開始しますか？";
+const char* const kAskMakeFolder = "指定フォルダが存在しません。\r\nフォルダを作成します。\r\nよろしいですか？";
 const char* const kRestoreFailed = "復元に失敗しました。\r\n他のプログラムを終了しているか確認後やり直してください。";
 
 std::string Bytes(const fs::path& path) {
@@ -102,9 +103,11 @@ TEST_F(BackupScreen, TabsCaptionsTipsAndKeys) {
 
   // The key of slot 4 runs the page's own action: a backup here...
   form.Text1[1].SetText((backupDir_ / "無い").string());
-  ui_.ExpectMessage("バックアップ先フォルダを指定して下さい。", MsgKind::Warning);
+  ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
+  ui_.ExpectMessage("フォルダを指定してください。", MsgKind::Warning);
   user.Press(forms::vbKeyF7);
   ui_.Verify();
+  EXPECT_FALSE(fs::exists(backupDir_ / "無い"));
   // ... and a restore on the second tab.
   user.SelectTab(form.TabStrip1, 2);
   EXPECT_TRUE(form.Frame1[1].Visible() && form.Frame1[1].Enabled());
@@ -141,7 +144,7 @@ TEST_F(BackupScreen, BackupAsksBeforeOverwritingAndShowsProgressOnlyWhileCopying
   // A file is no folder.
   std::ofstream(backupDir_ / "file.txt") << "x";
   EnterFolder(form, 1, (backupDir_ / "file.txt").string());
-  ui_.ExpectMessage("バックアップ先フォルダを指定して下さい。", MsgKind::Warning);
+  ui_.ExpectMessage("ファイルが存在します。\r\nフォルダを指定してください。", MsgKind::Warning);
   User(form).Click(form.Command1[4]);
   ui_.Verify();
   fs::remove(backupDir_ / "file.txt");
@@ -181,6 +184,35 @@ TEST_F(BackupScreen, BackupAsksBeforeOverwritingAndShowsProgressOnlyWhileCopying
   }
   EXPECT_TRUE(Contents(backupDir_) == first);
   EXPECT_FALSE(form.ProgressBar1[0].Visible());
+  form.Discard();
+}
+
+// A backup folder that does not exist yet is offered to be made, as the
+// registration offers the data folder; a blank box names nothing.
+TEST_F(BackupScreen, AMissingBackupFolderIsMadeWhenTheUserAgrees) {
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  EnterFolder(form, 1, "  ");
+  ui_.ExpectMessage("バックアップ先フォルダを指定して下さい。", MsgKind::Warning);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+
+  const fs::path target = backupDir_ / "2025" / "月末";
+  form.Text1[1].SetText(target.string());
+  ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("バックアップが成功しました。", MsgKind::Information);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_EQ(Contents(target).size(), 43u);
+
+  // A folder that cannot be made.
+  std::ofstream(backupDir_ / "file.txt") << "x";
+  form.Text1[1].SetText((backupDir_ / "file.txt" / "sub").string());
+  ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui_.ExpectMessage("フォルダの作成に失敗しました。", MsgKind::Critical);
+  User(form).Click(form.Command1[4]);
+  ui_.Verify();
   form.Discard();
 }
 

@@ -62,9 +62,19 @@ class Converter {
     return true;
   }
 
-  // A closing or billing day: a value outside 1-31 (and a text that is no
-  // number) is the month end, 31; otherwise rounded to a whole day.
+  // A numeric column: a text that is not blank must read as a number, or
+  // the line is bad (a blank column is 0).
+  bool Numeric(int column) {
+    Currency value;
+    if (c_.Trimmed(column).empty() || ReadsAsNumber(c_.Raw(column), value)) return true;
+    Fail(column);
+    return false;
+  }
+
+  // A closing or billing day: blank or a value outside 1-31 is the month
+  // end, 31; otherwise rounded to a whole day.
   void Day(PackedInt16& field, int column) {
+    if (!Numeric(column)) return;
     Currency value;
     if (!ReadsAsNumber(c_.Raw(column), value)) value = Currency{};
     const Currency first = Currency::FromRaw(Currency::kScale);
@@ -98,6 +108,7 @@ class Converter {
   }
 
   void Scaled(Currency& field, int column, int64_t factor) {
+    if (!Numeric(column)) return;
     Currency value;
     if (ScaledNumber(c_.Raw(column), false, factor, value)) {
       field = value;
@@ -144,7 +155,7 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, 
   v.Text(goods.SyouhinCode2, 5, false);
   v.Text(goods.Iro, 6, false);
   int32_t irisu = 0;
-  if (Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
+  if (v.Numeric(7) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
     goods.Irisu = irisu;
   } else {
     v.Fail(7);
@@ -152,7 +163,7 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, 
   v.Text(goods.Size, 8, false);
   v.Text(goods.Tani, 9, false);
   Currency cost;
-  if (Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
+  if (v.Numeric(10) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
     goods.GenTanka = cost;
   } else {
     v.Fail(10);
@@ -197,8 +208,7 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& toku
   v.Day(tokui2.SeikyuBi, 17);
   tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
   Currency rate;
-  if (!ReadsAsNumber(c.Raw(19), rate)) rate = Currency{};
-  tokui2.SyouhizeiRitsu = rate;
+  if (v.Numeric(19) && ReadsAsNumber(c.Raw(19), rate)) tokui2.SyouhizeiRitsu = rate;
   tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
   tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
   v.Split(tokui2.Bikou, 22);

@@ -38,8 +38,9 @@ struct LineError {
 // without, it holds the trimmed column 1. False for a line that cannot be
 // imported, with the column in `badColumn` (buffers and tests then
 // undefined): a malformed field; without automatic numbering a column-1
-// number longer than the field's 8 characters; a number a field cannot hold;
-// a coded customer column (請求月, 消費税有無, 請求書金額, 請求書控え) whose
+// number longer than the field's 8 characters; a numeric column (入り数,
+// 原単価, 売単価; 〆日, 請求日, 請求消費税率) that is not blank and does not
+// read as a number; a number a field cannot hold; a coded customer column (請求月, 消費税有無, 請求書金額, 請求書控え) whose
 // text converts to a value outside its codes, or does not convert at all.
 // A line that fails only the number or the name test converts (true) and
 // says so in `tests`.

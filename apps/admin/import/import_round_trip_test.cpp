@@ -75,7 +75,9 @@ class RoundTrip : public ::testing::Test {
       form.Show();
       ui_.ExpectMsgBox("該当する" + noun + "が " + std::to_string(count) + " 件検索されました。\r\n出力を実行しますか？",
                        MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
-      ui_.ExpectMessage("出力が終了しました。", MsgKind::Information);
+      const std::string program = noun == "得意先" ? "Brennick" : "Gaspoll";
+      ui_.ExpectMessage("出力が終了しました。\r\n出力ファイル：/export/" + program + "20240229103000.xlsx",
+                        MsgKind::Information);
       User(form).Press(forms::vbKeyF4);
       ui_.Verify();
       form.Discard();

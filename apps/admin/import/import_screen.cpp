@@ -235,12 +235,20 @@ void SFrm_Sub13::Start() {
     // The run's files are closed by their owners; failure_ says how far it got.
     ok = false;
   }
-  ui.MsgBox(ok ? kMsgDone : failure_, forms::MsgKind::Plain);
+  if (!ok) {
+    ui.MsgBox(failure_, failureKind_);
+    return;
+  }
+  std::string done = kMsgDone;
+  if (skipped_ > 0) done += "\r\n取り込まなかった行が " + std::to_string(skipped_) + " 行あります。";
+  ui.MsgBox(done, forms::MsgKind::Plain);
 }
 
 bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bool topDataIgnore) {
   forms::Services& ui = Ui();
   failure_ = kMsgFailed;
+  failureKind_ = forms::MsgKind::Plain;
+  skipped_ = 0;
   const std::string path(text::Trim(Text1.Text()));
   bool isFile = false;
   if (path.empty() || !Fnc_CheckFolderExists(path, isFile) || !isFile) {
@@ -255,8 +263,11 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   const auto fileKind = kind == kCustomers ? csvimport::Kind::Customers : csvimport::Kind::Products;
   if (!csvimport::ReadImportFile(path, fileKind, autoNumber, topDataIgnore, lines, error, errNo)) {
     if (error.line > 0) {
-      ui.MsgBox("取り込みデータの " + std::to_string(error.line) + " 行目が不正です。\r\nデータは変更されていません。",
-                forms::MsgKind::Critical);
+      // The bad line is the run's only message.
+      failure_ = "取り込みデータの " + std::to_string(error.line) + " 行目" +
+                 (error.column > 0 ? " " + std::to_string(error.column) + " 列目" : std::string()) +
+                 "が不正です。\r\nデータは変更されていません。";
+      failureKind_ = forms::MsgKind::Critical;
     }
     return false;
   }
@@ -325,7 +336,10 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
     ui.DoEvents();
     // Every line uses up an automatic number, one that fails the name test too.
     if (autoNumber) ++counter;
-    if (!line.tests.Pass()) continue;
+    if (!line.tests.Pass()) {
+      ++skipped_;
+      continue;
+    }
     csvimport::WriteOutcome outcome;
     if (kind == kCustomers) {
       if (autoNumber) line.tokui.TokuisakiNo.Set(csvimport::AutoNumberText(counter, fill));
@@ -337,6 +351,9 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
     // A number that exists, or no free number left, skips the line as the
     // number test does; a lock or file failure fails the run.
     if (outcome == csvimport::WriteOutcome::Failed) allWritten = false;
+    if (outcome == csvimport::WriteOutcome::NumberExists || outcome == csvimport::WriteOutcome::NoFreeNumber) {
+      ++skipped_;
+    }
   }
   return allWritten;
 }

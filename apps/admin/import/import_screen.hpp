@@ -43,8 +43,10 @@ class SFrm_Sub13 : public forms::Form {
 
   bool Fnc_SetFKeyDisp();
   // One import run (the caller asked the question). True when every accepted
-  // line was written and the tables were rebuilt; false after a message that
-  // said why, or with FailureText() to show.
+  // line was written and the tables were rebuilt, with Skipped() the lines
+  // not imported (number or name test failed, number taken); false after a
+  // message that said why, or with FailureText() to show (a bad line of the
+  // file is named there only).
   bool Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bool topDataIgnore);
   // Prepares kind `kind` (products, customers) in mode 1, 2 or 3: with every
   // file of the mode claimed (no other program has one open) and the kind's
@@ -62,6 +64,8 @@ class SFrm_Sub13 : public forms::Form {
 
   // The message of the last run that returned false without one of its own.
   const std::string& FailureText() const { return failure_; }
+  // The lines of the last run that were not imported.
+  int32_t Skipped() const { return skipped_; }
   bool Busy() const { return busy_; }
   // The zero fill of the automatic numbers of a kind, from record 24.
   const csvimport::NumberFill& Fill(int32_t kind) const { return fills_[kind == kCustomers ? 1 : 0]; }
@@ -81,5 +85,7 @@ class SFrm_Sub13 : public forms::Form {
   csvimport::NumberFill fills_[2];
   std::string chosen_;  // the file the dialog last returned
   std::string failure_;
+  forms::MsgKind failureKind_ = forms::MsgKind::Plain;
+  int32_t skipped_ = 0;
   bool busy_ = false;
 };

@@ -391,10 +391,11 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   Fill();
   const std::string file = Csv({kGoodsHeader, "10,鉛筆,HB,4901234567894,,黒,12,S,本,50,80",
                                 "11,,,4901,,,,,,,", "abc,消しゴム,,,,,,,,,", "12,,A4,,,,1.5,,冊,0.5,120",
-                                "10,重複,,,,,,,,,"});
+                                "10,重複,,,,,,,,,", "0O121,定規,,,,,,,,,"});
   auto form = Open(SFrm_Sub13::kProducts, file, true, false, true);
   ExpectQuestion(SFrm_Sub13::kProducts);
-  ui_.ExpectMessage(kDone);
+  // No name, no number, a number taken, a letter O in the number.
+  ui_.ExpectMessage(std::string(kDone) + "\r\n取り込まなかった行が 4 行あります。");
   Run(*form);
   const std::vector<Typ_Goods> goods = Goods();
   ASSERT_EQ(goods.size(), 2u);
@@ -420,7 +421,7 @@ TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) 
     if (progress.empty() || progress.back() != form->Label3.Caption()) progress.push_back(form->Label3.Caption());
   });
   ExpectQuestion(SFrm_Sub13::kProducts);
-  ui_.ExpectMessage(kDone);
+  ui_.ExpectMessage(std::string(kDone) + "\r\n取り込まなかった行が 1 行あります。");
   Run(*form);
   // Line 1 is offered 1, taken: written as 6; the empty line uses up 7; line 3
   // gets 8.
@@ -438,18 +439,36 @@ TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) 
   form->Discard();
 }
 
-TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChanges) {
+TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage) {
   Fill();
   const auto before = Folder();
-  std::string line = "20,東邦商事,本店,1234,,,,,,,,,,,20,当月,25,○,10,売価金額,○,";
-  const std::string file = Csv({line, line, "21,東邦商事,支店,,,,,,,,,,,,20,1ヶ月,25,○,10,売価金額,○,", line});
-  auto form = Open(SFrm_Sub13::kCustomers, file, true, false, false);
-  ExpectQuestion(SFrm_Sub13::kCustomers);
-  ui_.ExpectMessage("取り込みデータの 3 行目が不正です。\r\nデータは変更されていません。", MsgKind::Critical);
-  ui_.ExpectMessage(kFailed);
-  Run(*form);
+  const std::string customer = "20,東邦商事,本店,1234,,,,,,,,,,,20,当月,25,○,10,売価金額,○,";
+  const std::string product = "10,鉛筆,HB,,,,12,,本,50,80";
+  struct Case {
+    int32_t kind;
+    std::vector<std::string> lines;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SFrm_Sub13::kCustomers,
+       {customer, customer, "21,東邦商事,支店,,,,,,,,,,,,20,1ヶ月,25,○,10,売価金額,○,", customer},
+       "取り込みデータの 3 行目 16 列目が不正です。\r\nデータは変更されていません。"},
+      {SFrm_Sub13::kProducts,
+       {kGoodsHeader, product, product, "11,ノート,,,,,,,,,9a8"},
+       "取り込みデータの 4 行目 11 列目が不正です。\r\nデータは変更されていません。"},
+      {SFrm_Sub13::kCustomers,
+       {customer, "21,東邦商事,支店,,,,,,,,,,,,末日"},
+       "取り込みデータの 2 行目 15 列目が不正です。\r\nデータは変更されていません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto form = Open(c.kind, Csv(c.lines), true, false, true);
+    ExpectQuestion(c.kind);
+    ui_.ExpectMessage(c.message, MsgKind::Critical);
+    Run(*form);
+    form->Discard();
+  }
   EXPECT_TRUE(Folder() == before);
-  form->Discard();
 }
 
 TEST_F(ImportRun, FilesOrACounterInUseStopTheRunWithNothingChanged) {

@@ -20,6 +20,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileutil/browse.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/fileutil/folder_ask.hpp"
 #include "common/fileutil/help.hpp"
 #include "common/instance/instance.hpp"
 #include "common/records/fixed_text.hpp"
@@ -288,24 +289,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
     ui.MsgBox("データ用フォルダを指定してください。", forms::MsgKind::Warning);
     return false;
   }
-  bool isFile = false;
-  if (Fnc_CheckFolderExists(folder, isFile)) {
-    if (isFile) {
-      ui.MsgBox("ファイルが存在します。\r\nフォルダを指定してください。", forms::MsgKind::Warning);
-      return false;
-    }
-  } else {
-    if (ui.MsgBox("指定フォルダが存在しません。\r\nフォルダを作成します。\r\nよろしいですか？",
-                  forms::MsgKind::Question, forms::MsgButtons::YesNo) != forms::MsgResult::Yes) {
-      ui.MsgBox("フォルダを指定してください。", forms::MsgKind::Warning);
-      return false;
-    }
-    int32_t code = 0;
-    if (!Fnc_MakeFolderPath(folder, code)) {
-      ui.MsgBox("フォルダの作成に失敗しました。", forms::MsgKind::Critical);
-      return false;
-    }
-  }
+  if (!Fnc_FolderOrMakeIt(ui, folder)) return false;
 
   // The ledger first: CommonV4.INI names the folder only once it holds a
   // complete ledger with the company names.
@@ -337,6 +321,7 @@ bool SFrm_Main::Fnc_KanriWrite() {
 
   // The per-installation files: each created empty when missing, never written here.
   const std::string data2 = Fnc_JoinPath(program, "Data2");
+  bool isFile = false;
   if (!Fnc_CheckFolderExists(data2, isFile)) {
     int32_t code = 0;
     Fnc_MakeFolderPath(data2, code);

@@ -26,6 +26,7 @@ SFrm_Sub11::SFrm_Sub11(forms::Services& ui) : Form(ui, "SFrm_Sub11") {
   SetClientSize(5130, 3105);
   SetBorderStyle(forms::FormBorder::FixedDialog);
   SetStartUpPosition(forms::StartUpPosition::CenterScreen);
+  SetKeyPreview(true);
 
   Add(Label1, "Label1").Move(240, 180, 4680, 255);
   Label1.SetCaption("自社伝票№の割り振り種類を選択してください。");
@@ -51,6 +52,7 @@ SFrm_Sub11::SFrm_Sub11(forms::Services& ui) : Form(ui, "SFrm_Sub11") {
   Command2.SetToolTipText("設定内容を登録します。");
 
   OnLoad = [this] { Form_Load(); };
+  OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
   for (int i : Option1.Indexes()) Option1[i].OnClick = [this] { Option1_Click(); };
   Command2.OnClick = [this] { Command2_Click(); };
 }
@@ -83,6 +85,14 @@ void SFrm_Sub11::Form_Load() {
   // A stored kind outside 0-3 opens on the running number, as the readers take it.
   Option1[kanri4::ValidKind(SelDenpyouNoKind)].SetValue(true);
   Fnc_SetFKeyDisp();
+}
+
+void SFrm_Sub11::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
+  // The key that 登録 names answers as the button does.
+  static constexpr int kSlots[] = {fkey::kRegister};
+  if (Fnc_FKeySlotOf(keyCode, kSlots) != fkey::kRegister) return;
+  keyCode = 0;
+  Command2_Click();
 }
 
 int16_t SFrm_Sub11::SelectedKind() const {

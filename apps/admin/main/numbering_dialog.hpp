@@ -1,7 +1,8 @@
 // "自社伝票№割り振りの設定": how own slip numbers are allocated (kind 0-3) and
 // the number they start from. The answer goes into SelDenpyouNoKind and
-// SelDenpyouNoStart (start - 1); the dialog writes no file. Closing it by the
-// window's close box leaves both as they were.
+// SelDenpyouNoStart (start - 1); the dialog writes no file. 登録 answers its
+// function key too. Closing it by the window's close box leaves both as they
+// were.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class SFrm_Sub11 : public forms::Form {
 
  private:
   void Form_Load();
+  void Form_KeyDown(int16_t& keyCode, int16_t shift);
   void Option1_Click();
   void Command2_Click();
   // The selected option; 0 when none is.

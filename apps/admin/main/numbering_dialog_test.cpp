@@ -65,6 +65,26 @@ TEST_F(NumberingDialog, SwitchingKindsKeepsOrResetsTheStart) {
   EXPECT_EQ(SelDenpyouNoStart, 41);
 }
 
+// The key 登録 names registers from any control; other function keys do
+// nothing.
+TEST_F(NumberingDialog, TheKeyOfRegisterRegisters) {
+  SelDenpyouNoKind = 0;
+  SelDenpyouNoStart = 0;
+  Run([](SFrm_Sub11& d) {
+    User user(d);
+    user.Click(d.Option1[2]);
+    user.Focus(d.Text1);
+    d.Text1.SetText("25");
+    user.Press(forms::vbKeyF8);
+    user.Press(forms::vbKeyF4);
+    EXPECT_TRUE(d.IsLoaded());
+    user.Press(forms::vbKeyF7);
+    EXPECT_FALSE(d.IsLoaded());
+  });
+  EXPECT_EQ(SelDenpyouNoKind, 2);
+  EXPECT_EQ(SelDenpyouNoStart, 24);
+}
+
 TEST_F(NumberingDialog, StartNumbersOutsideTheRangeCountAsOne) {
   struct Case {
     int kind;

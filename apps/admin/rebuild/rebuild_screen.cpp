@@ -39,9 +39,10 @@ const char* const kMsgDuplicates =
 const char* const kMsgLinked = "明細行の連動を確認し、存在する場合は自動的に分岐します。\r\nよろしいですか？";
 const char* const kMsgAbortQuestion =
     "再構築を中止します。\r\n中止をした場合、再度再構築を行って下さい。\r\n中止しますよろしいですか?";
-const char* const kMsgAborted = "再構築を中止しました。\r\n再度再構築を行って下さい。";
-const char* const kMsgFailed = "再構築に失敗しました。\r\n再度再構築を行って下さい。";
-const char* const kMsgDone = "再構築が終了しました。";
+const std::string kMsgAborted = "再構築を中止しました。\r\n再度再構築を行って下さい。";
+const std::string kMsgFailed = "再構築に失敗しました。\r\n再度再構築を行って下さい。";
+const std::string kMsgDone = "再構築が終了しました。";
+const std::string kMsgReportWritten = "\r\n連動明細の情報を次のファイルに書き出しました。\r\n";
 
 struct KindInfo {
   int32_t counterRecord;
@@ -194,6 +195,7 @@ void SFrm_Sub10::Run() {
   }
   SearchKeyReNewBusy = 1;
   SearchKeyReNewCancel = 0;
+  reportPath_.clear();
   Label1.SetVisible(true);
   bool ok = true;
   for (int i = kProducts; i <= kSlips && SearchKeyReNewCancel == 0; ++i) {
@@ -205,12 +207,14 @@ void SFrm_Sub10::Run() {
     }
   }
   SearchKeyReNewBusy = 0;
+  // A linked-line report, however the run ended, is named at its end.
+  const std::string report = reportPath_.empty() ? std::string() : kMsgReportWritten + reportPath_;
   if (SearchKeyReNewCancel != 0) {
-    ui.MsgBox(kMsgAborted, forms::MsgKind::Critical);
+    ui.MsgBox(kMsgAborted + report, forms::MsgKind::Critical);
   } else if (!ok) {
-    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    ui.MsgBox(kMsgFailed + report, forms::MsgKind::Critical);
   } else {
-    ui.MsgBox(kMsgDone, forms::MsgKind::Information);
+    ui.MsgBox(kMsgDone + report, forms::MsgKind::Information);
   }
   Label1.SetVisible(false);
 }
@@ -229,7 +233,7 @@ bool SFrm_Sub10::Fnc_DenpyouSearchKeyReNew() {
   if (repaired && SearchKeyReNewCancel == 0 && Check3.Value() == forms::vbChecked &&
       ui.MsgBox(kMsgLinked, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::Yes) ==
           forms::MsgResult::Yes) {
-    repaired = Fnc_RepairLinkedMeisai(ui, Label1, ProgressBar1);
+    repaired = Fnc_RepairLinkedMeisai(ui, Label1, ProgressBar1, reportPath_, {}, ReportFolder);
   }
   // An abort during a repair leaves the slip tables as they were.
   if (!repaired || SearchKeyReNewCancel != 0) return repaired;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/forms/forms.hpp"
 
@@ -36,6 +37,9 @@ class SFrm_Sub10 : public forms::Form {
   bool Fnc_CustomerSearchKeyReNew();
   bool Fnc_DenpyouSearchKeyReNew();
 
+  // The folder of the linked-line repair's report; empty: the user's desktop.
+  std::string ReportFolder;
+
  private:
   void Form_Load();
   void Form_KeyDown(int16_t& keyCode, int16_t shift);
@@ -46,4 +50,5 @@ class SFrm_Sub10 : public forms::Form {
   // Claims, locks and empties kind `kind`, then rebuilds it.
   bool ReNew(int kind);
   bool opened_ = false;
+  std::string reportPath_;  // the linked-line report of the run, once written
 };

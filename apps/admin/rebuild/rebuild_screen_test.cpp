@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 #include "common/data/data_files.hpp"
@@ -253,6 +254,35 @@ TEST_F(RebuildScreen, AFailedWriteAtTheEndShowsTheFailure) {
   User(form).Click(form.Command2[0]);
   ui_.Verify();
   ExpectIndexed(kGoodsIndexCount, 5);
+  form.Discard();
+}
+
+// The linked-line repair's report is named in the run's end message.
+TEST_F(RebuildScreen, TheEndMessageNamesTheLinkedLineReport) {
+  Fill();
+  SFrm_Sub10 form(ui_);
+  form.Show();
+  form.ReportFolder = (ledgers_.Folder().Root() / "desktop").string();
+  fs::create_directories(form.ReportFolder);
+  form.Check1[2].SetValue(forms::vbChecked);
+  form.Check3.SetValue(forms::vbChecked);
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMsgBox("明細行の連動を確認し、存在する場合は自動的に分岐します。\r\nよろしいですか？", MsgKind::Plain,
+                   MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  // The report is named after the time it was made: the end message is
+  // expected once the rebuild after the repair runs.
+  std::vector<fs::path> reports;
+  ui_.OnDoEvents([&](int) {
+    if (!reports.empty()) return;
+    for (const auto& entry : fs::directory_iterator(form.ReportFolder)) reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    ui_.ExpectMessage(std::string(kDone) + "\r\n連動明細の情報を次のファイルに書き出しました。\r\n" + reports[0].string(),
+                      MsgKind::Information);
+  });
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  EXPECT_EQ(reports.size(), 1u);
+  ExpectIndexed(kDenpyouIndexCount, 5);
   form.Discard();
 }
 

@@ -247,17 +247,20 @@ class Report {
 }  // namespace
 
 bool Fnc_RepairLinkedMeisai(forms::Services& ui, forms::Label& progressLabel, forms::ProgressBar& progressBar,
-                            const ReportClock& now, const std::string& desktop) {
+                            std::string& reportPath, const ReportClock& now, const std::string& desktop) {
+  reportPath.clear();
   using namespace dataslot;
   OpenSlots slots({Second(kDHead), Second(kDMeisai), kLedgerSlot});
   const std::tm started = now ? now() : LocalNow();
   std::string folder = desktop.empty() ? os::DesktopFolder() : desktop;
   if (folder.empty() || folder.back() != '/') folder += '/';
   Report report;
-  if (!report.Open(folder + Stamp(started, "%04d%02d%02d%02d%02d%02d") + "_連動明細の伝票.txt")) {
+  const std::string path = folder + Stamp(started, "%04d%02d%02d%02d%02d%02d") + "_連動明細の伝票.txt";
+  if (!report.Open(path)) {
     ui.MsgBox("デスクトップに連動明細の情報用ファイルが作成できません。\r\n修復を中止します。", forms::MsgKind::Plain);
     return false;
   }
+  reportPath = path;
   const char* const kHead[] = {
       "連動していたデータは同一行で示します。",
       "自社伝票番号 - 明細行番号でカンマ(,)区切りで表します。",

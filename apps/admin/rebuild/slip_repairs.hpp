@@ -46,6 +46,7 @@ using ReportClock = std::function<std::tm()>;
 
 // True at the end of the run (also after an abort); false when the report
 // cannot be made (with its message), record 4 is held elsewhere, or a step
-// failed. `desktop` empty: the user's desktop folder.
+// failed. `reportPath` is the report's path once it is made, "" before.
+// `desktop` empty: the user's desktop folder.
 bool Fnc_RepairLinkedMeisai(forms::Services& ui, forms::Label& progressLabel, forms::ProgressBar& progressBar,
-                            const ReportClock& now = {}, const std::string& desktop = {});
+                            std::string& reportPath, const ReportClock& now = {}, const std::string& desktop = {});

@@ -173,7 +173,9 @@ TEST_F(LinkedLines, NoLinkWritesTheHeadAndChangesNothing) {
   AddSlip("12", 1);
   const std::string heads = Bytes(DataFilePath[dataslot::kDHead]);
   const std::string lines = Bytes(DataFilePath[dataslot::kDMeisai]);
-  EXPECT_TRUE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, At, desktop_.string()));
+  std::string path;
+  EXPECT_TRUE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, path, At, desktop_.string()));
+  EXPECT_EQ(path, (desktop_ / "20250107080910_連動明細の伝票.txt").string());
   EXPECT_EQ(Report(), Head() + "連動した明細行は、ありません。\r\n");
   EXPECT_TRUE(Bytes(DataFilePath[dataslot::kDHead]) == heads);
   EXPECT_TRUE(Bytes(DataFilePath[dataslot::kDMeisai]) == lines);
@@ -191,7 +193,8 @@ TEST_F(LinkedLines, ALineOfThreeSlipsGetsTwoCopies) {
     Store(dataslot::kDHead, r, head);
   }
   const int32_t count = Record<Typ_Kanri>(dataslot::kKanri, KanriRecDenpyou).KanriLong[kanri4::kDMeisaiCount];
-  EXPECT_TRUE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, At, desktop_.string()));
+  std::string path;
+  EXPECT_TRUE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, path, At, desktop_.string()));
   EXPECT_EQ(Report(), Head() + "11 - 1 , 12 - 1 , 13 - 1\r\n");
   EXPECT_EQ(Record<Typ_Kanri>(dataslot::kKanri, KanriRecDenpyou).KanriLong[kanri4::kDMeisaiCount], count + 2);
   EXPECT_EQ(Record<Typ_DHead>(dataslot::kDHead, 1).MeisaiRecNo[0], shared);
@@ -209,7 +212,9 @@ TEST_F(LinkedLines, ALineOfThreeSlipsGetsTwoCopies) {
 TEST_F(LinkedLines, AnUnwritableDesktopStopsWithItsMessage) {
   AddSlip("11", 1);
   ui_.ExpectMessage("デスクトップに連動明細の情報用ファイルが作成できません。\r\n修復を中止します。");
-  EXPECT_FALSE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, At, (desktop_ / "missing").string()));
+  std::string path = "earlier";
+  EXPECT_FALSE(Fnc_RepairLinkedMeisai(ui_, label_, bar_, path, At, (desktop_ / "missing").string()));
+  EXPECT_EQ(path, "");
   ui_.Verify();
 }
 

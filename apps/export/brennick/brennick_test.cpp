@@ -18,6 +18,9 @@
 
 namespace {
 
+// The end message of a run into the recording backend.
+const char* const kFinished = "出力が終了しました。\r\n出力ファイル：/export/Brennick20240229103000.xlsx";
+
 namespace fs = std::filesystem;
 using forms::MsgButtons;
 using forms::MsgKind;
@@ -103,7 +106,9 @@ TEST_F(BrennickTest, CustomerCellsReadBackFromTheFile) {
   SFrm_Main& f = Open();
   EXPECT_EQ(f.Caption(), "Brennick4");
   ExpectQuestion(2);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(
+      "出力が終了しました。\r\n出力ファイル：" + (ledgers.Folder().Root() / "export" / "Brennick20240229103000.xlsx").string(),
+      MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ui.Verify();
   xlsxread::Book read;
@@ -156,7 +161,7 @@ TEST_F(BrennickTest, SearchesByNumberRangeAndByName) {
   user->Focus(f.Txt_Range[1]);
   user->Type("2");
   ExpectQuestion(3);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(Exported(), (std::vector<std::string>{"1", "10", "199"}));
 
@@ -168,15 +173,43 @@ TEST_F(BrennickTest, SearchesByNumberRangeAndByName) {
 
   user->ClickItem(f.Cmb_SearchItem, 2);  // 社名, empty: every customer by company name
   ExpectQuestion(4);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(Exported(), (std::vector<std::string>{"1", "10", "199", "3"}));
   user->Focus(f.Txt_Range[0]);
   user->Type("社19");
   ExpectQuestion(1);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(Exported(), std::vector<std::string>{"199"});
+}
+
+// With the customer numbers zero-filled (management-ledger record 24), the
+// number range is filled as the customer ledger fills it: when a box is
+// left, and before a run started by its key reads it.
+TEST_F(BrennickTest, ANumberRangeIsZeroFilledAsTheLedgerFillsIt) {
+  ledgers.SetZeroFill(LedgerNo::Customers, 5);
+  for (const char* n : {"00003", "00010", "00001", "00002"}) Customer(n, std::string("社") + n);
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1");
+  user->Tab();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "00001");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+  user->Type("2");
+  ExpectQuestion(2);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "00002");
+  EXPECT_EQ(Exported(), (std::vector<std::string>{"00001", "00002"}));
+  // A name is no number.
+  user->ClickItem(f.Cmb_SearchItem, 2);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1");
+  user->Tab();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "1");
 }
 
 TEST_F(BrennickTest, LimitAndEmptyListAndNoFolder) {
@@ -201,7 +234,7 @@ TEST_F(BrennickTest, LimitAndEmptyListAndNoFolder) {
 
   count = 65534;
   ExpectQuestion(65534);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ui.Verify();
   ASSERT_EQ(recording.shown.size(), 1u);

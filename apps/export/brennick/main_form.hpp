@@ -16,6 +16,9 @@ class SFrm_Main : public XlsLedgerForm {
   std::vector<FileSet> FileSets() const override;
   std::vector<XlsSearchItem> SearchItemTable() const override;
   XlsRangeLayout RangeLayoutOf(int index) const override;
+  std::optional<LedgerNo> RangeNumberLedger(int item) const override {
+    return item == 1 ? std::optional<LedgerNo>(LedgerNo::Customers) : std::nullopt;
+  }
   bool SearchLedger(int item, const std::string& from, const std::string& to, XlsFound& found) override;
   std::string Noun() const override { return "得意先"; }
   std::string SheetPrefix() const override { return "Brennick"; }

@@ -12,6 +12,7 @@
 #include "apps/export/gaspoll/main_form.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -40,5 +41,13 @@ TEST(GaspollWindow, TheMainFormShowsInARealWindow) {
 }
 
 TEST(GaspollProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GASPOLL_PROGRAM); }
+
+TEST(GaspollForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  sheet::RecordingBackend backend;
+  XlsLedgerEnv env;
+  env.backend = &backend;
+  qtprogram::ExpectCaptionsFit(ledgers, "Gaspoll", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
+}
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The end message of a run into the recording backend.
+const char* const kFinished = "出力が終了しました。\r\n出力ファイル：/export/Gaspoll20240229103000.xlsx";
+
 using forms::MsgButtons;
 using forms::MsgKind;
 using forms::MsgResult;
@@ -70,7 +73,9 @@ TEST_F(GaspollTest, ProductCellsReadBackFromTheFile) {
   SFrm_Main& f = Open();
   EXPECT_EQ(f.Caption(), "Gaspoll4");
   ExpectQuestion(2);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(
+      "出力が終了しました。\r\n出力ファイル：" + (ledgers.Folder().Root() / "export" / "Gaspoll20240229103000.xlsx").string(),
+      MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ui.Verify();
   xlsxread::Book read;
@@ -112,7 +117,7 @@ TEST_F(GaspollTest, ACodeRangeComparesText) {
   user->Focus(f.Txt_Range[1]);
   user->Type("A2");
   ExpectQuestion(3);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ASSERT_EQ(recording.shown.size(), 1u);
   const sheet::Workbook& book = recording.shown[0];
@@ -124,6 +129,33 @@ TEST_F(GaspollTest, ACodeRangeComparesText) {
   EXPECT_EQ(f.Txt_Range[0].Width(), 2720);
   EXPECT_EQ(f.Txt_Range[0].MaxLength(), 26);
   EXPECT_FALSE(f.Txt_Range[1].Visible());
+}
+
+// With the product numbers zero-filled (management-ledger record 24), the
+// number range is filled as the product ledger fills it; a code range is
+// not.
+TEST_F(GaspollTest, ANumberRangeIsZeroFilledAsTheLedgerFillsIt) {
+  ledgers.SetZeroFill(LedgerNo::Products, 4);
+  for (const char* n : {"0013", "0100", "0012"}) ledgers.AddProduct(n, "品", "C" + std::string(n));
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("12");
+  user->Focus(f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "0012");
+  user->Type("13");
+  ExpectQuestion(2);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "0013");
+  ASSERT_EQ(recording.shown.size(), 1u);
+  EXPECT_EQ(recording.shown[0].UsedRange().row2, 3);
+  user->ClickItem(f.Cmb_SearchItem, 2);
+  user->Focus(f.Txt_Range[0]);
+  user->Type("12");
+  user->Focus(f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "12");
 }
 
 TEST_F(GaspollTest, LimitAndNoHit) {

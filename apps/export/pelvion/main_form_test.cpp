@@ -28,6 +28,9 @@ using forms::MsgResult;
 using forms::User;
 
 const char* const kNone = "指定された範囲の伝票が存在しません。\r\n検索の内容を変更し、再度出力してください。";
+// The end message of a run into the recording backend.
+const char* const kShownPath = "/export/Pelvion20240229103000.xlsx";
+const char* const kFinished = "出力が終了しました。\r\n出力ファイル：/export/Pelvion20240229103000.xlsx";
 const char* const kOverLimit = "該当する伝票の明細行数が 65534 行を越えました。\r\n検索範囲を狭くし、再度出力してください。";
 
 std::string Question(int count) {
@@ -174,7 +177,8 @@ TEST_F(PelvionForm, ThreeSlipsAreWrittenShownAndDecoratedInPrintStyle) {
   SFrm_Main& f = Open();
   user->Click(f.Opt_OutLevel[1]);
   ExpectQuestion(3);
-  u.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  u.ExpectMessage("出力が終了しました。\r\n出力ファイル：" + (folder / "Pelvion20240229103000.xlsx").string(),
+                  MsgKind::Information);
   user->Press(forms::vbKeyF4);
   u.Verify();
   EXPECT_EQ(u.DoEventsCount(), 3);
@@ -207,7 +211,7 @@ TEST_F(PelvionForm, BySlipWithPatternTwo) {
   user->Click(f.Opt_OutTani[1]);
   user->Click(f.Opt_Pattern[1]);
   ExpectQuestion(2);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Click(f.Cmd_Print);
   ASSERT_EQ(recording.shown.size(), 1u);
   const sheet::Workbook& book = recording.shown[0];
@@ -242,7 +246,7 @@ TEST_F(PelvionForm, LimitsAndEmptyResultsMakeNoWorkbook) {
   StubSearch({a}, 65534);
   Open();
   ExpectQuestion(1);
-  ui.ExpectMessage("出力が終了しました。", MsgKind::Information);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(recording.shown.size(), 1u) << "65534 lines are exported";
   // No: nothing is started.
@@ -311,15 +315,35 @@ TEST_F(PelvionForm, NoColumnsOrNoExportFolderStopBeforeAnySlipIsRead) {
   EXPECT_TRUE(ui.OpenedDocuments().empty());
 }
 
-TEST_F(PelvionForm, ASheetThatCannotBeOpenedIsReported) {
+// A sheet written but not opened is no failure: the end message says what
+// the desktop did and names the file.
+TEST_F(PelvionForm, ASheetThatIsNotOpenedIsNamedInTheEndMessage) {
   StubSearch({Slip(1, 1)}, 1);
-  ui.SetOpenDocumentResult(false);
+  const std::string path = (ledgers.Folder().Root() / "export" / "Pelvion20240229103000.xlsx").string();
+  const struct {
+    forms::DesktopProgram program;
+    bool opens;
+    std::string message;
+  } cases[] = {
+      {forms::DesktopProgram::None, true,
+       "出力が終了しました。\r\nxlsxファイルを開くプログラムがないため、ファイルを開いていません。\r\n出力ファイル：" +
+           path},
+      {forms::DesktopProgram::Known, false,
+       "出力が終了しました。\r\n出力ファイルを開けませんでした。\r\n出力ファイル：" + path},
+  };
   sheet::XlsxBackend xlsx(ui, (ledgers.Folder().Root() / "export").string());
   env.backend = &xlsx;
-  Open();
-  ExpectQuestion(1);
-  ui.ExpectMessage("出力ファイルを作成できませんでした。", MsgKind::Critical);
-  user->Press(forms::vbKeyF4);
+  for (const auto& c : cases) {
+    ui.SetDesktopProgram(c.program);
+    ui.SetOpenDocumentResult(c.opens);
+    SFrm_Main& f = Open();
+    ExpectQuestion(1);
+    ui.ExpectMessage(c.message, MsgKind::Warning);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+    EXPECT_TRUE(fs::exists(path));
+    f.Discard();
+  }
 }
 
 TEST_F(PelvionForm, SlipsThatCannotBeReadAreCountedInTheEndMessage) {
@@ -330,7 +354,9 @@ TEST_F(PelvionForm, SlipsThatCannotBeReadAreCountedInTheEndMessage) {
   ASSERT_TRUE(ledgers.DeleteSlip(c));
   Open();
   ExpectQuestion(3);
-  ui.ExpectMessage("出力が終了しました。\r\n出力できなかった伝票が 2 件あります。", MsgKind::Warning);
+  ui.ExpectMessage(std::string("出力が終了しました。\r\n出力できなかった伝票が 2 件あります。\r\n出力ファイル：") +
+                       kShownPath,
+                   MsgKind::Warning);
   user->Press(forms::vbKeyF4);
   ASSERT_EQ(recording.shown.size(), 1u);
   EXPECT_EQ(recording.shown[0].UsedRange().row2, 3) << "the readable slip's two lines, flushed";

@@ -12,9 +12,12 @@
 #include <fstream>
 
 #include "apps/export/pelvion/main_form.hpp"
+#include "apps/export/xls/option_item.hpp"
+#include "apps/export/xls/option_xlsout.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -55,5 +58,17 @@ TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
 }
 
 TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(PELVION_PROGRAM); }
+
+// With the output settings and the column lists that every export shares.
+TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  sheet::RecordingBackend backend;
+  PelvionEnv env;
+  env.backend = &backend;
+  qtprogram::ExpectCaptionsFit(ledgers, "Pelvion",
+                               {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env),
+                                qtprogram::FormOf<SFrm_Option_xlsOut>("SFrm_Option_xlsOut"),
+                                qtprogram::FormOf<SFrm_Option_Item>("SFrm_Option_Item", XlsListKind::SlipLines)});
+}
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "apps/export/ursanth/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "platform/sheet/backend.hpp"
 
 int main(int argc, char** argv) {
+  SetThisProgram("Ursanth");
   std::unique_ptr<sheet::XlsxBackend> backend;
-  return qtview::RunApplication(argc, argv, [&backend](forms::Services& ui) {
+  return qtview::RunApplication(argc, argv, ThisProgram().icon, [&backend](forms::Services& ui) {
     backend = std::make_unique<sheet::XlsxBackend>(ui, sheet::DefaultExportFolder());
     UrsanthEnv env;
     env.backend = backend.get();

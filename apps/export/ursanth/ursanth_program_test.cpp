@@ -12,6 +12,7 @@
 #include "apps/export/ursanth/main_form.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -40,5 +41,13 @@ TEST(UrsanthWindow, TheMainFormShowsInARealWindow) {
 }
 
 TEST(UrsanthProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(URSANTH_PROGRAM); }
+
+TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  sheet::RecordingBackend backend;
+  UrsanthEnv env;
+  env.backend = &backend;
+  qtprogram::ExpectCaptionsFit(ledgers, "Ursanth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
+}
 
 }  // namespace

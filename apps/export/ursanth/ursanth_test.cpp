@@ -30,7 +30,8 @@ using sheetview::CellView;
 
 constexpr Edge kNone{};
 constexpr Edge kThin{LineStyle::Continuous, BorderWeight::Thin};
-const char* const kFinished = "出力が終了しました。";
+// The end message of a run into the recording backend.
+const char* const kFinished = "出力が終了しました。\r\n出力ファイル：/export/Ursanth20240229103000.xlsx";
 
 std::string Question(int count) {
   return "該当する伝票が " + std::to_string(count) + " 件検索されました。\r\n出力を実行しますか？";
@@ -98,9 +99,9 @@ class UrsanthTest : public ::testing::Test {
     return ledgers.AddSlip(h, {Typ_DMeisai{}});
   }
   // Runs the export over the billing dates of February 2024 (the default).
-  void Run(int expected) {
+  void Run(int expected, const std::string& finished = kFinished) {
     ui.ExpectMsgBox(Question(expected), MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
-    ui.ExpectMessage(kFinished, MsgKind::Information);
+    ui.ExpectMessage(finished, MsgKind::Information);
     user->Press(forms::vbKeyF4);
     ui.Verify();
   }
@@ -220,7 +221,8 @@ TEST_F(UrsanthTest, TheDecorationReadsBackFromTheFile) {
   sheet::XlsxBackend xlsx(ui, (ledgers.Folder().Root() / "export").string());
   env.backend = &xlsx;
   Open();
-  Run(1);
+  Run(1, "出力が終了しました。\r\n出力ファイル：" +
+             (ledgers.Folder().Root() / "export" / "Ursanth20240229103000.xlsx").string());
   xlsxread::Book read;
   std::string error;
   ASSERT_TRUE(xlsxread::ReadXlsx(xlsx.LastPath(), read, error)) << error;

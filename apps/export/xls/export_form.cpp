@@ -13,6 +13,7 @@
 #include "common/dates/dates.hpp"
 #include "common/focus/focus.hpp"
 #include "common/instance/instance.hpp"
+#include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
@@ -334,7 +335,16 @@ void XlsExportForm::Txt_Range_LostFocus(int index) {
     std::string date;
     box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
   }
+  PadRangeNumber(index);
   Fnc_ClearFocusColor(box, SBar_Bottom);
+}
+
+void XlsExportForm::PadRangeNumber(int index) {
+  const std::optional<LedgerNo> ledger = RangeNumberLedger(current_);
+  if (!ledger) return;
+  Typ_Kanri option;
+  if (!Fnc_ReadKanri(KanriRecOption, option, false)) return;
+  Fnc_PadLedgerNoBox(Txt_Range[index], option, *ledger);
 }
 
 int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0; }
@@ -377,9 +387,34 @@ bool XlsExportForm::PrepareRun(XlsFound& found) {
   return Ui().MsgBox(question, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) == MsgResult::Yes;
 }
 
+void XlsExportForm::ShowFinished(int32_t missing) {
+  using forms::MsgKind;
+  std::string text = kMsgFinished;
+  MsgKind kind = MsgKind::Information;
+  if (missing > 0) {
+    text += "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) + " 件あります。";
+    kind = MsgKind::Warning;
+  }
+  switch (xls_.ShownOpening()) {
+    case sheet::Opening::Opened:
+      break;
+    case sheet::Opening::NoProgram:
+      text += kMsgNoProgram;
+      kind = MsgKind::Warning;
+      break;
+    case sheet::Opening::Failed:
+      text += kMsgNotOpened;
+      kind = MsgKind::Warning;
+      break;
+  }
+  Ui().MsgBox(text + "\r\n出力ファイル：" + xls_.ShownPath(), kind);
+}
+
 void XlsExportForm::Run() {
   using forms::MsgKind;
   abort_ = false;
+  // A run started by its key or menu leaves no box first.
+  for (int i : Txt_Range.Indexes()) PadRangeNumber(i);
   XlsFound found;
   if (!PrepareRun(found)) return;
 
@@ -421,12 +456,8 @@ void XlsExportForm::Run() {
         }
         if (!ShowSheet()) {
           Ui().MsgBox(kMsgNoFile, MsgKind::Critical);
-        } else if (missing > 0) {
-          Ui().MsgBox(std::string(kMsgFinished) + "\r\n出力できなかった" + Noun() + "が " + std::to_string(missing) +
-                          " 件あります。",
-                      MsgKind::Warning);
         } else {
-          Ui().MsgBox(kMsgFinished, MsgKind::Information);
+          ShowFinished(missing);
         }
       }
     }

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/export/xls/xls_export.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri2_map.hpp"
+#include "common/text/ledger_number.hpp"
 #include "platform/forms/forms.hpp"
 #include "platform/sheet/backend.hpp"
 
@@ -149,6 +151,9 @@ class XlsExportForm : public forms::Form {
   virtual void LayoutRangeBoxes(int /*index*/) {}
   // The entry that rules range box `index`: the current search item.
   virtual const XlsSearchItem* RangeItem(int index) const;
+  // The ledger whose numbers search item `item`'s range boxes hold, zero
+  // filled as that ledger's number box fills them; none by default.
+  virtual std::optional<LedgerNo> RangeNumberLedger(int /*item*/) const { return std::nullopt; }
   // The key of function 1.
   virtual void ListKey() {}
   // Before the sheet: the column list checked, the search, its messages and
@@ -175,7 +180,12 @@ class XlsExportForm : public forms::Form {
   void Txt_Range_Change(int index);
   void Txt_Range_GotFocus(int index);
   void Txt_Range_LostFocus(int index);
+  // Zero-fills range box `index` when it holds ledger numbers.
+  void PadRangeNumber(int index);
   void Run();
+  // The end message of a run whose sheet was written: the records left out,
+  // a sheet the desktop did not open, and the file's path.
+  void ShowFinished(int32_t missing);
   void EndProgram();
 
  protected:
@@ -196,5 +206,8 @@ inline constexpr const char* kMsgNoItems = "出力項目が設定されていま
 inline constexpr const char* kMsgNoFile = "出力ファイルを作成できませんでした。";
 inline constexpr const char* kMsgAborted = "出力を中断しました。";
 inline constexpr const char* kMsgFinished = "出力が終了しました。";
+// Lines of the end message when the sheet was written but not opened.
+inline constexpr const char* kMsgNoProgram = "\r\nxlsxファイルを開くプログラムがないため、ファイルを開いていません。";
+inline constexpr const char* kMsgNotOpened = "\r\n出力ファイルを開けませんでした。";
 inline constexpr const char* kMsgAskEnd = "プログラムを終了します。\r\nよろしいですか？";
 inline constexpr const char* kMsgAskAbortEnd = "現在出力を行っています。\r\n出力を中断しプログラムを終了しますか？";

@@ -59,12 +59,13 @@ SFrm_Option_Item::SFrm_Option_Item(forms::Services& ui, XlsListKind kind)
   list(kOutput, 120, "出力可(&E):", "出力可能項目(項目順=列順)");
   button(Command3, "Command3", 1, 2775, 810, 735, "▲", "移動順番を上げます。");
   button(Command3, "Command3", 0, 3615, 810, 735, "▼", "移動順番を下げます。");
-  button(Command1, "Command1", 2, 2775, 1650, 1575, "<-全出力可(&P)", "全項目を出力可能項目に移動します。");
-  button(Command1, "Command1", 1, 2775, 2130, 1575, "<- 出力可(&A)",
+  constexpr int kMoveWidth = 1605;
+  button(Command1, "Command1", 2, 2775, 1650, kMoveWidth, "<-全出力可(&P)", "全項目を出力可能項目に移動します。");
+  button(Command1, "Command1", 1, 2775, 2130, kMoveWidth, "<- 出力可(&A)",
          "選択している出力不可能項目を出力可能項目に移動します。");
-  button(Command1, "Command1", 0, 2775, 2850, 1575, "出力不可(&R) ->",
+  button(Command1, "Command1", 0, 2775, 2850, kMoveWidth, "出力不可(&R) ->",
          "選択している出力可能項目を出力不可能項目に移動します。");
-  button(Command1, "Command1", 3, 2775, 3330, 1575, "全出力不可(&C) ->", "全項目を出力不可能項目に移動します。");
+  button(Command1, "Command1", 3, 2775, 3330, kMoveWidth, "全出力不可(&C) ->", "全項目を出力不可能項目に移動します。");
   list(kNotOutput, 4440, "出力不可(&D):", "出力不可能項目です。");
   button(Command2, "Command2", 0, 3960, 4260, 1455, "登録", "設定内容を登録します。");
   button(Command2, "Command2", 1, 5520, 4260, 1455, "戻る", "前の画面に戻ります。");

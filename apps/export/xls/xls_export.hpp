@@ -70,8 +70,13 @@ class XlsExport {
   // its columns and rows, a thin line under the caption row, the caption row
   // filled grey (&HAEAEAE) and repeated on every printed page.
   bool Fnc_XlsDecorate();
-  // Hands the workbook to the backend, which writes and opens it.
+  // Hands the workbook to the backend, which writes and opens it; false
+  // when it cannot be written.
   bool Fnc_XlsShow();
+  // After a true Fnc_XlsShow: the file written, and what the desktop did
+  // with it.
+  const std::string& ShownPath() const { return backend_.LastPath(); }
+  sheet::Opening ShownOpening() const { return backend_.LastOpening(); }
   // Ends the run. KeepOpen false discards the workbook unshown (no file,
   // nothing opened); true lets go of a shown workbook. Without a workbook
   // there is nothing to close: false.

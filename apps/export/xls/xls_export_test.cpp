@@ -232,13 +232,15 @@ TEST_F(XlsRunTest, AnExportFolderThatCannotBeMadeFailsTheStart) {
   EXPECT_FALSE(xls.Fnc_XlsCaption(1, "x"));
 }
 
-TEST_F(XlsRunTest, ADesktopThatCannotOpenTheFileFailsTheShow) {
+TEST_F(XlsRunTest, ASheetTheDesktopCannotOpenIsShownAsWrittenAndNamed) {
   ui.SetOpenDocumentResult(false);
   sheet::XlsxBackend backend(ui, (root / "export").string());
   XlsExport xls(backend, FixedTime);
   ASSERT_TRUE(xls.Fnc_XlsStart("Ursanth20240229103000"));
-  EXPECT_FALSE(xls.Fnc_XlsShow());
-  EXPECT_FALSE(xls.Shown());
+  EXPECT_TRUE(xls.Fnc_XlsShow());
+  EXPECT_TRUE(xls.Shown());
+  EXPECT_EQ(xls.ShownOpening(), sheet::Opening::Failed);
+  EXPECT_EQ(xls.ShownPath(), (root / "export" / "Ursanth20240229103000.xlsx").string());
 }
 
 TEST(XlsRun, BlockWritesNeedRowsBetweenOneAndSix) {

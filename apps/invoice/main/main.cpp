@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "apps/invoice/main/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/printer/system_printing.hpp"
 #include "platform/qtview/qtview.hpp"
 
 int main(int argc, char** argv) {
+  SetThisProgram("Seplin");
   std::unique_ptr<printer::SystemPrinting> printing;
-  return qtview::RunApplication(argc, argv, [&printing](forms::Services& ui) {
+  return qtview::RunApplication(argc, argv, ThisProgram().icon, [&printing](forms::Services& ui) {
     printing = printer::InstallSystemPrinting(ui.ProgramFolder());
     return std::make_unique<SFrm_Main>(ui);
   });

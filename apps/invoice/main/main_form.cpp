@@ -15,7 +15,9 @@
 #include "common/dates/dates.hpp"
 #include "common/focus/focus.hpp"
 #include "common/instance/instance.hpp"
+#include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
+#include "common/text/ledger_number.hpp"
 #include "common/text/text_helpers.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
@@ -309,6 +311,14 @@ void SFrm_Main::Txt_Range_LostFocus(int index) {
   if (IsDateBox(index)) {
     std::string date;
     box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
+  } else {
+    PadCustomerNo(index);
   }
   Fnc_ClearFocusColor(box, SBar_Bottom);
+}
+
+void SFrm_Main::PadCustomerNo(int index) {
+  Typ_Kanri option;
+  if (!Fnc_ReadKanri(KanriRecOption, option, false)) return;
+  Fnc_PadLedgerNoBox(Txt_Range[index], option, LedgerNo::Customers);
 }

@@ -65,6 +65,9 @@ class SFrm_Main : public forms::Form {
   void Txt_Range_Change(int index);
   void Txt_Range_GotFocus(int index);
   void Txt_Range_LostFocus(int index);
+  // A customer number box (2, 3) zero-filled by the management ledger's
+  // option, as the customer ledger's number box is.
+  void PadCustomerNo(int index);
   void EndProgram();
 
   // The run and its steps (print_run.cpp).
@@ -75,7 +78,9 @@ class SFrm_Main : public forms::Form {
   bool Yield();
   // One customer's invoice; Done to go on with the next customer.
   RunEnd PrintCustomer(int32_t recNo, const std::string& billingDate);
-  void EndPage();
+  // Ends the page and prints its copy; false when either did not reach the
+  // print system.
+  bool EndPage();
 
   bool busy_ = false;
   bool abort_ = false;

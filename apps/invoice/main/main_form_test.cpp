@@ -225,6 +225,35 @@ TEST_F(SeplinTest, CustomersInTheirOrderAndRange) {
   EXPECT_EQ(device.Documents().size(), 6u);
 }
 
+// With the customer numbers zero-filled (management-ledger record 24), a
+// typed number is filled as the customer ledger fills it: when its box is
+// left, and before a run started by its key reads it.
+TEST_F(SeplinTest, CustomerNumbersAreZeroFilledAsTheLedgerFillsThem) {
+  ledgers.SetZeroFill(LedgerNo::Customers, 5);
+  for (const char* n : {"00001", "00002", "00003"}) Slip(Customer(n), std::string("S") + n, Lines(1));
+  SFrm_Main& f = Open();
+  f.Txt_Range[0].SetText("2025/01/31");
+  f.Txt_Range[2].SetFocus();
+  user->Type("1");
+  user->Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.Txt_Range[2].Text(), "00001");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[3]);
+  user->Type("2");
+  ui.ExpectMessage(kMsgPrintFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[3].Text(), "00002");
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"00001", "00002"}));
+  // A number as long as the digits, and a blank box, stay as they are.
+  f.Txt_Range[2].SetFocus();
+  f.Txt_Range[2].SetText("123456");
+  f.Txt_Range[3].SetFocus();
+  EXPECT_EQ(f.Txt_Range[2].Text(), "123456");
+  f.Txt_Range[3].SetText("  ");
+  f.Txt_Range[2].SetFocus();
+  EXPECT_EQ(f.Txt_Range[3].Text(), "");
+}
+
 TEST_F(SeplinTest, PagesEachFollowedByItsCopy) {
   const int32_t c = Customer("1", 1);
   Slip(c, "A-1", Lines(4));
@@ -338,6 +367,42 @@ TEST_F(SeplinTest, AFailureInTheMiddleOfAPageDropsThatPage) {
     const std::size_t first = jobs[0].find(name);
     ASSERT_NE(first, std::string::npos) << name;
     EXPECT_EQ(jobs[0].find(name, first + 1), std::string::npos) << name;
+  }
+}
+
+// A page that did not reach the print system stops the run like any
+// failure: the customer's message with the device's words, no end message.
+TEST_F(SeplinTest, APageTheDeviceFailedStopsTheRunWithTheCustomersMessage) {
+  Slip(Customer("1", 1), "A-1", Lines(2));
+  Slip(Customer("2", 1), "B-1", Lines(2));
+  Slip(Customer("3"), "C-1", Lines(2));
+  struct Case {
+    const char* name;
+    bool printer::RecordingConfig::*refusal;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"its end fails", &printer::RecordingConfig::failEnd, "PDFファイルを保存できません。\r\n/x/Seplin.pdf"},
+      {"a text is refused", &printer::RecordingConfig::failText, ""},
+  };
+  SFrm_Main& f = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ClearEvents();
+    const std::size_t before = device.Documents().size();
+    device.Config().failureText = c.told;
+    // The refusal begins with the second customer.
+    ui.OnDoEvents([&](int) {
+      if (f.Text1.Visible() && f.Text1.Text() == "請求先2") device.Config().*c.refusal = true;
+    });
+    const std::string message = std::string("得意先№ 2 の請求書を印刷できませんでした。\r\n印刷は中断されます。") +
+                                (*c.told ? "\r\n" : "") + c.told;
+    Run("", "", message.c_str(), MsgKind::Critical);
+    EXPECT_EQ(device.Documents().size() - before, 2u) << "the first invoice and its copy";
+    EXPECT_FALSE(device.DocumentOpen());
+    EXPECT_FALSE(f.PrintBusy());
+    device.Config().*c.refusal = false;
+    ui.OnDoEvents(nullptr);
   }
 }
 

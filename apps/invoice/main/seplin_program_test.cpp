@@ -10,13 +10,20 @@
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
 #include "apps/invoice/main/main_form.hpp"
+#include "apps/invoice/settings/calc_info.hpp"
+#include "apps/invoice/settings/item_layout_form.hpp"
+#include "apps/invoice/settings/jisya_info.hpp"
+#include "apps/invoice/settings/keisen_form.hpp"
+#include "apps/invoice/settings/layout_form.hpp"
 #include "apps/invoice/settings/print_image.hpp"
+#include "apps/invoice/settings/set_printer.hpp"
 #include "common/data/fkeys.hpp"
 #include "platform/printer/recording_device.hpp"
 #include "platform/qtview/convert.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -73,6 +80,17 @@ TEST(SeplinWindow, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
   EXPECT_EQ(sheet->y(), -100);
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
+  qtprogram::ExpectCaptionsFit(
+      ledgers, "Seplin",
+      {qtprogram::FormOf<SFrm_Main>("SFrm_Main"), qtprogram::FormOf<SFrm_LayOut>("SFrm_LayOut"),
+       qtprogram::FormOf<SFrm_SeikyuLayOut>("SFrm_SeikyuLayOut"), qtprogram::FormOf<Sfrm_Keisen>("Sfrm_Keisen"),
+       qtprogram::FormOf<SFrm_JisyaInfo>("SFrm_JisyaInfo"), qtprogram::FormOf<SFrm_CalcInfo>("SFrm_CalcInfo"),
+       qtprogram::FormOf<SFrm_PrintImage>("SFrm_PrintImage"), qtprogram::FormOf<SFrm_SetPrinter>("SFrm_SetPrinter")});
 }
 
 TEST(SeplinProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(SEPLIN_PROGRAM); }

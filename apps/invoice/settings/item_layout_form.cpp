@@ -1,6 +1,7 @@
 #include "apps/invoice/settings/item_layout_form.hpp"
 
 #include <exception>
+#include <string_view>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
 #include "apps/invoice/settings/print_image.hpp"
@@ -88,13 +89,18 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
   for (const char* caption : kTabs) TabStrip1.AddTab(caption);
   const char* headings[] = {"印字", "項目名", "フォント名", "サイズ", "太字", "下線", "X位置", "Y位置", "印刷文字列"};
   const int columnLeft[] = {120, 480, 2400, 4320, 5040, 5520, 6000, 6840, 7680};
+  constexpr int kStringWidth = 3300;
   for (int t = 1; t <= 5; ++t) {
     forms::Frame& frame = Add(Frame1, "Frame1", t);
     frame.Move(240, 480, 11160, 7680);
     frame.SetBorderNone(true);
     for (int h = 0; h < 9; ++h) {
       forms::Label& heading = Add(Label2, "Label2", (t - 1) * 9 + h, &frame);
-      heading.Move(columnLeft[h], 60, 900, 255);
+      // Each heading spans its column, so that the next one's background
+      // never covers it; 印字 is wider than its check boxes and starts at
+      // the frame's edge, clear of 項目名.
+      const int left = h == 0 ? 0 : columnLeft[h];
+      heading.Move(left, 60, (h < 8 ? columnLeft[h + 1] : columnLeft[h] + kStringWidth) - left, 255);
       heading.SetCaption(headings[h]);
     }
   }
@@ -108,7 +114,9 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
     print.Move(columnLeft[0], top, 255, 255);
     print.SetToolTipText("印字する場合にチェックを付けます。");
     forms::Label& label = Add(Label1, "Label1", k, frame);
-    label.Move(columnLeft[1], top + 15, 1860, 255);
+    // A name of two lines (the last row of its tab) takes the room of two.
+    const bool twoLines = std::string_view(row.label).find('\n') != std::string_view::npos;
+    label.Move(columnLeft[1], top + 15, 1860, twoLines ? 255 + kRowHeight : 255);
     forms::ComboBox& font = Add(Combo1, "Combo1", k, frame);
     font.Move(columnLeft[2], top - 15, 1860, 285);
     font.SetToolTipText("フォント名を選択します。");
@@ -133,7 +141,7 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
     y.SetToolTipText("印字開始Y座標（左上）を入力します。(単位は文字単位)");
     if (row.printString) {
       forms::TextBox& s = Add(Text4, "Text4", k, frame);
-      s.Move(columnLeft[8], top - 15, 3300, 285);
+      s.Move(columnLeft[8], top - 15, kStringWidth, 285);
       s.SetToolTipText("印刷文字列を入力します。");
     }
   }

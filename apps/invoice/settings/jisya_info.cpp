@@ -67,11 +67,11 @@ SFrm_JisyaInfo::SFrm_JisyaInfo(forms::Services& ui) : Form(ui, "SFrm_JisyaInfo")
                  {2, "レイアウトイメージ(&S)", "登録されている内容のレイアウトイメージを表示します。"}};
   for (const auto& b : buttons) {
     forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(b.index == 2 ? 7020 : b.index == 0 ? 8940 : 10620, 5070, b.index == 2 ? 1860 : 1575, 375);
+    button.Move(b.index == 2 ? 6780 : b.index == 0 ? 8940 : 10620, 5190, b.index == 2 ? 2100 : 1575, 375);
     button.SetCaption(b.caption);
     button.SetToolTipText(b.tip);
   }
-  SetClientSize(12585, 5550);
+  SetClientSize(12585, 5670);
 
   OnLoad = [this] {
     Fnc_ReadJisyaInfo();

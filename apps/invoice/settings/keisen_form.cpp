@@ -112,12 +112,12 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
     l.Move(columnLeft[i], 120, 720, 255);
     l.SetCaption(headings[i]);
   }
-  Add(List1, "List1").Move(120, 420, 5940, 2820);
+  Add(List1, "List1").Move(120, 420, 6660, 2820);
   List1.SetToolTipText("罫線を選択します。");
   List1.SetFontName("ＭＳ ゴシック");
   for (int i = 0; i < 2; ++i) {
     forms::CommandButton& b = Add(Command2, "Command2", i);
-    b.Move(6120, 420 + i * 420, 375, 375);
+    b.Move(6840, 420 + i * 420, 375, 375);
     b.SetCaption(i == 0 ? "▼" : "▲");
     b.SetToolTipText("選択罫線の印刷順番を移動します。");
   }

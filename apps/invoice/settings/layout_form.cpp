@@ -105,7 +105,7 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
     list.Move(2000, 990, 2400, 315);
     list.SetToolTipText(groups[g].nameTip);
     forms::Label& sizeLabel = Add(Label1, "Label1", g == 0 ? 1 : 2, &frame);
-    sizeLabel.Move(4500, 1020, 1700, 255);
+    sizeLabel.Move(4500, 1020, 1770, 255);
     sizeLabel.SetCaption(groups[g].sizeCaption);
     number(Text2, "Text2", g, &frame, 6300, 990, kFontSizeBytes, groups[g].fontSizeTip);
   }
@@ -164,12 +164,12 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
   int top = 120;
   for (const auto& b : buttons) {
     forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(8340, top, 1950, 375);
+    button.Move(8340, top, 2100, 375);
     button.SetCaption(b.caption);
     button.SetToolTipText(b.tip);
     top += 480;
   }
-  SetClientSize(10380, 6120);
+  SetClientSize(10530, 6120);
 
   OnLoad = [this] { Form_Load(); };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };

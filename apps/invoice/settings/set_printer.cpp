@@ -23,13 +23,13 @@ SFrm_SetPrinter::SFrm_SetPrinter(forms::Services& ui) : Form(ui, "SFrm_SetPrinte
   SetKeyPreview(true);
   SetStartUpPosition(forms::StartUpPosition::CenterOwner);
   SetFont({"ＭＳ ゴシック", 9.75});
-  Add(Label1, "Label1").Move(120, 180, 1560, 255);
+  Add(Label1, "Label1").Move(120, 180, 1680, 255);
   Label1.SetCaption("プリンタ名(&P)：");
-  Add(Combo1, "Combo1").Move(1740, 120, 5775, 315);
+  Add(Combo1, "Combo1").Move(1860, 120, 5655, 315);
   Combo1.SetToolTipText("請求書を印刷するプリンタを指定します。");
-  Add(Chk_Paper, "Chk_Paper").Move(120, 600, 1560, 255);
+  Add(Chk_Paper, "Chk_Paper").Move(120, 600, 1680, 255);
   Chk_Paper.SetCaption("用紙サイズ(&Z):");
-  Add(Cmb_PaperSize, "Cmb_PaperSize").Move(1740, 555, 3495, 315);
+  Add(Cmb_PaperSize, "Cmb_PaperSize").Move(1860, 555, 3495, 315);
   Add(Command1, "Command1", 0).Move(4320, 1080, 1575, 375);
   Command1[0].SetCaption("登録");
   Command1[0].SetToolTipText("設定内容を登録します。");

@@ -110,7 +110,10 @@ void SFrm2_Menu::Form_Load() {
 
     switch (system_.ClaimLauncher()) {
       case os::InstanceClaim::AnotherRunning: {
-        // The running launcher has come to the front; this one ends silently.
+        // The running launcher has come to the front (on its own display,
+        // which may not be this one); this one ends without a window, and
+        // says why where it was started from a terminal.
+        system_.WriteError(std::string("Menu: ") + kMsgAlreadyRunningLine);
         std::string info;
         std::string caption;
         Fnc_CreatePath(Ui().ProgramFolder(), kMenuInfoFile, info);

@@ -16,6 +16,8 @@ namespace menu {
 
 // Messages of the launcher.
 inline constexpr char kMsgAlreadyRunning[] = "メニューはすでに起動されています。\r\n同時に二つは起動できません。";
+// The same on one line, for the standard error of a second start.
+inline constexpr char kMsgAlreadyRunningLine[] = "メニューはすでに起動されています。同時に二つは起動できません。";
 inline constexpr char kMsgMenuFilesUnreadable[] = "メニュー設定ファイルが読み込めませんでした。";
 inline constexpr char kMsgCannotRun[] = "アプリケーションを実行できませんでした。";
 inline constexpr char kMsgNotRegistered[] = "アプリケーションが登録されていません。";

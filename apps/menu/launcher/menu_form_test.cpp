@@ -45,6 +45,8 @@ class RecordingSystem : public MenuSystem {
     return startWorks;
   }
   void RestoreWindow(forms::Form&) override { ++restores; }
+  void WriteError(const std::string& line) override { errors.push_back(line); }
+  std::vector<std::string> errors;
 };
 
 struct Layout {
@@ -256,6 +258,9 @@ TEST_F(MenuFormTest, ASecondLauncherEndsSilentlyOrSaysTheFirstDoesNotAnswer) {
     form.Show();
     EXPECT_FALSE(form.IsLoaded());
     EXPECT_TRUE(ui_.Messages().empty());
+    // No window, but a start from a terminal reads why.
+    EXPECT_EQ(system_.errors,
+              std::vector<std::string>{"Menu: メニューはすでに起動されています。同時に二つは起動できません。"});
   }
   system_.claim = os::InstanceClaim::NotAnswering;
   ExpectBox(kMsgAlreadyRunning, forms::vbKeyReturn, "Menu");

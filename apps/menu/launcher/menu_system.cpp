@@ -1,5 +1,7 @@
 #include "apps/menu/launcher/menu_system.hpp"
 
+#include <cstdio>
+
 #include "apps/menu/launcher/utility.hpp"
 #include "platform/os/process.hpp"
 
@@ -23,6 +25,11 @@ bool OsMenuSystem::StartProgram(const std::string& program, const std::vector<st
 
 void OsMenuSystem::RestoreWindow(forms::Form& form) {
   if (restore_) restore_(form);
+}
+
+void OsMenuSystem::WriteError(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace menu

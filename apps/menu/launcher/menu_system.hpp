@@ -34,6 +34,9 @@ class MenuSystem {
                             const Environment& environment) = 0;
   // Restores the window of `form` when it is minimised.
   virtual void RestoreWindow(forms::Form& form) = 0;
+  // Writes a line (UTF-8, without its end) to the launcher's standard error,
+  // where a start from a terminal shows it.
+  virtual void WriteError(const std::string& line) = 0;
 };
 
 class OsMenuSystem : public MenuSystem {
@@ -52,6 +55,7 @@ class OsMenuSystem : public MenuSystem {
   bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const Environment& environment) override;
   void RestoreWindow(forms::Form& form) override;
+  void WriteError(const std::string& line) override;
 
  private:
   std::string arguments_;

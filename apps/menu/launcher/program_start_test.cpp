@@ -79,6 +79,7 @@ class UpdateSystem : public MenuSystem {
     return true;
   }
   void RestoreWindow(forms::Form&) override {}
+  void WriteError(const std::string&) override {}
 };
 
 // 2025-06-01 00:00:00 UTC.

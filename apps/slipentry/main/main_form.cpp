@@ -59,6 +59,9 @@ BoxPlace RText01Place(int i) {
   return {6750, 240 + (i - 15) * 225, 1620};
 }
 
+// The header box of the slip kind (区分).
+constexpr int kKubunBox = 5;
+
 BoxPlace HText01Place(int i) {
   static constexpr int kLeft[] = {60, 1920, 3870, 5820, 7020, 7530, 7890, 9000, 9690, 10770, 11850};
   static constexpr int kWidth[] = {900, 1920, 1920, 1170, 480, 330, 1080, 660, 1050, 1050, 390};
@@ -204,7 +207,10 @@ void Sfrm_Main::DeclareBoxes() {
     HText01[i].Move(p.left, p.top, p.width, 315);
     HText01[i].SetMaxLength(slipentry::HText01MaxLength(static_cast<int16_t>(i)));
     forms::Label& label = Add(Caption2, "Caption2", i, &Frame2);
-    label.Move(p.left, 45, p.width, 195);
+    // 区分 is wider than its two-digit box: its caption starts a little to
+    // the left, clear of the caption after it.
+    const int reach = i == kKubunBox ? 60 : 0;
+    label.Move(p.left - reach, 45, p.width + reach, 195);
     label.SetCaption(kHText01Caption[i]);
   }
   Add(Command4, "Command4", &Frame2).Move(990, 240, 900, 345);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "apps/slipentry/main/main_test_support.hpp"
 #include "common/data/data_files.hpp"
@@ -16,6 +18,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/kanri2_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "platform/files/file_handle.hpp"
@@ -415,6 +418,42 @@ TEST_F(TavrelTest, DeleteAnsweredNoColoursTheSlipRedOnlyDuringTheQuestion) {
   EXPECT_NE(f.LoadDHeadRecNo, 0);
 }
 
+// A delete answered Yes ends in the slip number box, ready for the next
+// number, whichever way it was asked for.
+TEST_F(TavrelTest, DeleteAnsweredYesPutsTheFocusIntoTheSlipNumberBox) {
+  struct Path {
+    const char* name;
+    std::function<void(Sfrm_Main&, forms::User&)> ask;
+  };
+  const std::vector<Path> paths = {
+      {"button", [](Sfrm_Main& f, forms::User& u) { u.Click(f.Command3[2]); }},
+      {"Ctrl+D", [](Sfrm_Main&, forms::User& u) { u.Press('D', forms::vbCtrlMask); }},
+      {"menu", [](Sfrm_Main& f, forms::User& u) { u.Menu(f.MENU_DELETE); }},
+      {"F2 in the customer box",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Focus(f.HText01[0]);
+         u.Press(forms::vbKeyF2);
+       }},
+  };
+  Sfrm_Main& f = Open();
+  int number = 10;
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    const std::string own = std::to_string(++number);
+    const int32_t recNo = AddSlip(own);
+    Recall(own);
+    ASSERT_EQ(f.LoadDHeadRecNo, recNo);
+    ui.ExpectMsgBox("伝票を削除します。\r\n削除する自社伝票№：" + own + "\r\nよろしいですか？", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui.ExpectMessage("削除しました。", MsgKind::Information);
+    path.ask(f, *user);
+    ui.Verify();
+    EXPECT_EQ(f.LoadDHeadRecNo, 0);
+    EXPECT_TRUE(f.Frame6.Enabled());
+    EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  }
+}
+
 // --- Register, print, new --------------------------------------------------------------------
 
 const char* const kAskRegister = "登録します。\r\nよろしいですか？";
@@ -484,6 +523,77 @@ TEST_F(TavrelTest, PrintAsksByTypeAndMarksOnlyAPrintedSlip) {
                   MsgResult::Yes, MsgResult::Yes);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(printMark(two), 1);
+}
+
+// The slip is marked only once its document has reached the print system:
+// a refusal inside the document, a document that cannot start or an end
+// that fails leaves it unmarked, with the device's own words under the
+// message.
+TEST_F(TavrelTest, ASlipWhoseDocumentFailedStaysUnmarked) {
+  const int32_t recNo = AddSlip("5", 2, 0);
+  struct Case {
+    const char* name;
+    bool printer::RecordingConfig::*refusal;
+    uint8_t perSlip;
+    const char* told;  // the device's words, "" for none
+  };
+  const Case cases[] = {
+      {"a text refused", &printer::RecordingConfig::failText, 0, ""},
+      {"the document cannot start", &printer::RecordingConfig::failBegin, 0, "PDFの保存先フォルダを作成できません。\r\n/x"},
+      {"its end fails", &printer::RecordingConfig::failEnd, 0, "PDFファイルを保存できません。\r\n/x/a.pdf"},
+      {"its end fails, one document per slip", &printer::RecordingConfig::failEnd, 1, ""},
+  };
+  Sfrm_Main& f = Open();
+  Recall("5");
+  const auto printMark = [recNo] {
+    Typ_DHead head{};
+    EXPECT_TRUE(Fnc_ReadDHead(recNo, head));
+    return head.DenpyouFlag[Typ_DHead::PrintMark];
+  };
+  const auto print = [&](const std::string& failure) {
+    ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    if (!failure.empty()) ui.ExpectMessage(failure, MsgKind::Critical);
+    user->Click(f.Command3[3]);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto settings = fixture::SlipPrinting::Defaults(0);
+    settings.option.SetDefPerChk = c.perSlip;
+    bench.Store(0, settings);
+    bench.device.Config().*c.refusal = true;
+    bench.device.Config().failureText = c.told;
+    print(std::string("伝票を印刷できませんでした。") + (*c.told ? "\r\n" : "") + c.told);
+    ui.Verify();
+    EXPECT_EQ(printMark(), 0);
+    EXPECT_TRUE(bench.device.Documents().empty());
+    EXPECT_FALSE(bench.device.DocumentOpen());
+    bench.device.Config().*c.refusal = false;
+  }
+  print("");
+  ui.Verify();
+  EXPECT_EQ(printMark(), 1);
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
+}
+
+TEST_F(TavrelTest, APrinterThatRefusesTheSetUpPrintsNothingAndSaysSo) {
+  const int32_t recNo = AddSlip("5", 1, 0);
+  auto settings = fixture::SlipPrinting::Defaults(0);
+  settings.paper.RawLong[kPaperSize] = fixture::kSlipPaper;
+  settings.paper.RawLong2[kPaperUseSize] = 1;
+  bench.Store(0, settings);
+  bench.device.Config().refusedSizes = {fixture::kSlipPaper};
+  Sfrm_Main& f = Open();
+  Recall("5");
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("伝票を印刷できませんでした。", MsgKind::Critical);
+  user->Click(f.Command3[3]);
+  ui.Verify();
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(recNo, head));
+  EXPECT_EQ(head.DenpyouFlag[Typ_DHead::PrintMark], 0);
+  EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
 }
 
 TEST_F(TavrelTest, NewFromALoadedSlipKeepsItsFieldsForASecondSlip) {

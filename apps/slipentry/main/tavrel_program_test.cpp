@@ -12,9 +12,11 @@
 #include <fstream>
 
 #include "apps/slipentry/main/main_form.hpp"
+#include "common/about/about.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace {
@@ -60,5 +62,13 @@ TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
 }
 
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
+
+// With the version dialog that every program shares, opened once here.
+TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) {
+  fixture::Ledgers ledgers;
+  SetThisProgram("Tavrel");
+  qtprogram::ExpectCaptionsFit(ledgers, "Tavrel",
+                               {qtprogram::FormOf<Sfrm_Main>("Sfrm_Main"), qtprogram::FormOf<SFrm_About>("SFrm_About")});
+}
 
 }  // namespace
