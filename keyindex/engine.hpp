@@ -87,6 +87,22 @@ struct Index {
   // when the search key sorts first. `storedIsEntry`: a stored entry key that
   // does not read as a number is a failure in numeric mode (a bound counts as 0).
   bool Compare(std::string_view search, std::string_view stored, int& result, bool storedIsEntry) const;
+  // The same against KeyText(entry), LowText(block) or HighText(block),
+  // without a string made for the stored key each time.
+  bool CompareToEntry(std::string_view search, const RawEntry& entry, int& result) const {
+    return CompareToEntry(search, entry.bytes, result);
+  }
+  // `entry`: the 256 bytes of a stored entry where they lie.
+  bool CompareToEntry(std::string_view search, const char* entry, int& result) const;
+  // Whether two stored entries hold the same bytes in the fields their key
+  // is made of (then every comparison treats them alike).
+  bool SameKeyBytes(const char* a, const char* b) const;
+  bool CompareToLow(std::string_view search, const Typ_SearchBlock& block, int& result) const;
+  bool CompareToHigh(std::string_view search, const Typ_SearchBlock& block, int& result) const;
+
+ private:
+  void KeyInto(const char* entry, std::string& out) const;
+  int Parts() const { return ledger.slip && kind == 4 ? 3 : 1; }
 };
 
 // Primitives (one retry budget per call).

@@ -297,12 +297,14 @@ bool SFrm_Sub10::ReNew(int kind) {
   bool emptied = true;
   for (int16_t k = 0; emptied && k < info.indexes; ++k) emptied = info.reset(k);
   if (emptied && kind == kSlips) emptied = Fnc_ResetSCheckFile();
-  claim.Release();
   if (!emptied) {
+    claim.Release();
     lock.reset();
     dataio::CloseSlot(kLedgerSlot);
     return false;
   }
+  // The claim holds until the rebuild has written the tables and closed its
+  // handles: it builds them in memory meanwhile.
   forms::Services& ui = Ui();
   const rebuild::Progress progress{&Label1, &ProgressBar1, [&ui] { ui.DoEvents(); }};
   return info.rebuild(progress, std::move(lock));

@@ -21,6 +21,7 @@
 #include "keyindex/keyindex.hpp"
 #include "keyindex/ledger_check.hpp"
 #include "platform/codepage/codepage.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -226,6 +227,39 @@ TEST_F(RebuildScreen, SlipsInUseDeleteNothingWhileTheOthersAreRebuilt) {
     ExpectIndexed(kTokuiIndexCount, 5);
     form.Discard();
   }
+}
+
+// The tables are built in memory under the claim and written at the end: a
+// failed write there is the rebuild's failure; a second run mends it.
+TEST_F(RebuildScreen, AFailedWriteAtTheEndShowsTheFailure) {
+  Fill();
+  SFrm_Sub10 form(ui_);
+  form.Show();
+  form.Check1[0].SetValue(forms::vbChecked);
+  fixture::FaultyIo faults;
+  uint64_t writesBefore = 0;
+  ui_.OnDoEvents([&](int) {
+    // The walk writes nothing: the next write after the last product's
+    // progress is the first of the end.
+    if (form.ProgressBar1.Value() == 1) writesBefore = files::CallCount(files::Call::Write);
+    if (form.ProgressBar1.Value() == 5 && !faults.Fired()) {
+      EXPECT_EQ(files::CallCount(files::Call::Write), writesBefore);
+      faults.FailWrite(1);
+    }
+  });
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kFailed, MsgKind::Critical);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  EXPECT_TRUE(faults.Fired());
+  faults.Disarm();
+  ui_.OnDoEvents(nullptr);
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kDone, MsgKind::Information);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  ExpectIndexed(kGoodsIndexCount, 5);
+  form.Discard();
 }
 
 // The linked-line repair's report is named in the run's end message.

@@ -31,6 +31,7 @@ struct Kind {
   const char* caption;            // the progress text before "p%)"
   int32_t counterRecord;          // the writers' lock record
   std::span<const int> fileSet;   // first-set slots of the ledger's files
+  keyindex::LedgerOf ledger;      // whose tables the engine builds
   // Reads record i and enters it into every table of the ledger.
   std::function<bool(int32_t i, dataio::Retry& retry)> indexRecord;
 };
@@ -99,12 +100,24 @@ bool Run(const Kind& kind, const Progress& progress, HeldLock held,
     progress.bar->SetMin(1);
     progress.bar->SetMax(n <= 1 ? 2 : n);
   }
+  // While the caller holds the claim of the ledger's index files, the
+  // tables are built in memory and written once at the end; otherwise each
+  // insertion writes its files as it goes.
+  keyindex::LedgerBuild build(kind.ledger);
+  const bool inMemory = build.Begin(retry);
+  bool walked = true;
   for (int32_t i = 1; i <= n; ++i) {
     ShowProgress(progress, kind.caption, i, n);
     if (SearchKeyReNewCancel != 0) break;
-    if (!kind.indexRecord(i, retry)) return false;
+    if (!kind.indexRecord(i, retry)) {
+      walked = false;
+      break;
+    }
   }
-  return true;
+  // After an abort or a failed step the tables hold the records before it,
+  // as they would have been written one by one.
+  const bool written = !inMemory || build.WriteOut(retry);
+  return walked && written;
 }
 
 // The counters of each counter record: the field, the first-set slot of the
@@ -168,7 +181,8 @@ bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<Fitted
 
 bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
-      "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, [](int32_t i, dataio::Retry& retry) {
+      "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, keyindex::LedgerOf::Products,
+      [](int32_t i, dataio::Retry& retry) {
         Typ_Goods product;
         if (!dataio::ReadRecord(dataslot::Second(dataslot::kGoods), i, product, retry)) return false;
         const auto made = entries::ProductEntries(product, i);
@@ -182,7 +196,8 @@ bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock
 
 bool Fnc_RebuildTokuisakiKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
-      "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, [](int32_t i, dataio::Retry& retry) {
+      "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, keyindex::LedgerOf::Customers,
+      [](int32_t i, dataio::Retry& retry) {
         Typ_Tokui customer;
         if (!dataio::ReadRecord(dataslot::Second(dataslot::kTokui), i, customer, retry)) return false;
         const auto made = entries::CustomerEntries(customer, i);
@@ -202,7 +217,8 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   const int checkSlot = dataslot::Second(dataslot::kSCheck);
   int32_t lineRecords = 0;
   const rebuild::Kind kind{
-      "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, [&](int32_t i, dataio::Retry& retry) {
+      "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, keyindex::LedgerOf::Slips,
+      [&](int32_t i, dataio::Retry& retry) {
         Typ_DHead head;
         if (!dataio::ReadRecord(headSlot, i, head, retry)) return false;
         if (entries::SlipHeaderRefused(head, lineRecords)) {
