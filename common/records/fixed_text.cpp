@@ -25,33 +25,9 @@ std::string_view CutNullTrimView(std::string_view text, int16_t mode) {
 
 std::string Fnc_CutNullTrim(std::string_view text, int16_t mode) { return std::string(CutNullTrimView(text, mode)); }
 
-namespace {
-
-bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-}  // namespace
-
 std::string DecodeCp932Lenient(std::string_view cp932) {
   std::string out;
-  std::size_t at = 0;
-  while (at < cp932.size()) {
-    std::string_view rest = cp932.substr(at);
-    std::string part;
-    cp932::ConvertError error;
-    if (cp932::ToUtf8(rest, part, &error)) {
-      out += part;
-      break;
-    }
-    // The characters before the offending one are valid; keep them.
-    if (error.position > 0 && cp932::ToUtf8(rest.substr(0, error.position), part)) out += part;
-    std::size_t bad = at + error.position;
-    std::size_t skip = 1;
-    if (bad + 1 < cp932.size() && cp932::IsLeadByte(static_cast<unsigned char>(cp932[bad])) &&
-        IsTrailByte(static_cast<unsigned char>(cp932[bad + 1]))) {
-      skip = 2;  // a well-formed pair without a mapping is one character
-    }
-    at = bad + skip;
-  }
+  cp932::ToUtf8Lenient(cp932, out);
   return out;
 }
 
@@ -65,7 +41,7 @@ std::string_view ReadView(const char* bytes, std::size_t width, int16_t mode, st
   const std::string_view raw(bytes, end);
   // Bytes below 0x80 are the same characters in CP932 and UTF-8.
   if (any < 0x80) return CutNullTrimView(raw, mode);
-  scratch = DecodeCp932Lenient(raw);
+  cp932::ToUtf8Lenient(raw, scratch);
   return CutNullTrimView(scratch, mode);
 }
 

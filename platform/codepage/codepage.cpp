@@ -1,7 +1,11 @@
 #include "platform/codepage/codepage.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
+#include <mutex>
 
 #include "platform/codepage/utf8.hpp"
 
@@ -76,7 +80,82 @@ void ForEachChar(std::string_view sjis, F f) {
   }
 }
 
+// The UTF-8 form of single bytes and two-byte pairs, as iconv decodes each
+// alone: up to three bytes, their count in the top byte; 0 where iconv finds
+// no one character. CP932 maps into the basic plane only.
+using Utf8Form = uint32_t;
+
+Utf8Form OneCharacter(std::string_view sjis) {
+  std::string utf8;
+  char32_t cp = 0;
+  std::size_t length = 0;
+  if (!FromSjis().Run(sjis, utf8, nullptr) || utf8.empty() || utf8.size() > 3 ||
+      !utf8::DecodeAt(utf8, 0, cp, length) || length != utf8.size()) {
+    return 0;
+  }
+  Utf8Form form = static_cast<Utf8Form>(utf8.size()) << 24;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    form |= static_cast<Utf8Form>(static_cast<unsigned char>(utf8[i])) << (8 * i);
+  }
+  return form;
+}
+
+void Append(std::string& out, Utf8Form form) {
+  const char bytes[] = {static_cast<char>(form), static_cast<char>(form >> 8), static_cast<char>(form >> 16)};
+  out.append(bytes, form >> 24);
+}
+
+using ByteTable = std::array<Utf8Form, 256>;
+
+const ByteTable& Singles() {
+  static const ByteTable table = [] {
+    ByteTable t;
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      t[static_cast<std::size_t>(b)] = IsLeadByte(static_cast<unsigned char>(b)) ? 0 : OneCharacter({&byte, 1});
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The pairs that lead byte `lead` starts, by trail byte.
+const ByteTable& Pairs(unsigned char lead) {
+  static std::array<std::once_flag, 256> made;
+  static std::array<ByteTable, 256> rows;
+  std::call_once(made[lead], [lead] {
+    for (int trail = 0; trail < 256; ++trail) {
+      const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+      rows[lead][static_cast<std::size_t>(trail)] = OneCharacter({pair, 2});
+    }
+  });
+  return rows[lead];
+}
+
 }  // namespace
+
+void ToUtf8Lenient(std::string_view sjis, std::string& out) {
+  out.clear();
+  const ByteTable& singles = Singles();
+  for (std::size_t i = 0; i < sjis.size();) {
+    const auto b = static_cast<unsigned char>(sjis[i]);
+    if (!IsLeadByte(b)) {
+      if (singles[b] != 0) Append(out, singles[b]);
+      ++i;
+      continue;
+    }
+    if (i + 1 == sjis.size()) break;  // a lead byte at the end
+    const auto trail = static_cast<unsigned char>(sjis[i + 1]);
+    const Utf8Form form = Pairs(b)[trail];
+    if (form != 0) {
+      Append(out, form);
+      i += 2;
+    } else {
+      // A pair of lead and trail byte without a mapping is one character.
+      i += IsTrailByte(trail) ? 2 : 1;
+    }
+  }
+}
 
 bool FromUtf8(std::string_view utf8, std::string& out, ConvertError* error) {
   return ToSjis().Run(utf8, out, error);
@@ -157,11 +236,10 @@ char32_t CodePointAt(std::string_view s, std::size_t pos, std::size_t& length) {
 char32_t FirstUnit(char32_t cp) { return cp >= 0x10000 ? 0xD800 + ((cp - 0x10000) >> 10) : cp; }
 char32_t SecondUnit(char32_t cp) { return 0xDC00 + ((cp - 0x10000) & 0x3FF); }
 
-}  // namespace
-
-// Character by character, without building either UTF-16 form.
-int CompareUtf16(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+// Character by character from byte `from` of both, a place where each text
+// starts a character, without building either UTF-16 form.
+int CompareUtf16From(std::string_view a, std::string_view b, std::size_t from) {
+  std::size_t i = from, j = from;
   while (i < a.size() && j < b.size()) {
     const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
     if (ca < 0x80 && cb < 0x80) {
@@ -186,6 +264,29 @@ int CompareUtf16(std::string_view a, std::string_view b) {
   if (i < a.size()) return 1;
   if (j < b.size()) return -1;
   return 0;
+}
+
+}  // namespace
+
+// The bytes both texts begin with are the same characters: the comparison
+// goes on from the first byte that differs. Where that byte and its
+// counterpart are ASCII (each a character of its own) they decide; else the
+// characters are compared from the last place before it where both start a
+// character (after an ASCII byte).
+int CompareUtf16(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  const std::size_t k = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+  if (k < n) {
+    const auto ca = static_cast<unsigned char>(a[k]), cb = static_cast<unsigned char>(b[k]);
+    if (ca < 0x80 && cb < 0x80) return ca < cb ? -1 : 1;
+  } else {
+    if (a.size() == b.size()) return 0;
+    // The longer text goes on with a character of its own.
+    if (static_cast<unsigned char>((a.size() > n ? a : b)[n]) < 0x80) return a.size() < b.size() ? -1 : 1;
+  }
+  std::size_t from = k;
+  while (from > 0 && static_cast<unsigned char>(a[from - 1]) >= 0x80) --from;
+  return CompareUtf16From(a, b, from);
 }
 
 }  // namespace cp932

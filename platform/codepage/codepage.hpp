@@ -28,6 +28,16 @@ std::string Decode(std::string_view sjis);
 constexpr bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+// True when byte b may end a two-byte CP932 character.
+constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// CP932 -> UTF-8 that never fails: a byte that does not start a valid CP932
+// character (a lone lead byte, a lead byte followed by a non-trail byte, an
+// unused single byte) is dropped, and so is a well-formed two-byte pair that
+// has no Unicode mapping; everything else is decoded as ToUtf8 decodes it.
+// Character by character through tables that ask iconv once for each
+// character (the pairs of a lead byte when that lead byte is first met).
+void ToUtf8Lenient(std::string_view sjis, std::string& out);
 
 // Length of the CP932 form of a UTF-8 text; false when it has none.
 bool ByteLength(std::string_view utf8, std::size_t& length);

@@ -76,11 +76,59 @@ TEST(Codepage, ComparesByUtf16CodeUnit) {
     return t;
   };
   for (int i = 0; i < 20000; ++i) {
-    const std::string a = text(), b = random() % 4 == 0 ? a + text() : text();
+    // Often with a beginning in common, which the comparison passes by its
+    // bytes.
+    const std::string common = random() % 2 == 0 ? text() : "";
+    const std::string a = common + text(), b = random() % 4 == 0 ? a + text() : common + text();
     const int expected = cp932::ToUtf16(a).compare(cp932::ToUtf16(b));
     const int got = cp932::CompareUtf16(a, b);
     ASSERT_EQ(got, expected < 0 ? -1 : (expected > 0 ? 1 : 0)) << a << " / " << b;
     ASSERT_EQ(cp932::CompareUtf16(b, a), -got);
+  }
+}
+
+// The lenient decoding through tables drops and decodes exactly what a walk
+// of iconv conversions does, which skips each character iconv refuses (a
+// well-formed pair as one character, any other byte alone): every single
+// byte, every pair (alone, and before a letter) and random texts.
+TEST(Codepage, LenientDecodingDropsWhatIconvRefuses) {
+  auto walk = [](std::string_view sjis) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < sjis.size()) {
+      const std::string_view rest = sjis.substr(at);
+      std::string part;
+      cp932::ConvertError error;
+      if (cp932::ToUtf8(rest, part, &error)) return out + part;
+      if (error.position > 0 && cp932::ToUtf8(rest.substr(0, error.position), part)) out += part;
+      const std::size_t bad = at + error.position;
+      const bool pair = bad + 1 < sjis.size() && cp932::IsLeadByte(static_cast<unsigned char>(sjis[bad])) &&
+                        cp932::IsTrailByte(static_cast<unsigned char>(sjis[bad + 1]));
+      at = bad + (pair ? 2 : 1);
+    }
+    return out;
+  };
+  auto lenient = [](std::string_view sjis) {
+    std::string out = "stale";
+    cp932::ToUtf8Lenient(sjis, out);
+    return out;
+  };
+  for (int first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    ASSERT_EQ(lenient(one), walk(one)) << first;
+    for (int second = 0; second < 256; ++second) {
+      const std::string two = one + static_cast<char>(second);
+      ASSERT_EQ(lenient(two), walk(two)) << first << " " << second;
+      ASSERT_EQ(lenient(two + "A"), walk(two + "A")) << first << " " << second;
+    }
+  }
+  std::mt19937 random(932);
+  const unsigned char bytes[] = {0x20, 0x41, 0x5C, 0x7E, 0x7F, 0x80, 0x81, 0x82, 0x88, 0x9F, 0xA0, 0xA1,
+                                 0xDF, 0xE0, 0xED, 0xEE, 0xEF, 0xF0, 0xFA, 0xFC, 0xFD, 0xFF, 0x40, 0xA0};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 12); n > 0; --n) text += static_cast<char>(bytes[random() % std::size(bytes)]);
+    ASSERT_EQ(lenient(text), walk(text)) << i;
   }
 }
 
