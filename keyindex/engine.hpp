@@ -34,6 +34,10 @@ struct Ledger {
   int keyWidth;               // EntryKey width
   std::size_t recNoOffset;    // offset of RecNo in the entry
   bool slip;                  // slip entries: key parts 2 and 3, DHEADS5 composite, DHEADS1 numeric
+  // The bytes of an entry that hold its fields: before them EntryReserved,
+  // after them EntrySpare, which no writer fills.
+  std::size_t fieldsBegin;
+  std::size_t fieldsEnd;
 };
 
 extern const Ledger kSlips;
@@ -71,6 +75,8 @@ struct Index {
   KeyCompareMode Mode() const;
   // Comparison key of an entry (three joined parts for DHEADS5).
   std::string KeyText(const RawEntry& entry) const;
+  // KeyText of the entry whose 256 bytes lie at `entry`, into `out`.
+  void KeyInto(const char* entry, std::string& out) const;
   // The entry's EntryKey alone, cut and trimmed.
   std::string KeyPart1(const RawEntry& entry) const;
   std::string LowText(const Typ_SearchBlock& block) const;
@@ -101,7 +107,6 @@ struct Index {
   bool CompareToHigh(std::string_view search, const Typ_SearchBlock& block, int& result) const;
 
  private:
-  void KeyInto(const char* entry, std::string& out) const;
   int Parts() const { return ledger.slip && kind == 4 ? 3 : 1; }
 };
 

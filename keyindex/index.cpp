@@ -37,11 +37,14 @@ void Observe(const ChunkMove& move) {
 }
 
 const Ledger kSlips{5,  dataslot::kDHeadS1, dataslot::kDHeadS1M, dataslot::kDHeadS1S, KanriRecDenpyouIndex,
-                    KanriRecDenpyou, dataslot::kDHead, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true};
+                    KanriRecDenpyou, dataslot::kDHead, 25, offsetof(Typ_DHeadSearchEntry, RecNo), true,
+                    offsetof(Typ_DHeadSearchEntry, EntryKey), offsetof(Typ_DHeadSearchEntry, EntrySpare)};
 const Ledger kCustomers{3,  dataslot::kTokuiS1, dataslot::kTokuiS1M, dataslot::kTokuiS1S, KanriRecTokuiIndex,
-                        KanriRecTokui, dataslot::kTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false};
+                        KanriRecTokui, dataslot::kTokui, 20, offsetof(Typ_TokuiSearchEntry, RecNo), false,
+                        offsetof(Typ_TokuiSearchEntry, EntryKey), offsetof(Typ_TokuiSearchEntry, EntrySpare)};
 const Ledger kProducts{4,  dataslot::kGoodsS1, dataslot::kGoodsS1M, dataslot::kGoodsS1S, KanriRecGoodsIndex,
-                       KanriRecGoods, dataslot::kGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false};
+                       KanriRecGoods, dataslot::kGoods, 25, offsetof(Typ_GoodsSearchEntry, RecNo), false,
+                       offsetof(Typ_GoodsSearchEntry, EntryKey), offsetof(Typ_GoodsSearchEntry, EntrySpare)};
 
 namespace {
 

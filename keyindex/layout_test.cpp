@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/session.hpp"
+#include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -419,6 +421,119 @@ TEST_P(Differential, FastAndReferencePathsWriteTheSameBytes) {
     ASSERT_EQ(fast[i], reference[i]) << "after " << (i + 1) * 100 << " updates";
   }
 }
+
+// The same work through the fast path and through builds in memory (the
+// ledger's files claimed, each build written out and a new one begun every
+// 100 updates, so that builds also start from files that hold entries): the
+// files and the header are the same, byte for byte, after every 100 updates.
+// The counter counts every record from the start in both runs, as it does
+// through a rebuild.
+class InMemory : public Differential {
+ protected:
+  static std::vector<std::string> Run(const DifferentialRun& run, bool inMemory) {
+    fixture::DataFolder folder;
+    folder.CreateLedger();
+    EXPECT_TRUE(Fnc_OpenSyouhinFiles() && Fnc_OpenCustomerFiles() && Fnc_OpenDenpyouFiles());
+    const IndexOf& ix = run.index;
+    const std::vector<Op> ops = run.ops();
+    int32_t records = 0;
+    for (const Op& op : ops) records = std::max(records, op.recNo);
+    files::Claim claim;
+    if (inMemory) {
+      std::vector<std::string> paths;
+      const int kinds = ix.family == Family::Slips ? kDenpyouIndexCount
+                        : ix.family == Family::Customers ? kTokuiIndexCount
+                                                         : kGoodsIndexCount;
+      for (int k = 0; k < kinds; ++k) {
+        const IndexOf other{ix.family, static_cast<int16_t>(k)};
+        for (int slot : {other.TableSlot(), other.MirrorSlot(), other.BlockSlot()}) {
+          paths.push_back(DataFilePath[static_cast<std::size_t>(slot)]);
+        }
+      }
+      Fnc_CloseAllFiles();
+      int16_t err = 0;
+      EXPECT_TRUE(claim.Take(paths, err)) << err;
+      folder.OpenAll();
+    }
+    folder.OpenAllSecond();
+    // Every record counted and present from the start.
+    Typ_Kanri counter;
+    EXPECT_TRUE(Fnc_ReadKanri(ix.CounterRecord(), counter, false));
+    counter.KanriLong[0] = records;
+    EXPECT_TRUE(Fnc_WriteKanri(ix.CounterRecord(), counter, false));
+    EXPECT_TRUE(Fnc_PadRandomFile(static_cast<int16_t>(dataslot::Second(ix.MainSlot())), records + 1));
+
+    const auto family = ix.family == Family::Slips       ? keyindex::LedgerOf::Slips
+                        : ix.family == Family::Customers ? keyindex::LedgerOf::Customers
+                                                         : keyindex::LedgerOf::Products;
+    std::unique_ptr<keyindex::LedgerBuild> build;
+    auto begin = [&] {
+      if (!inMemory) return;
+      build = std::make_unique<keyindex::LedgerBuild>(family);
+      dataio::Retry retry;
+      EXPECT_TRUE(build->Begin(retry));
+    };
+    auto writeOut = [&] {
+      if (!build) return;
+      dataio::Retry retry;
+      EXPECT_TRUE(build->WriteOut(retry));
+      build.reset();
+    };
+    std::vector<std::string> keys(static_cast<std::size_t>(records)), notes(keys.size()), snapshots;
+    std::vector<bool> stored(keys.size(), false);
+    begin();
+    for (std::size_t step = 0; step < ops.size(); ++step) {
+      const Op& op = ops[step];
+      const auto i = static_cast<std::size_t>(op.recNo - 1);
+      const bool ok = !stored[i] ? Writer::Store(ix, op, nullptr, "") : Writer::Store(ix, op, &keys[i], notes[i]);
+      EXPECT_TRUE(ok) << "update " << step + 1 << ", record " << op.recNo;
+      if (!ok) break;
+      keys[i] = op.key;
+      notes[i] = op.note;
+      stored[i] = true;
+      if ((step + 1) % 100 == 0 || step + 1 == ops.size()) {
+        writeOut();
+        snapshots.push_back(Snapshot(ix));
+        if (step + 1 < ops.size()) begin();
+      }
+    }
+    writeOut();
+    keyindex::IndexReport report;
+    EXPECT_TRUE(Check(ix, report));
+    EXPECT_TRUE(report.Ok()) << (inMemory ? "in memory" : "fast path");
+    Fnc_CloseAllFiles();
+    return snapshots;
+  }
+};
+
+TEST_P(InMemory, BuildsInMemoryWriteWhatTheFastPathWrites) {
+  const std::vector<std::string> fast = Run(GetParam(), false);
+  const std::vector<std::string> inMemory = Run(GetParam(), true);
+  ASSERT_EQ(inMemory.size(), fast.size());
+  for (std::size_t i = 0; i < fast.size(); ++i) {
+    ASSERT_EQ(inMemory[i], fast[i]) << "after " << (i + 1) * 100 << " updates";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, InMemory,
+    ::testing::Values(
+        DifferentialRun{"TOKUIS2_names", {Family::Customers, 1},
+                        [] { return Drawn(13, kNames, 1500, 500); }},
+        DifferentialRun{"GOODSS4_hinmei", {Family::Products, 3},
+                        [] { return Drawn(17, kHinmei, 1500, 500); }},
+        DifferentialRun{"GOODSS2", {Family::Products, 1},
+                        [] { return Mixed(2, 3000, 600, [](long n) { return Formatted("49%011ld", n % 7000); }); }},
+        DifferentialRun{"DHEADS1_numeric", {Family::Slips, 0},
+                        [] { return Mixed(3, 3000, 600, [](long n) { return std::to_string(n); }); }},
+        // Keys of 32 characters and, every third one, of 42.
+        DifferentialRun{"DHEADS5_composite", {Family::Slips, 4}, [] {
+                          return Mixed(4, 3000, 600, [](long n) {
+                            return Formatted(n % 3 == 0 ? "%020ld 00%08ld 00%08ld" : "%010ld 00%08ld 00%08ld",
+                                             n / 40, 20240000 + n % 40, 20230000 + n % 7);
+                          });
+                        }}),
+    [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, Differential,

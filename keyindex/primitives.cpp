@@ -12,6 +12,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/engine.hpp"
+#include "keyindex/entry_store.hpp"
 #include "keyindex/session.hpp"
 
 namespace keyindex::engine {
@@ -421,32 +422,30 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
 
   // The block's entries where they lie (mapping or memory), else in one read.
   Session* open = second ? Session::For(ix) : nullptr;
-  const char* inPlace = nullptr;
+  const bool inPlace = open != nullptr && open->table.InPlace() && open->table.RecordsInPlace(first, last, retry);
   std::vector<RawEntry> entries;
-  if (open != nullptr && open->table.InPlace()) {
-    inPlace = open->table.BytesAt(static_cast<uint64_t>(first - 1) * kSearchEntrySlotLength,
-                                  static_cast<std::size_t>(count) * kSearchEntrySlotLength, retry);
-  } else if (open != nullptr && !ReadSlots(*open, first, last, entries, retry)) {
-    return false;
-  }
-  // key against the entry at block position `pos` (1-based): < 0 key first.
+  if (open != nullptr && !inPlace && !ReadSlots(*open, first, last, entries, retry)) return false;
+  // A table held as entries keeps each entry's key made.
+  const EntryStore* store = inPlace ? open->table.Entries() : nullptr;
+  // The entry at block position `pos` (1-based) where it lies.
+  auto entryAt = [&](int32_t pos) { return open->table.RecordAt(first + pos - 1); };
+  // key against the entry at block position `pos`: < 0 key first.
   auto compareAt = [&](int32_t pos, int& cmp) {
-    const auto at = static_cast<std::size_t>(pos - 1);
-    if (inPlace != nullptr) return ix.CompareToEntry(key, inPlace + at * kSearchEntrySlotLength, cmp);
-    if (!entries.empty()) return ix.CompareToEntry(key, entries[at], cmp);
+    if (store != nullptr) return ix.Compare(key, store->Key(first + pos - 2), cmp, true);
+    if (inPlace) return ix.CompareToEntry(key, entryAt(pos), cmp);
+    if (!entries.empty()) return ix.CompareToEntry(key, entries[static_cast<std::size_t>(pos - 1)], cmp);
     RawEntry entry;
     return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.CompareToEntry(key, entry, cmp);
   };
   // After the run of entries equal to the key that contains position m. An
-  // entry whose key fields hold the same bytes as the one before compares
-  // alike: such runs (a day shared by many slips) are passed without making
-  // and comparing each key.
+  // entry whose key fields hold the same bytes as the one before (or, where
+  // the table keeps the keys, whose key is the same) compares alike: such
+  // runs (a day shared by many slips) are passed without comparing each key.
   auto afterEquals = [&](int32_t m) {
     int cmp = 0;
     while (m <= count) {
-      const char* entry = inPlace != nullptr ? inPlace + static_cast<std::size_t>(m - 1) * kSearchEntrySlotLength
-                                             : nullptr;
-      const bool same = entry != nullptr && m > 1 && ix.SameKeyBytes(entry - kSearchEntrySlotLength, entry);
+      const bool same = m > 1 && (store != nullptr ? store->SameKey(first + m - 3, first + m - 2)
+                                                   : inPlace && ix.SameKeyBytes(entryAt(m - 1), entryAt(m)));
       if (!same && !compareAt(m, cmp)) return false;
       if (cmp != 0) break;
       ++m;
@@ -523,32 +522,32 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
   const int32_t top = pastLast ? last : last - 1;
   if (Session* session = Session::For(ix)) {
     if (n > 0 && !session->table.Pad(top + 1, retry)) return false;
-    // Where slots slot..top + 1 lie in the mapping, the entries move there
-    // in one memmove; the records of slots slot..last are the ones whose
-    // mirror values move.
-    const uint64_t from = static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength;
-    const std::size_t span = static_cast<std::size_t>(std::max(top + 1, last) - slot + 1) * kSearchEntrySlotLength;
-    if (char* at = session->table.MappedRange(from, span, retry)) {
-      auto recNoAt = [&](int32_t of) {
-        int32_t recNo = 0;
-        std::memcpy(&recNo, at + static_cast<std::size_t>(of - slot) * kSearchEntrySlotLength + ix.ledger.recNoOffset,
-                    sizeof recNo);
-        return recNo;
-      };
-      std::vector<int32_t> recNos(static_cast<std::size_t>(last - slot + 1));
+    // Where slots slot..top + 1 lie in place (mapping or memory), the
+    // entries move there in one step; the records of slots slot..last are
+    // the ones whose mirror values move.
+    IndexFile& table = session->table;
+    if (table.InPlace() && table.RecordsInPlace(slot, std::max(top + 1, last), retry)) {
+      const std::size_t recNoOffset = ix.ledger.recNoOffset;
+      // One list for every shift (the engine runs on one thread).
+      thread_local std::vector<int32_t> recNos;
+      recNos.assign(static_cast<std::size_t>(last - slot + 1), 0);
       // The record of an entry the move overwrites (or of every entry when
       // none moves) is read first; those of the moved ones afterwards, where
       // the move has put them and brought them into the cache.
-      for (int32_t s = slot + n; s <= last; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s);
+      for (int32_t s = slot + n; s <= last; ++s) {
+        recNos[static_cast<std::size_t>(s - slot)] = table.Int32At(s, recNoOffset);
+      }
       if (n > 0) {
         Yield();
-        std::memmove(at + kSearchEntrySlotLength, at, static_cast<std::size_t>(n) * kSearchEntrySlotLength);
+        table.MoveUp(slot, n);
         Observe({MoveTarget::Table, slot, n, slot + 1, true});
       }
-      for (int32_t s = slot; s < slot + n; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s + 1);
+      for (int32_t s = slot; s < slot + n; ++s) {
+        recNos[static_cast<std::size_t>(s - slot)] = table.Int32At(s + 1, recNoOffset);
+      }
       int32_t records = 0;
       return ReadCounter(ix, records, retry) &&
-             AdjustMirror(ix, records, std::move(recNos), MirrorRule::Insert, slot, last, retry);
+             AdjustMirror(ix, records, recNos, MirrorRule::Insert, slot, last, retry);
     }
     // Else the entries slot..last in one read, the moving ones written one
     // slot up in one write.
@@ -563,8 +562,9 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
       Observe({MoveTarget::Table, slot, n, slot + 1, true});
     }
     int32_t records = 0;
+    std::vector<int32_t> recNos = RecNos(ix, entries);
     return ReadCounter(ix, records, retry) &&
-           AdjustMirror(ix, records, RecNos(ix, entries), MirrorRule::Insert, slot, last, retry);
+           AdjustMirror(ix, records, recNos, MirrorRule::Insert, slot, last, retry);
   }
   if (n > 0) {
     // Slots up to the top are present before anything is written above them.
@@ -665,8 +665,9 @@ bool DeleteSearchEntry(const Index& ix, int32_t slot, int32_t blockNo) {
   if (!WriteEntry(ix, last, RawEntry{}, retry)) return false;
   if (session != nullptr) {
     int32_t records = 0;
+    std::vector<int32_t> recNos = RecNos(ix, entries);
     return ReadCounter(ix, records, retry) &&
-           AdjustMirror(ix, records, RecNos(ix, entries), MirrorRule::Remove, slot, last, retry);
+           AdjustMirror(ix, records, recNos, MirrorRule::Remove, slot, last, retry);
   }
   return WalkMirror(ix,
                     [slot, last](int32_t v) {

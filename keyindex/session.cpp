@@ -10,6 +10,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "keyindex/engine.hpp"
+#include "keyindex/entry_store.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/files/mapped_file.hpp"
 #include "platform/files/memory_file.hpp"
@@ -117,6 +118,10 @@ bool IndexFile::Read(uint64_t offset, void* buffer, std::size_t len, dataio::Ret
     std::memset(out, 0, len);
     return true;
   }
+  if (entries_ != nullptr) {
+    entries_->Read(offset, out, len);
+    return true;
+  }
   if (memory_ != nullptr) {
     const std::size_t present = static_cast<std::size_t>(std::min<uint64_t>(len, size_ - offset));
     std::memcpy(out, memory_->Data() + offset, present);
@@ -134,6 +139,12 @@ bool IndexFile::Read(uint64_t offset, void* buffer, std::size_t len, dataio::Ret
 
 bool IndexFile::Write(uint64_t offset, const void* data, std::size_t len, dataio::Retry& retry) {
   if (!Ready(retry)) return false;
+  if (entries_ != nullptr) {
+    if (!entries_->Write(offset, data, len)) return false;
+    size_ = entries_->Size();
+    written_ = true;
+    return true;
+  }
   if (memory_ != nullptr) {
     if (!memory_->Extend(offset + len)) return false;
     std::memcpy(memory_->Data() + offset, data, len);
@@ -153,7 +164,7 @@ bool IndexFile::Write(uint64_t offset, const void* data, std::size_t len, dataio
 }
 
 const char* IndexFile::BytesAt(uint64_t offset, std::size_t len, dataio::Retry& retry) {
-  if (!Ready(retry) || offset + len > size_) return nullptr;
+  if (!Ready(retry) || offset + len > size_ || entries_ != nullptr) return nullptr;
   if (memory_ != nullptr) return memory_->Data() + offset;
   if (map_ == nullptr || offset + len > map_->Capacity()) return nullptr;
   return map_->Data() + offset;
@@ -165,35 +176,100 @@ char* IndexFile::MappedRange(uint64_t offset, std::size_t len, dataio::Retry& re
   return const_cast<char*>(at);
 }
 
-bool IndexFile::HoldInMemory(dataio::Retry& retry) {
+bool IndexFile::RecordsInPlace(int32_t first, int32_t last, dataio::Retry& retry) {
+  if (first < 1 || last < first) return false;
+  if (entries_ != nullptr) return last <= entries_->Records();
+  const auto len = static_cast<uint64_t>(len_);
+  return BytesAt(static_cast<uint64_t>(first - 1) * len, static_cast<std::size_t>(last - first + 1) * len, retry) !=
+         nullptr;
+}
+
+const char* IndexFile::RecordAt(int32_t recordNo) const {
+  if (entries_ != nullptr) return nullptr;
+  const char* data = memory_ != nullptr ? memory_->Data() : map_->Data();
+  return data + static_cast<std::size_t>(recordNo - 1) * static_cast<std::size_t>(len_);
+}
+
+int32_t IndexFile::Int32At(int32_t recordNo, std::size_t offset) const {
+  int32_t value = 0;
+  const uint64_t at = static_cast<uint64_t>(recordNo - 1) * static_cast<uint64_t>(len_) + offset;
+  if (entries_ != nullptr) {
+    if (offset == entries_->FieldOffset()) return entries_->Field(recordNo - 1);
+    entries_->Read(at, &value, sizeof value);
+    return value;
+  }
+  std::memcpy(&value, RecordAt(recordNo) + offset, sizeof value);
+  return value;
+}
+
+void IndexFile::MoveUp(int32_t first, int32_t count) {
+  if (count <= 0) return;
+  written_ = written_ || memory_ != nullptr || entries_ != nullptr;
+  if (entries_ != nullptr) {
+    entries_->MoveUp(first - 1, count);
+    return;
+  }
+  char* at = const_cast<char*>(RecordAt(first));
+  std::memmove(at + len_, at, static_cast<std::size_t>(count) * static_cast<std::size_t>(len_));
+}
+
+bool IndexFile::HoldInMemory(dataio::Retry& retry, const EntryShape* shape) {
   if (!dataslot::FileNoOf(slot_, fileNo_) || fileNo_ == 0) return false;
-  // The length once, the bytes in one read.
+  // The length once, the bytes in one read (in parts for entries).
   uint64_t length = 0;
   int16_t err = 0;
-  auto memory = std::make_unique<files::MemoryFile>();
-  if (!fileio::FileLength(fileNo_, length, err) || !memory->Extend(length)) return false;
-  if (length > 0 && !retry.Do([&](int16_t& e) {
-        return fileio::ReadBytesAt(fileNo_, 0, memory->Data(), static_cast<std::size_t>(length), false, e);
-      })) {
-    return false;
+  if (!fileio::FileLength(fileNo_, length, err)) return false;
+  auto read = [&](uint64_t offset, char* to, std::size_t len) {
+    return retry.Do([&](int16_t& e) { return fileio::ReadBytesAt(fileNo_, offset, to, len, false, e); });
+  };
+  const auto len = static_cast<uint64_t>(len_);
+  if (shape != nullptr && shape->recordLength == len && length % len == 0) {
+    auto entries = std::make_unique<EntryStore>(*shape);
+    std::vector<char> part;
+    for (uint64_t at = 0; at < length; at += part.size()) {
+      part.resize(static_cast<std::size_t>(std::min<uint64_t>(length - at, 4096 * len)));
+      if (!read(at, part.data(), part.size()) || !entries->Write(at, part.data(), part.size())) return false;
+    }
+    entries_ = std::move(entries);
+    memory_.reset();
+    size_ = length;
+  } else {
+    auto memory = std::make_unique<files::MemoryFile>();
+    if (!memory->Extend(length)) return false;
+    if (length > 0 && !read(0, memory->Data(), static_cast<std::size_t>(length))) return false;
+    memory_ = std::move(memory);
+    entries_.reset();
+    size_ = memory_->Size();
   }
-  memory_ = std::move(memory);
   map_ = nullptr;
-  size_ = memory_->Size();
   written_ = false;
   ready_ = true;
   return true;
 }
 
+bool IndexFile::Reserve(int32_t entries) { return entries_ == nullptr || entries_->Reserve(entries); }
+
 bool IndexFile::WriteBack(dataio::Retry& retry) {
-  if (memory_ == nullptr || !written_) return true;
-  // The file never shrank since it was read: it ends up holding exactly
-  // these bytes.
-  if (!retry.Do([&](int16_t& err) {
-        return fileio::WriteBytesAt(fileNo_, 0, memory_->Data(), static_cast<std::size_t>(memory_->Size()), false,
-                                    err);
-      })) {
-    return false;
+  if (!written_) return true;
+  auto write = [&](uint64_t offset, const char* data, std::size_t len) {
+    return retry.Do([&](int16_t& err) { return fileio::WriteBytesAt(fileNo_, offset, data, len, false, err); });
+  };
+  if (memory_ != nullptr) {
+    // The file never shrank since it was read: it ends up holding exactly
+    // these bytes.
+    if (!write(0, memory_->Data(), static_cast<std::size_t>(memory_->Size()))) return false;
+  } else if (entries_ != nullptr) {
+    // Laid out in parts of 4,096 records, each written in one write.
+    const int32_t records = entries_->Records();
+    const auto len = static_cast<std::size_t>(len_);
+    constexpr int32_t kPart = 4096;
+    std::vector<char> part;
+    for (int32_t r = 0; r < records; r += kPart) {
+      const int32_t count = std::min(kPart, records - r);
+      part.resize(static_cast<std::size_t>(count) * len);
+      entries_->Layout(r, count, part.data());
+      if (!write(static_cast<uint64_t>(r) * len, part.data(), part.size())) return false;
+    }
   }
   written_ = false;
   return true;
@@ -204,6 +280,12 @@ bool IndexFile::Pad(int32_t recordNo, dataio::Retry& retry) {
   if (!Records(present, retry)) return false;
   if (recordNo <= present + 1) return true;
   const auto len = static_cast<uint64_t>(len_);
+  if (entries_ != nullptr) {
+    if (!entries_->Extend(recordNo - 1)) return false;
+    size_ = entries_->Size();
+    written_ = true;
+    return true;
+  }
   if (memory_ != nullptr) {
     // As the write of blank records below: zeros from the first record not
     // counted, the added bytes 0 already.
@@ -299,9 +381,12 @@ bool MemoryBuild::Begin(dataio::Retry& retry) {
     auto session = std::unique_ptr<Session>(new Session(ix, Session::Kept{}));
     Typ_Kanri header;
     int32_t records = 0;
-    if (!session->table.HoldInMemory(retry) || !session->mirror.HoldInMemory(retry) ||
+    const EntryShape shape{kSearchEntrySlotLength, ledger_.recNoOffset, ledger_.fieldsBegin, ledger_.fieldsEnd,
+                           [ix](const char* entry, std::string& key) { ix.KeyInto(entry, key); }};
+    if (!session->table.HoldInMemory(retry, &shape) ||
+        !session->mirror.HoldInMemory(retry) ||
         !session->blocks.HoldInMemory(retry) || !ReadHeader(ix, true, header, retry) ||
-        !ReadCounter(ix, records, retry)) {
+        !ReadCounter(ix, records, retry) || !session->table.Reserve(records + 1)) {
       return false;
     }
     session->header = header;
@@ -340,7 +425,7 @@ void MemoryBuild::End() {
   headersAtBegin_.clear();
 }
 
-bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos, MirrorRule rule, int32_t p,
+bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t>& recNos, MirrorRule rule, int32_t p,
                   int32_t last, dataio::Retry& retry) {
   Session* session = Session::For(ix);
   if (session == nullptr) return false;
@@ -375,7 +460,11 @@ bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos,
     values = reinterpret_cast<char*>(span.data());
   }
   auto at = [&](int32_t r) { return values + static_cast<std::size_t>(r - first) * sizeof(int32_t); };
-  std::vector<int32_t> changed(recNos.size());
+  thread_local std::vector<int32_t> changed;
+  changed.resize(recNos.size());
+  // The values lie all over the mirror: each is asked for before any is
+  // needed.
+  for (const int32_t r : recNos) __builtin_prefetch(at(r));
   int32_t lastChanged = 0;
   for (std::size_t i = 0; i < recNos.size(); ++i) {
     int32_t v = 0;

@@ -35,6 +35,8 @@ class MemoryFile;
 
 namespace keyindex::engine {
 
+class EntryStore;
+struct EntryShape;
 struct Index;
 struct Ledger;
 
@@ -89,19 +91,39 @@ class IndexFile {
   int Slot() const { return slot_; }
   // Whether the file's bytes are reached in place (a mapping, or the bytes
   // held in memory), so that a small read or write costs no system call.
-  bool InPlace() const { return map_ != nullptr || memory_ != nullptr; }
+  bool InPlace() const { return map_ != nullptr || memory_ != nullptr || entries_ != nullptr; }
   // The bytes [offset, offset + len) where they lie (mapping or memory) when
   // all of them lie inside the file, for a change made there; else nullptr.
+  // Never for a file held as entries.
   char* MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry);
   // The same for reading only.
   const char* BytesAt(uint64_t offset, std::size_t len, dataio::Retry& retry);
 
+  // Whether records first..last (from 1) lie inside the file and are reached
+  // in place (mapping, bytes in memory or entries), one record at a time.
+  bool RecordsInPlace(int32_t first, int32_t last, dataio::Retry& retry);
+  // The bytes of record `recordNo` where they lie, after RecordsInPlace said
+  // so for it; valid until the next write or move. Not for a file held as
+  // entries, which lays its records out only when they are read (nullptr).
+  const char* RecordAt(int32_t recordNo) const;
+  // The 32-bit field at `offset` of record `recordNo`, after RecordsInPlace.
+  int32_t Int32At(int32_t recordNo, std::size_t offset) const;
+  // Records first..first + count - 1 one record up, over record first +
+  // count, after RecordsInPlace said so for first..first + count.
+  void MoveUp(int32_t first, int32_t count);
+
   // From now on the file's bytes are held in memory: read once through the
   // handle, without a lock check, as only the holder of the file's claim
   // may. Reads and writes then reach them alone, and no length is asked.
-  bool HoldInMemory(dataio::Retry& retry);
-  // Writes the held bytes to the file in one write when any was written.
+  // With `entries`, a file of whole records is held as an EntryStore of
+  // that shape; else (and for a file that ends in part of a record) as bytes.
+  bool HoldInMemory(dataio::Retry& retry, const EntryShape* entries = nullptr);
+  // The records of a file held as an EntryStore, or nullptr.
+  const EntryStore* Entries() const { return entries_.get(); }
+  // Writes the held bytes to the file when any was written.
   bool WriteBack(dataio::Retry& retry);
+  // Room for `entries` entries of a file held as entries (see EntryStore).
+  bool Reserve(int32_t entries);
 
  private:
   bool Ready(dataio::Retry& retry) { return ready_ || Prepare(retry); }
@@ -114,6 +136,7 @@ class IndexFile {
   uint64_t size_ = 0;
   files::MappedFile* map_ = nullptr;
   std::unique_ptr<files::MemoryFile> memory_;
+  std::unique_ptr<EntryStore> entries_;
   bool written_ = false;
 };
 
@@ -188,8 +211,8 @@ enum class MirrorRule { Insert, Remove };
 // zero records to the end of that chunk, as the walk's write-back of the
 // chunk does. The caller names the records of the entries in slots p..last
 // (read before the move): under the index's rules these are exactly the
-// records whose mirror values lie in p..last.
-bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos, MirrorRule rule, int32_t p,
+// records whose mirror values lie in p..last. The list is used up.
+bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t>& recNos, MirrorRule rule, int32_t p,
                   int32_t last, dataio::Retry& retry);
 
 }  // namespace keyindex::engine
