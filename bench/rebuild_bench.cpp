@@ -10,7 +10,7 @@
 //
 // Slips: own numbers ascending in record order (numbering kind 0), partner
 // numbers and dates spread over a year, 500 customers, billing dates over a
-// year. Products: numbers ascending, codes and names in random order.
+// year, one line each. Products: numbers ascending, codes and names in random order.
 //
 // Counters: index_MB, the bytes of the tables, mirrors and block files the
 // run leaves; peak_rss_MB, the process's peak resident memory so far
@@ -136,8 +136,13 @@ void BM_RebuildSlips(benchmark::State& state) {
       h.NouhinDate.Set(Date((i + 3) % 336));
       h.JitsuNouhinDate.Set(Date((i + 4) % 336));
       h.SeikyuDate.Set(Date((i + 20) % 336));
+      h.MeisaiRecNo[0] = i;
       return h;
     });
+    // One line a slip, as the writers store it (a slip without lines is
+    // marked deleted by the rebuild); blank lines serve, as nothing reads them.
+    std::ofstream(DataFilePath[dataslot::kDMeisai], std::ios::binary | std::ios::app).close();
+    std::filesystem::resize_file(DataFilePath[dataslot::kDMeisai], static_cast<uintmax_t>(n) * kDMeisaiSlotLength);
     SetCounter(KanriRecDenpyou, n);
     dataio::CloseSlot(dataslot::kSCheck);
     const auto claim = ClaimFor(admin::Entity::Slips, state.range(1) != 0);

@@ -1,12 +1,16 @@
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "common/data/data_files.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/entries/entries.hpp"
+#include "common/fileio/file_numbers.hpp"
 #include "common/records/customer.hpp"
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
@@ -26,14 +30,121 @@ namespace {
 
 constexpr int kLedgerSlot = dataslot::Second(dataslot::kKanri);
 
+// The records of a file of the ledger's set through its second-set slot,
+// as the walk reads them (in record order). Under the claim of the ledger's
+// files they are read in parts of many records, each part in one read with
+// no lock check (no other handle can hold a lock in a claimed file);
+// otherwise one by one under the retry protocol.
+class MainFile {
+ public:
+  MainFile(int slot, bool claimed) : slot_(slot), length_(dataslot::RecordLength(slot)), claimed_(claimed) {}
+
+  template <typename T>
+  bool Read(int32_t i, T& record, dataio::Retry& retry) {
+    if (!claimed_) return dataio::ReadRecord(slot_, i, record, retry);
+    static_assert(std::is_trivially_copyable_v<T>);
+    const char* at = Part(i, sizeof(T), retry);
+    if (at == nullptr) return false;
+    std::memcpy(&record, at, sizeof(T));
+    return true;
+  }
+
+ private:
+  // Record i in the part read last, read now when it is not there (bytes
+  // past the end of the file read as 0).
+  const char* Part(int32_t i, std::size_t used, dataio::Retry& retry) {
+    if (i < 1 || length_ <= 0 || used > static_cast<std::size_t>(length_)) return nullptr;
+    const auto len = static_cast<std::size_t>(length_);
+    if (i < first_ || i >= first_ + static_cast<int32_t>(part_.size() / len)) {
+      int16_t fileNo = 0;
+      if (!dataslot::FileNoOf(slot_, fileNo) || fileNo == 0) return nullptr;
+      part_.resize(std::max<std::size_t>(1, kPartBytes / len) * len);
+      first_ = i;
+      if (!retry.Do([&](int16_t& err) {
+            return fileio::ReadBytesAt(fileNo, static_cast<uint64_t>(i - 1) * len, part_.data(), part_.size(), false,
+                                       err);
+          })) {
+        part_.clear();
+        return nullptr;
+      }
+    }
+    return part_.data() + static_cast<std::size_t>(i - first_) * len;
+  }
+
+  static constexpr std::size_t kPartBytes = 1 << 20;
+  int slot_;
+  int length_;
+  bool claimed_;
+  int32_t first_ = 0;
+  std::vector<char> part_;
+};
+
+// The billing-day counts of SCHECK as the slip walk adds to them: under the
+// claim of the ledger's files the file is read once, counted in memory and
+// written once at the end; otherwise each count is read, padded to and
+// written under the retry protocol.
+class DayCounts {
+ public:
+  DayCounts() : slot_(dataslot::Second(dataslot::kSCheck)) {}
+
+  bool Hold(dataio::Retry& retry) {
+    uint64_t length = 0;
+    int16_t err = 0;
+    if (!dataslot::FileNoOf(slot_, fileNo_) || fileNo_ == 0 || !fileio::FileLength(fileNo_, length, err)) return false;
+    bytes_.assign(static_cast<std::size_t>(length), 0);
+    held_ = length == 0 || retry.Do([&](int16_t& e) {
+      return fileio::ReadBytesAt(fileNo_, 0, bytes_.data(), bytes_.size(), false, e);
+    });
+    return held_;
+  }
+
+  // One more slip on day record `day` (1..kSCheckRecordCount).
+  bool Add(int32_t day, dataio::Retry& retry) {
+    if (!held_) {
+      Typ_SCheck count;
+      if (!dataio::ReadRecord(slot_, day, count, retry)) return false;
+      ++count.SeikyuDayCount;
+      return Fnc_PadRandomFile(static_cast<int16_t>(slot_), day) && dataio::WriteRecord(slot_, day, count, retry);
+    }
+    // Bytes past the end read as 0, and the blank records a padding adds
+    // are zeros too.
+    const std::size_t at = static_cast<std::size_t>(day - 1) * sizeof(Typ_SCheck);
+    if (bytes_.size() < at + sizeof(Typ_SCheck)) bytes_.resize(at + sizeof(Typ_SCheck), 0);
+    Typ_SCheck count;
+    std::memcpy(&count, bytes_.data() + at, sizeof count);
+    ++count.SeikyuDayCount;
+    std::memcpy(bytes_.data() + at, &count, sizeof count);
+    changed_ = true;
+    return true;
+  }
+
+  // Writes the counts held, when any changed.
+  bool WriteBack(dataio::Retry& retry) {
+    if (!held_ || !changed_) return true;
+    changed_ = false;
+    return retry.Do([&](int16_t& err) {
+      return fileio::WriteBytesAt(fileNo_, 0, bytes_.data(), bytes_.size(), false, err);
+    });
+  }
+
+ private:
+  int slot_;
+  int16_t fileNo_ = 0;
+  bool held_ = false;
+  bool changed_ = false;
+  std::vector<char> bytes_;
+};
+
 // What differs between the three ledgers.
 struct Kind {
   const char* caption;            // the progress text before "p%)"
   int32_t counterRecord;          // the writers' lock record
   std::span<const int> fileSet;   // first-set slots of the ledger's files
   keyindex::LedgerOf ledger;      // whose tables the engine builds
-  // Reads record i and enters it into every table of the ledger.
-  std::function<bool(int32_t i, dataio::Retry& retry)> indexRecord;
+  // Reads record i of the main file and enters it into every table of the
+  // ledger.
+  std::function<bool(int32_t i, MainFile& main, dataio::Retry& retry)> indexRecord;
+  DayCounts* days = nullptr;      // the slip walk's billing-day counts
 };
 
 // The writer handles of one run: what it opens, and the lock it holds, are
@@ -103,20 +214,23 @@ bool Run(const Kind& kind, const Progress& progress, HeldLock held,
   // While the caller holds the claim of the ledger's index files, the
   // tables are built in memory and written once at the end; otherwise each
   // insertion writes its files as it goes.
+  // The main file and SCHECK are read (and SCHECK counted) in memory then
+  // too.
   keyindex::LedgerBuild build(kind.ledger);
-  const bool inMemory = build.Begin(retry);
+  const bool inMemory = build.Begin(retry) && (kind.days == nullptr || kind.days->Hold(retry));
+  MainFile main(dataslot::Second(kind.fileSet.front()), inMemory);
   bool walked = true;
   for (int32_t i = 1; i <= n; ++i) {
     ShowProgress(progress, kind.caption, i, n);
     if (SearchKeyReNewCancel != 0) break;
-    if (!kind.indexRecord(i, retry)) {
+    if (!kind.indexRecord(i, main, retry)) {
       walked = false;
       break;
     }
   }
   // After an abort or a failed step the tables hold the records before it,
   // as they would have been written one by one.
-  const bool written = !inMemory || build.WriteOut(retry);
+  const bool written = !inMemory || (build.WriteOut(retry) && (kind.days == nullptr || kind.days->WriteBack(retry)));
   return walked && written;
 }
 
@@ -182,9 +296,9 @@ bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<Fitted
 bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
       "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, keyindex::LedgerOf::Products,
-      [](int32_t i, dataio::Retry& retry) {
+      [](int32_t i, rebuild::MainFile& main, dataio::Retry& retry) {
         Typ_Goods product;
-        if (!dataio::ReadRecord(dataslot::Second(dataslot::kGoods), i, product, retry)) return false;
+        if (!main.Read(i, product, retry)) return false;
         const auto made = entries::ProductEntries(product, i);
         for (int16_t k = 0; k < kGoodsIndexCount; ++k) {
           if (!Fnc_UpdateSearchIndexSyouhin(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
@@ -197,9 +311,9 @@ bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock
 bool Fnc_RebuildTokuisakiKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
       "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, keyindex::LedgerOf::Customers,
-      [](int32_t i, dataio::Retry& retry) {
+      [](int32_t i, rebuild::MainFile& main, dataio::Retry& retry) {
         Typ_Tokui customer;
-        if (!dataio::ReadRecord(dataslot::Second(dataslot::kTokui), i, customer, retry)) return false;
+        if (!main.Read(i, customer, retry)) return false;
         const auto made = entries::CustomerEntries(customer, i);
         for (int16_t k = 0; k < kTokuiIndexCount; ++k) {
           if (!Fnc_UpdateSearchIndexTokuisaki(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
@@ -214,13 +328,13 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   // the invoice-date basis of record 37, both before the walk.
   entries::SlipKeyRules rules = entries::CurrentSlipKeyRules();
   const int headSlot = dataslot::Second(dataslot::kDHead);
-  const int checkSlot = dataslot::Second(dataslot::kSCheck);
   int32_t lineRecords = 0;
+  rebuild::DayCounts days;
   const rebuild::Kind kind{
       "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, keyindex::LedgerOf::Slips,
-      [&](int32_t i, dataio::Retry& retry) {
+      [&](int32_t i, rebuild::MainFile& main, dataio::Retry& retry) {
         Typ_DHead head;
-        if (!dataio::ReadRecord(headSlot, i, head, retry)) return false;
+        if (!main.Read(i, head, retry)) return false;
         if (entries::SlipHeaderRefused(head, lineRecords)) {
           // Marked deleted and written back; nothing else of it changes. A
           // live header whose lines do not hold was written in part, or is
@@ -233,21 +347,14 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
         }
         // Days outside the file's 37,000 are not counted.
         const int32_t day = entries::BillingDayRecord(head.SeikyuDate);
-        if (day >= 1 && day <= kSCheckRecordCount) {
-          Typ_SCheck count;
-          if (!dataio::ReadRecord(checkSlot, day, count, retry)) return false;
-          ++count.SeikyuDayCount;
-          if (!Fnc_PadRandomFile(static_cast<int16_t>(checkSlot), day) ||
-              !dataio::WriteRecord(checkSlot, day, count, retry)) {
-            return false;
-          }
-        }
+        if (day >= 1 && day <= kSCheckRecordCount && !days.Add(day, retry)) return false;
         const auto made = entries::SlipEntries(head, i, rules);
         for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
           if (!Fnc_UpdateSearchIndexDenpyou(k, i, nullptr, made[static_cast<std::size_t>(k)], retry)) return false;
         }
         return true;
-      }};
+      },
+      &days};
   return rebuild::Run(kind, progress, std::move(heldLock), [&](const Typ_Kanri& counter, dataio::Retry&) {
     DenpyouNoKind = kanri4::ValidKind(counter.KanriLong[kanri4::kDenpyouNoKind]);
     rules.numberingKind = DenpyouNoKind;

@@ -237,11 +237,11 @@ class RebuildPathTest : public RebuildTest, public ::testing::WithParamInterface
     EmptyTables(ledger);
     const uint64_t writes = files::CallCount(files::Call::Write);
     const bool ok = Rebuild(ledger, Bar());
-    // In memory each file and header is written once at the end (the slip
-    // run writes SCHECK as it goes).
+    // In memory each file and header is written once at the end, and so is
+    // the slip run's SCHECK.
     const uint64_t written = files::CallCount(files::Call::Write) - writes;
-    if (InMemory() && ledger != Ledger::Slips) {
-      EXPECT_LE(written, 4u * kDenpyouIndexCount);
+    if (InMemory()) {
+      EXPECT_LE(written, 4u * kDenpyouIndexCount + 1);
     }
     return ok;
   }
