@@ -261,6 +261,7 @@ bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, 
   if (Session* session = Session::For(ix)) {
     if (blockNo < 1) return false;
     session->blockRecords.erase(blockNo);
+    session->ForgetBounds(blockNo);
     if (!session->blocks.Pad(blockNo, retry) ||
         !session->blocks.Write(static_cast<uint64_t>(blockNo - 1) * kSearchBlockSlotLength, &block, sizeof block,
                                retry)) {

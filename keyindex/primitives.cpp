@@ -164,13 +164,35 @@ std::vector<int32_t> RecNos(const Index& ix, const std::vector<RawEntry>& entrie
 
 enum class Place { Inside, Above, Below };
 
+// The key against the lower (`high` false) or upper bound of block record
+// `blockNo`, which `block` holds as read (0: a blank record not read from
+// the file). Under a build in memory the bound is made once and kept.
+bool CompareToBound(const Index& ix, bool second, int32_t blockNo, const Typ_SearchBlock& block, bool high,
+                    const std::string& key, int& cmp) {
+  Session* session = second && blockNo >= 1 ? Session::For(ix) : nullptr;
+  if (session == nullptr || !session->inMemory) {
+    return high ? ix.CompareToHigh(key, block, cmp) : ix.CompareToLow(key, block, cmp);
+  }
+  if (session->bounds.size() < static_cast<std::size_t>(blockNo)) {
+    session->bounds.resize(static_cast<std::size_t>(blockNo));
+  }
+  Session::Bounds& kept = session->bounds[static_cast<std::size_t>(blockNo - 1)];
+  bool& made = high ? kept.high : kept.low;
+  std::string& text = high ? kept.highText : kept.lowText;
+  if (!made) {
+    text = high ? ix.HighText(block) : ix.LowText(block);
+    made = true;
+  }
+  return ix.Compare(key, text, cmp, false);
+}
+
 // Classes block bounds against a key: below the lower bound, above the upper
 // bound, or inside. `lowEqualInside`: a key equal to the lower bound is inside
 // whatever the upper bound says.
-bool Classify(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool lowEqualInside,
-              Place& place) {
+bool Classify(const Index& ix, bool second, const std::string& key, int32_t blockNo, const Typ_SearchBlock& block,
+              bool lowEqualInside, Place& place) {
   int low;
-  if (!ix.CompareToLow(key, block, low)) return false;
+  if (!CompareToBound(ix, second, blockNo, block, false, key, low)) return false;
   if (low < 0) {
     place = Place::Below;
     return true;
@@ -180,7 +202,7 @@ bool Classify(const Index& ix, const std::string& key, const Typ_SearchBlock& bl
     return true;
   }
   int high;
-  if (!ix.CompareToHigh(key, block, high)) return false;
+  if (!CompareToBound(ix, second, blockNo, block, true, key, high)) return false;
   place = high > 0 ? Place::Above : Place::Inside;
   return true;
 }
@@ -197,7 +219,9 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
   Place place;
   while (low <= high) {
     mid = low + (high - low) / 2;
-    if (!ReadBlock(ix, second, mid, block, retry) || !Classify(ix, key, block, lowEqualInside, place)) return false;
+    if (!ReadBlock(ix, second, mid, block, retry) || !Classify(ix, second, key, mid, block, lowEqualInside, place)) {
+      return false;
+    }
     if (place == Place::Inside) {
       found = true;
       return true;
@@ -212,7 +236,8 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
   }
   const int32_t carried = wentUp ? mid + 1 : mid;
   if (carried <= n) {
-    if (!ReadBlock(ix, second, carried, block, retry) || !Classify(ix, key, block, lowEqualInside, place)) {
+    if (!ReadBlock(ix, second, carried, block, retry) ||
+        !Classify(ix, second, key, carried, block, lowEqualInside, place)) {
       return false;
     }
     found = place == Place::Inside;
@@ -221,10 +246,12 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
   return true;
 }
 
-// Whether the lower bound of block `b` is not above the key.
-bool LowNotAbove(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool& result) {
+// Whether the lower bound of block record `blockNo` (held in `block`) is not
+// above the key.
+bool LowNotAbove(const Index& ix, bool second, const std::string& key, int32_t blockNo, const Typ_SearchBlock& block,
+                 bool& result) {
   int cmp;
-  if (!ix.CompareToLow(key, block, cmp)) return false;
+  if (!CompareToBound(ix, second, blockNo, block, false, key, cmp)) return false;
   result = cmp >= 0;
   return true;
 }
@@ -243,7 +270,7 @@ bool SearchBlockNoWith(const Index& ix, const std::string& key, int32_t& blockPo
   Typ_SearchBlock block;
   Place place;
   auto placeOf = [&](int32_t b, Place& p) {
-    return ReadBlock(ix, second, b, block, retry) && Classify(ix, key, block, false, p);
+    return ReadBlock(ix, second, b, block, retry) && Classify(ix, second, key, b, block, false, p);
   };
   if (found) {
     // Past the blocks that contain the key; when two or more do, between
@@ -314,7 +341,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
   Typ_SearchBlock at;  // a position past the blocks in use reads as the blank record
   if (mid <= n && !ReadBlock(ix, second, mid, at, retry)) return false;
   bool lowNotAbove;
-  if (!LowNotAbove(ix, key, at, lowNotAbove)) return false;
+  if (!LowNotAbove(ix, second, key, mid <= n ? mid : 0, at, lowNotAbove)) return false;
 
   int32_t result;
   if (lowNotAbove) {
@@ -326,7 +353,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     while (k < n) {
       Typ_SearchBlock next;
       bool nextNotAbove;
-      if (!ReadBlock(ix, second, k, next, retry) || !LowNotAbove(ix, key, next, nextNotAbove)) return false;
+      if (!ReadBlock(ix, second, k, next, retry) || !LowNotAbove(ix, second, key, k, next, nextNotAbove)) return false;
       if (!nextNotAbove) {
         reachedLast = false;
         break;
@@ -340,7 +367,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     if (reachedLast && k == n && result >= 1) {
       Typ_SearchBlock last;
       int cmp;
-      if (!ReadBlock(ix, second, n, last, retry) || !ix.CompareToLow(key, last, cmp)) return false;
+      if (!ReadBlock(ix, second, n, last, retry) || !CompareToBound(ix, second, n, last, false, key, cmp)) return false;
       if (cmp > 0) result = n;
     }
   } else {
@@ -348,7 +375,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     for (int32_t k = mid - 1; k >= 1; --k) {
       Typ_SearchBlock prev;
       bool prevNotAbove;
-      if (!ReadBlock(ix, second, k, prev, retry) || !LowNotAbove(ix, key, prev, prevNotAbove)) return false;
+      if (!ReadBlock(ix, second, k, prev, retry) || !LowNotAbove(ix, second, key, k, prev, prevNotAbove)) return false;
       if (prevNotAbove) {
         result = k;
         break;
@@ -600,6 +627,7 @@ bool ShiftBlockRecords(const Index& ix, int32_t blockPos) {
     }
     Yield();
     session->blockRecords.clear();
+    session->bounds.clear();
     if (!session->blocks.Write(from + kSearchBlockSlotLength, records.data(), records.size(), retry)) return false;
     Observe({MoveTarget::Blocks, blockPos, n, blockPos + 1, true});
     return true;

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/data/retry.hpp"
@@ -163,6 +164,20 @@ class Session {
   // A session of a build in memory: header writes stay in `header` until
   // the build writes it.
   bool inMemory = false;
+  // Of a build in memory: the bounds of block records as the comparisons
+  // read them (Index::LowText, HighText), by record number, made when a
+  // record's bound is first compared and forgotten when the record is
+  // written or moved.
+  struct Bounds {
+    bool low = false;
+    bool high = false;
+    std::string lowText;
+    std::string highText;
+  };
+  std::vector<Bounds> bounds;
+  void ForgetBounds(int32_t blockNo) {
+    if (blockNo >= 1 && static_cast<std::size_t>(blockNo) <= bounds.size()) bounds[blockNo - 1] = Bounds{};
+  }
 
  private:
   friend class MemoryBuild;
