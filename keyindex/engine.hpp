@@ -77,6 +77,10 @@ struct Index {
   std::string KeyText(const RawEntry& entry) const;
   // KeyText of the entry whose 256 bytes lie at `entry`, into `out`.
   void KeyInto(const char* entry, std::string& out) const;
+  // The same, kept for the last few entries' key bytes: an insertion asks
+  // for the key of the same entry several times (to place it, to compare
+  // it, to store it).
+  void RecentKeyInto(const char* entry, std::string& out) const;
   // The entry's EntryKey alone, cut and trimmed.
   std::string KeyPart1(const RawEntry& entry) const;
   std::string LowText(const Typ_SearchBlock& block) const;

@@ -1,5 +1,7 @@
 // The three ledgers' descriptions, the key fields of their entries, the
 // engine's hooks and its record access.
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "common/data/record_access.hpp"
@@ -85,9 +87,54 @@ bool Index::SameKeyBytes(const char* a, const char* b) const {
   return std::memcmp(a + kParts, b + kParts, 2 * sizeof(Typ_DHeadSearchEntry::EntryKeyPart2)) == 0;
 }
 
+void Index::RecentKeyInto(const char* entry, std::string& out) const {
+  // The key is made of the key fields' bytes alone: part 1 (keyWidth bytes)
+  // and, for a key of three parts, the two part fields after it.
+  constexpr std::size_t kKey = offsetof(Typ_DHeadSearchEntry, EntryKey);
+  constexpr std::size_t kParts = offsetof(Typ_DHeadSearchEntry, EntryKeyPart2);
+  constexpr std::size_t kPartsWidth = 2 * sizeof(Typ_DHeadSearchEntry::EntryKeyPart2);
+  constexpr std::size_t kMostBytes = 25 + kPartsWidth;
+  struct Made {
+    std::size_t width = 0;  // 0: unused
+    int parts = 0;
+    char bytes[kMostBytes];
+    std::string key;
+  };
+  // A few keys made last, by the bytes they were made of (the engine runs
+  // on one thread).
+  thread_local Made made[4];
+  thread_local std::size_t next = 0;
+  const int parts = Parts();
+  const auto width = static_cast<std::size_t>(ledger.keyWidth);
+  if (width > 25) {
+    KeyInto(entry, out);
+    return;
+  }
+  char bytes[kMostBytes];
+  std::memcpy(bytes, entry + kKey, width);
+  std::size_t length = width;
+  if (parts > 1) {
+    std::memcpy(bytes + width, entry + kParts, kPartsWidth);
+    length += kPartsWidth;
+  }
+  for (const Made& m : made) {
+    if (m.width == width && m.parts == parts && std::memcmp(m.bytes, bytes, length) == 0) {
+      out.assign(m.key);
+      return;
+    }
+  }
+  KeyInto(entry, out);
+  Made& m = made[next];
+  next = (next + 1) % std::size(made);
+  m.width = width;
+  m.parts = parts;
+  std::memcpy(m.bytes, bytes, length);
+  m.key.assign(out);
+}
+
 std::string Index::KeyText(const RawEntry& entry) const {
   std::string key;
-  KeyInto(entry.bytes, key);
+  RecentKeyInto(entry.bytes, key);
   return key;
 }
 

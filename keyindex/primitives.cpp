@@ -164,35 +164,65 @@ std::vector<int32_t> RecNos(const Index& ix, const std::vector<RawEntry>& entrie
 
 enum class Place { Inside, Above, Below };
 
-// The key against the lower (`high` false) or upper bound of block record
-// `blockNo`, which `block` holds as read (0: a blank record not read from
-// the file). Under a build in memory the bound is made once and kept.
-bool CompareToBound(const Index& ix, bool second, int32_t blockNo, const Typ_SearchBlock& block, bool high,
-                    const std::string& key, int& cmp) {
-  Session* session = second && blockNo >= 1 ? Session::For(ix) : nullptr;
-  if (session == nullptr || !session->inMemory) {
-    return high ? ix.CompareToHigh(key, block, cmp) : ix.CompareToLow(key, block, cmp);
+// The bounds of block records as one search compares keys with them. Each
+// record is read once for the comparisons in a row that need it; under a
+// build in memory a record's bound is made into text once and kept (until
+// the record is written or moved), and a kept bound is compared without
+// reading the record.
+class BlockBounds {
+ public:
+  BlockBounds(const Index& ix, bool second, Retry& retry) : ix_(ix), second_(second), retry_(retry) {
+    Session* session = second ? Session::For(ix) : nullptr;
+    kept_ = session != nullptr && session->inMemory ? session : nullptr;
   }
-  if (session->bounds.size() < static_cast<std::size_t>(blockNo)) {
-    session->bounds.resize(static_cast<std::size_t>(blockNo));
+
+  // The key against the lower (`high` false) or upper bound of block record
+  // `blockNo`; record 0 is the blank record, never read.
+  bool Compare(int32_t blockNo, bool high, const std::string& key, int& cmp) {
+    if (kept_ == nullptr || blockNo < 1) {
+      const Typ_SearchBlock* block = Record(blockNo);
+      if (block == nullptr) return false;
+      return high ? ix_.CompareToHigh(key, *block, cmp) : ix_.CompareToLow(key, *block, cmp);
+    }
+    std::vector<Session::Bounds>& bounds = kept_->bounds;
+    if (bounds.size() < static_cast<std::size_t>(blockNo)) bounds.resize(static_cast<std::size_t>(blockNo));
+    Session::Bounds& kept = bounds[static_cast<std::size_t>(blockNo - 1)];
+    bool& made = high ? kept.high : kept.low;
+    std::string& text = high ? kept.highText : kept.lowText;
+    if (!made) {
+      const Typ_SearchBlock* block = Record(blockNo);
+      if (block == nullptr) return false;
+      text = high ? ix_.HighText(*block) : ix_.LowText(*block);
+      made = true;
+    }
+    return ix_.Compare(key, text, cmp, false);
   }
-  Session::Bounds& kept = session->bounds[static_cast<std::size_t>(blockNo - 1)];
-  bool& made = high ? kept.high : kept.low;
-  std::string& text = high ? kept.highText : kept.lowText;
-  if (!made) {
-    text = high ? ix.HighText(block) : ix.LowText(block);
-    made = true;
+
+ private:
+  const Typ_SearchBlock* Record(int32_t blockNo) {
+    if (blockNo != read_) {
+      read_ = -1;
+      block_ = Typ_SearchBlock{};
+      if (blockNo >= 1 && !ReadBlock(ix_, second_, blockNo, block_, retry_)) return nullptr;
+      read_ = blockNo;
+    }
+    return &block_;
   }
-  return ix.Compare(key, text, cmp, false);
-}
+
+  const Index& ix_;
+  bool second_;
+  Retry& retry_;
+  Session* kept_ = nullptr;
+  int32_t read_ = -1;  // the record in block_ (0: the blank record)
+  Typ_SearchBlock block_;
+};
 
 // Classes block bounds against a key: below the lower bound, above the upper
 // bound, or inside. `lowEqualInside`: a key equal to the lower bound is inside
 // whatever the upper bound says.
-bool Classify(const Index& ix, bool second, const std::string& key, int32_t blockNo, const Typ_SearchBlock& block,
-              bool lowEqualInside, Place& place) {
+bool Classify(BlockBounds& bounds, const std::string& key, int32_t blockNo, bool lowEqualInside, Place& place) {
   int low;
-  if (!CompareToBound(ix, second, blockNo, block, false, key, low)) return false;
+  if (!bounds.Compare(blockNo, false, key, low)) return false;
   if (low < 0) {
     place = Place::Below;
     return true;
@@ -202,26 +232,23 @@ bool Classify(const Index& ix, bool second, const std::string& key, int32_t bloc
     return true;
   }
   int high;
-  if (!CompareToBound(ix, second, blockNo, block, true, key, high)) return false;
+  if (!bounds.Compare(blockNo, true, key, high)) return false;
   place = high > 0 ? Place::Above : Place::Inside;
   return true;
 }
 
 // Binary search over block records 1..n (n >= 1). Ends with the block found
 // (`found`) or the carried position; `mid` is the position either way.
-bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool second, bool lowEqualInside,
-                       int32_t& mid, bool& found, Retry& retry) {
+bool BlockBinarySearch(BlockBounds& bounds, const std::string& key, int32_t n, bool lowEqualInside, int32_t& mid,
+                       bool& found) {
   int32_t low = 1, high = n;
   bool wentUp = false;
   found = false;
   mid = 0;
-  Typ_SearchBlock block;
   Place place;
   while (low <= high) {
     mid = low + (high - low) / 2;
-    if (!ReadBlock(ix, second, mid, block, retry) || !Classify(ix, second, key, mid, block, lowEqualInside, place)) {
-      return false;
-    }
+    if (!Classify(bounds, key, mid, lowEqualInside, place)) return false;
     if (place == Place::Inside) {
       found = true;
       return true;
@@ -236,22 +263,18 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
   }
   const int32_t carried = wentUp ? mid + 1 : mid;
   if (carried <= n) {
-    if (!ReadBlock(ix, second, carried, block, retry) ||
-        !Classify(ix, second, key, carried, block, lowEqualInside, place)) {
-      return false;
-    }
+    if (!Classify(bounds, key, carried, lowEqualInside, place)) return false;
     found = place == Place::Inside;
   }
   mid = carried;
   return true;
 }
 
-// Whether the lower bound of block record `blockNo` (held in `block`) is not
-// above the key.
-bool LowNotAbove(const Index& ix, bool second, const std::string& key, int32_t blockNo, const Typ_SearchBlock& block,
-                 bool& result) {
+// Whether the lower bound of block record `blockNo` (0: the blank record) is
+// not above the key.
+bool LowNotAbove(BlockBounds& bounds, const std::string& key, int32_t blockNo, bool& result) {
   int cmp;
-  if (!CompareToBound(ix, second, blockNo, block, false, key, cmp)) return false;
+  if (!bounds.Compare(blockNo, false, key, cmp)) return false;
   result = cmp >= 0;
   return true;
 }
@@ -264,14 +287,12 @@ bool SearchBlockNoWith(const Index& ix, const std::string& key, int32_t& blockPo
     blockPos = 1;
     return true;
   }
+  BlockBounds bounds(ix, second, retry);
   int32_t mid;
   bool found;
-  if (!BlockBinarySearch(ix, key, n, second, false, mid, found, retry)) return false;
-  Typ_SearchBlock block;
+  if (!BlockBinarySearch(bounds, key, n, false, mid, found)) return false;
   Place place;
-  auto placeOf = [&](int32_t b, Place& p) {
-    return ReadBlock(ix, second, b, block, retry) && Classify(ix, second, key, b, block, false, p);
-  };
+  auto placeOf = [&](int32_t b, Place& p) { return Classify(bounds, key, b, false, p); };
   if (found) {
     // Past the blocks that contain the key; when two or more do, between
     // the last two of them.
@@ -334,14 +355,14 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     block.HighKey.Set(key);
     return true;
   }
+  BlockBounds bounds(ix, second, retry);
   int32_t mid;
   bool found;
-  if (!BlockBinarySearch(ix, key, n, second, true, mid, found, retry)) return false;
+  if (!BlockBinarySearch(bounds, key, n, true, mid, found)) return false;
 
-  Typ_SearchBlock at;  // a position past the blocks in use reads as the blank record
-  if (mid <= n && !ReadBlock(ix, second, mid, at, retry)) return false;
+  // A position past the blocks in use reads as the blank record.
   bool lowNotAbove;
-  if (!LowNotAbove(ix, second, key, mid <= n ? mid : 0, at, lowNotAbove)) return false;
+  if (!LowNotAbove(bounds, key, mid <= n ? mid : 0, lowNotAbove)) return false;
 
   int32_t result;
   if (lowNotAbove) {
@@ -351,9 +372,8 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     int32_t k = mid > n ? n + 1 : mid + 1;
     bool reachedLast = true;
     while (k < n) {
-      Typ_SearchBlock next;
       bool nextNotAbove;
-      if (!ReadBlock(ix, second, k, next, retry) || !LowNotAbove(ix, second, key, k, next, nextNotAbove)) return false;
+      if (!LowNotAbove(bounds, key, k, nextNotAbove)) return false;
       if (!nextNotAbove) {
         reachedLast = false;
         break;
@@ -365,17 +385,15 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     // block: left in the block before, it would sort after the last block's
     // first entries whenever that block's upper bound is stale from removals.
     if (reachedLast && k == n && result >= 1) {
-      Typ_SearchBlock last;
       int cmp;
-      if (!ReadBlock(ix, second, n, last, retry) || !CompareToBound(ix, second, n, last, false, key, cmp)) return false;
+      if (!bounds.Compare(n, false, key, cmp)) return false;
       if (cmp > 0) result = n;
     }
   } else {
     result = 1;
     for (int32_t k = mid - 1; k >= 1; --k) {
-      Typ_SearchBlock prev;
       bool prevNotAbove;
-      if (!ReadBlock(ix, second, k, prev, retry) || !LowNotAbove(ix, second, key, k, prev, prevNotAbove)) return false;
+      if (!LowNotAbove(bounds, key, k, prevNotAbove)) return false;
       if (prevNotAbove) {
         result = k;
         break;
@@ -561,17 +579,13 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
       // The record of an entry the move overwrites (or of every entry when
       // none moves) is read first; those of the moved ones afterwards, where
       // the move has put them and brought them into the cache.
-      for (int32_t s = slot + n; s <= last; ++s) {
-        recNos[static_cast<std::size_t>(s - slot)] = table.Int32At(s, recNoOffset);
-      }
+      table.Int32sAt(slot + n, last - slot - n + 1, recNoOffset, recNos.data() + n);
       if (n > 0) {
         Yield();
         table.MoveUp(slot, n);
         Observe({MoveTarget::Table, slot, n, slot + 1, true});
       }
-      for (int32_t s = slot; s < slot + n; ++s) {
-        recNos[static_cast<std::size_t>(s - slot)] = table.Int32At(s + 1, recNoOffset);
-      }
+      table.Int32sAt(slot + 1, n, recNoOffset, recNos.data());
       int32_t records = 0;
       return ReadCounter(ix, records, retry) &&
              AdjustMirror(ix, records, recNos, MirrorRule::Insert, slot, last, retry);

@@ -202,6 +202,14 @@ int32_t IndexFile::Int32At(int32_t recordNo, std::size_t offset) const {
   return value;
 }
 
+void IndexFile::Int32sAt(int32_t first, int32_t count, std::size_t offset, int32_t* out) const {
+  if (entries_ != nullptr && offset == entries_->FieldOffset()) {
+    for (int32_t i = 0; i < count; ++i) out[i] = entries_->Field(first - 1 + i);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = Int32At(first + i, offset);
+}
+
 void IndexFile::MoveUp(int32_t first, int32_t count) {
   if (count <= 0) return;
   written_ = written_ || memory_ != nullptr || entries_ != nullptr;
@@ -382,7 +390,7 @@ bool MemoryBuild::Begin(dataio::Retry& retry) {
     Typ_Kanri header;
     int32_t records = 0;
     const EntryShape shape{kSearchEntrySlotLength, ledger_.recNoOffset, ledger_.fieldsBegin, ledger_.fieldsEnd,
-                           [ix](const char* entry, std::string& key) { ix.KeyInto(entry, key); }};
+                           [ix](const char* entry, std::string& key) { ix.RecentKeyInto(entry, key); }};
     if (!session->table.HoldInMemory(retry, &shape) ||
         !session->mirror.HoldInMemory(retry) ||
         !session->blocks.HoldInMemory(retry) || !ReadHeader(ix, true, header, retry) ||
@@ -425,6 +433,48 @@ void MemoryBuild::End() {
   headersAtBegin_.clear();
 }
 
+namespace {
+
+// The values of records `recNos` inside 1..`limit`, each at `at(r)`,
+// changed by `change`: every new value worked out from the old values before
+// any is written (so that a record named twice is changed once; the loads do
+// not wait on each other, and their misses overlap), then those that changed
+// written. Gives the first and last record inside and the highest changed
+// (0: none).
+template <typename At, typename Change>
+void ChangeValues(const std::vector<int32_t>& recNos, int32_t limit, At at, Change change, int32_t& firstInside,
+                  int32_t& topInside, int32_t& highestChanged) {
+  // One list for every call (the engine runs on one thread).
+  thread_local std::vector<int32_t> lists;
+  lists.resize(2 * recNos.size());
+  int32_t* kept = lists.data();
+  int32_t* changed = kept + recNos.size();
+  int32_t first = INT32_MAX, top = 0, lastChanged = 0;
+  std::size_t n = 0;
+  for (const int32_t r : recNos) {
+    if (r < 1 || r > limit) continue;
+    int32_t v = 0;
+    std::memcpy(&v, at(r), sizeof v);
+    const int32_t value = change(v);
+    kept[n] = r;
+    changed[n] = value;
+    ++n;
+    first = std::min(first, r);
+    top = std::max(top, r);
+    if (value != v) lastChanged = std::max(lastChanged, r);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    int32_t v = 0;
+    std::memcpy(&v, at(kept[i]), sizeof v);
+    if (v != changed[i]) std::memcpy(at(kept[i]), &changed[i], sizeof v);
+  }
+  firstInside = first;
+  topInside = top;
+  highestChanged = lastChanged;
+}
+
+}  // namespace
+
 bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t>& recNos, MirrorRule rule, int32_t p,
                   int32_t last, dataio::Retry& retry) {
   Session* session = Session::For(ix);
@@ -432,52 +482,47 @@ bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t>& recNos
   IndexFile& mirror = session->mirror;
   int32_t present = 0;
   if (!mirror.Records(present, retry)) return false;
-  // Records 1..records inside the file. A record named twice is changed
-  // once: every new value is worked out from the old values before any is
-  // written.
-  recNos.erase(std::remove_if(recNos.begin(), recNos.end(),
-                              [&](int32_t r) { return r < 1 || r > records || r > present; }),
-               recNos.end());
-  auto change = [&](int32_t v) {
-    if (rule == MirrorRule::Remove && v == p) return 0;
-    if (rule == MirrorRule::Remove) return v > p && v <= last ? v - 1 : v;
-    return v >= p && v <= last ? v + 1 : v;
-  };
-  if (recNos.empty()) return true;
+  // Only records 1..records inside the file change.
+  const int32_t limit = std::min(records, present);
+  auto inside = [limit](int32_t r) { return r >= 1 && r <= limit; };
+  if (std::none_of(recNos.begin(), recNos.end(), inside)) return true;
   Yield();
 
-  // The values from the first to the last record named: where they lie
-  // (mapping or memory), else the span in one read and one write.
-  const auto [low, high] = std::minmax_element(recNos.begin(), recNos.end());
-  const int32_t first = *low, top = *high;
-  const uint64_t firstOffset = static_cast<uint64_t>(first - 1) * sizeof(int32_t);
-  const std::size_t spanBytes = static_cast<std::size_t>(top - first + 1) * sizeof(int32_t);
-  char* values = mirror.InPlace() ? mirror.MappedRange(firstOffset, spanBytes, retry) : nullptr;
+  // The values where they lie (mapping or memory), else the span from the
+  // first to the last record named in one read and one write.
+  char* values = mirror.InPlace() ? mirror.MappedRange(0, static_cast<std::size_t>(limit) * sizeof(int32_t), retry)
+                                  : nullptr;
+  int32_t origin = 1;  // the record whose value lies at `values`
   std::vector<int32_t> span;
   if (values == nullptr) {
-    span.resize(static_cast<std::size_t>(top - first + 1));
-    if (!mirror.Read(firstOffset, span.data(), spanBytes, retry)) return false;
+    int32_t low = INT32_MAX, high = 0;
+    for (const int32_t r : recNos) {
+      if (!inside(r)) continue;
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+    span.resize(static_cast<std::size_t>(high - low + 1));
+    if (!mirror.Read(static_cast<uint64_t>(low - 1) * sizeof(int32_t), span.data(), span.size() * sizeof(int32_t),
+                     retry)) {
+      return false;
+    }
     values = reinterpret_cast<char*>(span.data());
+    origin = low;
   }
-  auto at = [&](int32_t r) { return values + static_cast<std::size_t>(r - first) * sizeof(int32_t); };
-  thread_local std::vector<int32_t> changed;
-  changed.resize(recNos.size());
-  // The values lie all over the mirror: each is asked for before any is
-  // needed.
-  for (const int32_t r : recNos) __builtin_prefetch(at(r));
-  int32_t lastChanged = 0;
-  for (std::size_t i = 0; i < recNos.size(); ++i) {
-    int32_t v = 0;
-    std::memcpy(&v, at(recNos[i]), sizeof v);
-    changed[i] = change(v);
-    if (changed[i] != v) lastChanged = std::max(lastChanged, recNos[i]);
+  auto at = [&](int32_t r) { return values + static_cast<std::size_t>(r - origin) * sizeof(int32_t); };
+  int32_t first = 0, top = 0, lastChanged = 0;
+  if (rule == MirrorRule::Remove) {
+    ChangeValues(recNos, limit, at, [p, last](int32_t v) { return v == p ? 0 : v > p && v <= last ? v - 1 : v; },
+                 first, top, lastChanged);
+  } else {
+    ChangeValues(recNos, limit, at, [p, last](int32_t v) { return v >= p && v <= last ? v + 1 : v; }, first, top,
+                 lastChanged);
   }
-  for (std::size_t i = 0; i < recNos.size(); ++i) {
-    int32_t v = 0;
-    std::memcpy(&v, at(recNos[i]), sizeof v);
-    if (v != changed[i]) std::memcpy(at(recNos[i]), &changed[i], sizeof v);
+  if (lastChanged != 0 && !span.empty() &&
+      !mirror.Write(static_cast<uint64_t>(origin - 1) * sizeof(int32_t), span.data(), span.size() * sizeof(int32_t),
+                    retry)) {
+    return false;
   }
-  if (lastChanged != 0 && !span.empty() && !mirror.Write(firstOffset, span.data(), spanBytes, retry)) return false;
   // The walk wrote back whole chunks: zero records up to the end of the
   // furthest changed chunk, the chunk of the highest changed record.
   const int64_t chunkEnd = lastChanged == 0 ? 0 : ChunkEnd(lastChanged, records);

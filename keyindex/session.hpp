@@ -109,6 +109,8 @@ class IndexFile {
   const char* RecordAt(int32_t recordNo) const;
   // The 32-bit field at `offset` of record `recordNo`, after RecordsInPlace.
   int32_t Int32At(int32_t recordNo, std::size_t offset) const;
+  // The same of records first..first + count - 1, into `out`.
+  void Int32sAt(int32_t first, int32_t count, std::size_t offset, int32_t* out) const;
   // Records first..first + count - 1 one record up, over record first +
   // count, after RecordsInPlace said so for first..first + count.
   void MoveUp(int32_t first, int32_t count);

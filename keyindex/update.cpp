@@ -125,7 +125,7 @@ class Inserter {
 
   // Compares the keys of two entries in the index's mode (< 0: a first).
   bool CompareEntries(const RawEntry& a, const RawEntry& b, int& cmp) {
-    return ix_.CompareToEntry(ix_.KeyText(a), b, cmp);
+    return ix_.Compare(ix_.KeyText(a), ix_.KeyText(b), cmp, true);
   }
 
   // Entry e into block b, which has room, at the slot its key asks for.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <mutex>
 
@@ -100,11 +103,6 @@ Utf8Form OneCharacter(std::string_view sjis) {
   return form;
 }
 
-void Append(std::string& out, Utf8Form form) {
-  const char bytes[] = {static_cast<char>(form), static_cast<char>(form >> 8), static_cast<char>(form >> 16)};
-  out.append(bytes, form >> 24);
-}
-
 using ByteTable = std::array<Utf8Form, 256>;
 
 const ByteTable& Singles() {
@@ -123,24 +121,40 @@ const ByteTable& Singles() {
 const ByteTable& Pairs(unsigned char lead) {
   static std::array<std::once_flag, 256> made;
   static std::array<ByteTable, 256> rows;
-  std::call_once(made[lead], [lead] {
-    for (int trail = 0; trail < 256; ++trail) {
-      const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-      rows[lead][static_cast<std::size_t>(trail)] = OneCharacter({pair, 2});
-    }
-  });
+  // Set once a row is made, so that a row in use costs one load, not a
+  // call_once.
+  static std::array<std::atomic<bool>, 256> ready{};
+  if (!ready[lead].load(std::memory_order_acquire)) {
+    std::call_once(made[lead], [lead] {
+      for (int trail = 0; trail < 256; ++trail) {
+        const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+        rows[lead][static_cast<std::size_t>(trail)] = OneCharacter({pair, 2});
+      }
+    });
+    ready[lead].store(true, std::memory_order_release);
+  }
   return rows[lead];
 }
 
 }  // namespace
 
 void ToUtf8Lenient(std::string_view sjis, std::string& out) {
-  out.clear();
   const ByteTable& singles = Singles();
+  // Room for three bytes a byte, the most a character takes: each form is
+  // put down whole and the end moves on by its length (0 for none).
+  out.resize(sjis.size() * 3);
+  char* const begin = out.data();
+  char* to = begin;
+  auto put = [&to](Utf8Form form) {
+    to[0] = static_cast<char>(form);
+    to[1] = static_cast<char>(form >> 8);
+    to[2] = static_cast<char>(form >> 16);
+    to += form >> 24;
+  };
   for (std::size_t i = 0; i < sjis.size();) {
     const auto b = static_cast<unsigned char>(sjis[i]);
     if (!IsLeadByte(b)) {
-      if (singles[b] != 0) Append(out, singles[b]);
+      put(singles[b]);
       ++i;
       continue;
     }
@@ -148,13 +162,14 @@ void ToUtf8Lenient(std::string_view sjis, std::string& out) {
     const auto trail = static_cast<unsigned char>(sjis[i + 1]);
     const Utf8Form form = Pairs(b)[trail];
     if (form != 0) {
-      Append(out, form);
+      put(form);
       i += 2;
     } else {
       // A pair of lead and trail byte without a mapping is one character.
       i += IsTrailByte(trail) ? 2 : 1;
     }
   }
+  out.resize(static_cast<std::size_t>(to - begin));
 }
 
 bool FromUtf8(std::string_view utf8, std::string& out, ConvertError* error) {
@@ -266,6 +281,22 @@ int CompareUtf16From(std::string_view a, std::string_view b, std::size_t from) {
   return 0;
 }
 
+// How many bytes the first n of a and b have in common, eight at a time.
+std::size_t CommonPrefix(std::string_view a, std::string_view b, std::size_t n) {
+  std::size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x = 0, y = 0;
+      std::memcpy(&x, a.data() + k, sizeof x);
+      std::memcpy(&y, b.data() + k, sizeof y);
+      // The lowest differing bit lies in the first differing byte.
+      if (x != y) return k + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (k < n && a[k] == b[k]) ++k;
+  return k;
+}
+
 }  // namespace
 
 // The bytes both texts begin with are the same characters: the comparison
@@ -275,7 +306,7 @@ int CompareUtf16From(std::string_view a, std::string_view b, std::size_t from) {
 // character (after an ASCII byte).
 int CompareUtf16(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  const std::size_t k = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
+  const std::size_t k = CommonPrefix(a, b, n);
   if (k < n) {
     const auto ca = static_cast<unsigned char>(a[k]), cb = static_cast<unsigned char>(b[k]);
     if (ca < 0x80 && cb < 0x80) return ca < cb ? -1 : 1;
