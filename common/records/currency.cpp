@@ -64,6 +64,16 @@ bool ReadsAsNumber(std::string_view text, Currency& out) {
     negative = text[i] == '-';
     ++i;
   }
+  // Up to 14 digits alone (as number keys are): in range whatever they are.
+  if (i < text.size() && text.size() - i <= 14) {
+    uint64_t whole = 0;
+    std::size_t j = i;
+    for (; j < text.size() && IsDigit(text[j]); ++j) whole = whole * 10 + static_cast<unsigned>(text[j] - '0');
+    if (j == text.size()) {
+      out.raw = FromMagnitude(whole * Currency::kScale, negative);
+      return true;
+    }
+  }
   // Integer digits, capped well above the range so that long inputs cannot
   // overflow the accumulator; leading zeros do not count.
   unsigned __int128 whole = 0;
