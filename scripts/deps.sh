@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   poppler-utils xdg-utils libminizip-dev
+  libpoppler-qt6-dev libcups2-dev cups
 )
 
 missing=()

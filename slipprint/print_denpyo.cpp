@@ -235,10 +235,7 @@ bool Fnc_PrintDenpyou(int32_t recordNo) {
   }
 }
 
-bool Fnc_EndPrintJob() {
-  Fnc_DotPrintEndDoc();
-  return true;
-}
+bool Fnc_EndPrintJob() { return Fnc_DotPrintEndDoc(); }
 
 void Fnc_RestorePrinterPaper() {
   try {

@@ -3,15 +3,20 @@
 // layout of its type, end the page or the document, and put the printer's
 // bin and paper back. The slip is always printed from its stored records.
 //
+// A slip is printed once the document that holds it has ended well: with
+// SetDefPerChk set each slip is a document of its own, ended by
+// Fnc_PrintDenpyou; otherwise the slips of a job share one document, ended
+// by Fnc_EndPrintJob. Nothing is marked printed before then.
+//
 // Callers, in this order:
 //   one slip (slip entry): Fnc_LoadPrintSetting(type); Fnc_StartPrintJob(0, ...)
-//     (false: stop); Fnc_PrintDenpyou(recNo), and when true
-//     Fnc_MarkDenpyouPrinted(recNo); Fnc_EndPrintJob; Fnc_RestorePrinterPaper.
+//     (false: stop); Fnc_PrintDenpyou(recNo); Fnc_EndPrintJob, and when both
+//     were true Fnc_MarkDenpyouPrinted(recNo); Fnc_RestorePrinterPaper.
 //   a batch pass of one type: Fnc_LoadPrintSetting(type); Fnc_StartPrintJob
 //     before the first slip (and before every slip when SetDefPerChk is set);
-//     Fnc_PrintDenpyou and Fnc_MarkDenpyouPrinted per slip;
-//     Fnc_RestorePrinterPaper after the pass; Fnc_EndPrintJob after the last
-//     pass when SetDefPerChk is not set.
+//     Fnc_PrintDenpyou per slip; Fnc_EndPrintJob at the end of the pass when
+//     SetDefPerChk is not set; Fnc_MarkDenpyouPrinted for the slips of each
+//     document that ended well; Fnc_RestorePrinterPaper after the pass.
 //   the print check: Fnc_LoadPrintSetting, Fnc_StartPrintJob(-1, ...), the fit
 //     check of the type, Fnc_RestorePrinterPaper.
 #pragma once
@@ -62,7 +67,9 @@ bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& u
 // its document fails.
 bool Fnc_PrintDenpyou(int32_t recordNo);
 
-// Ends the print document; a device failure is not passed on.
+// Ends the print document: false when the document failed (something in it
+// was refused, or its end was), and nothing of it was printed; true when it
+// reached the print system or no document was open.
 bool Fnc_EndPrintJob();
 
 // Puts the printer's default bin and paper back where the settings changed

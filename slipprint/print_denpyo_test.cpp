@@ -225,8 +225,8 @@ TEST_F(PipelineTest, SlipEntryPrintsMarksAndRestores) {
   int16_t failKind = 0;
   ASSERT_TRUE(Fnc_StartPrintJob(0, failKind, ui_));
   ASSERT_TRUE(Fnc_PrintDenpyou(recNo));
+  ASSERT_TRUE(Fnc_EndPrintJob());
   ASSERT_TRUE(Fnc_MarkDenpyouPrinted(recNo));
-  EXPECT_TRUE(Fnc_EndPrintJob());
   Fnc_RestorePrinterPaper();
 
   std::string steps;
@@ -252,7 +252,9 @@ TEST_F(PipelineTest, BatchPassesShareOneDocumentOrMakeOneEach) {
     ASSERT_TRUE(Fnc_LoadPrintSetting(0));
     int16_t failKind = 0;
     for (std::size_t i = 0; i < slips.size(); ++i) {
-      if (i == 0 || perSlip != 0) ASSERT_TRUE(Fnc_StartPrintJob(0, failKind, ui_));
+      if (i == 0 || perSlip != 0) {
+        ASSERT_TRUE(Fnc_StartPrintJob(0, failKind, ui_));
+      }
       ASSERT_TRUE(Fnc_PrintDenpyou(slips[i]));
     }
     Fnc_RestorePrinterPaper();

@@ -98,8 +98,9 @@ class SFrm_Main : public forms::Form {
   // Called at each yield of the run: true when the program is being closed
   // (the run must unwind at once).
   bool ClosingDuringRun() const { return closeDuringRun_; }
-  // The open document of a pass is ended and the program ends.
-  void UnwindForClose(bool documentOpen);
+  // The open document of a pass is ended, its slips (`inDocument`) marked
+  // printed when it ended well, and the program ends.
+  void UnwindForClose(bool documentOpen, const std::vector<int32_t>& inDocument);
 
   const Typ_SearchItem* CurrentItem() const;
 

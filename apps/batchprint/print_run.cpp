@@ -12,11 +12,21 @@
 #include "common/records/kanri2_map.hpp"
 #include "common/search/slip_search.hpp"
 #include "keyindex/slip_marks.hpp"
+#include "platform/printer/printer_device.hpp"
 #include "slipprint/print_denpyo.hpp"
 
 namespace {
 
 const char* const kTypeNames[2] = {"ターンアラウンド1型", "ターンアラウンド2型"};
+const char* const kMsgPrintProblem = "印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。";
+
+// Marks the slips of a document that reached the print system; the count of
+// marks that could not be written grows.
+void MarkPrinted(const std::vector<int32_t>& recNos, int32_t& unmarked) {
+  for (const int32_t recNo : recNos) {
+    if (!Fnc_MarkDenpyouPrinted(recNo)) ++unmarked;
+  }
+}
 
 }  // namespace
 
@@ -43,9 +53,10 @@ void SFrm_Main::Cmd_Print_Click() {
   RunPrint();
 }
 
-void SFrm_Main::UnwindForClose(bool documentOpen) {
-  // What was drawn is sent: its slips are marked printed already.
-  if (documentOpen) Fnc_EndPrintJob();
+void SFrm_Main::UnwindForClose(bool documentOpen, const std::vector<int32_t>& inDocument) {
+  // What was drawn is sent; its slips are printed once it has gone.
+  int32_t unmarked = 0;
+  if (documentOpen && Fnc_EndPrintJob()) MarkPrinted(inDocument, unmarked);
   Fnc_RestorePrinterPaper();
   EndProgram();
 }
@@ -122,11 +133,14 @@ void SFrm_Main::RunSteps() {
       PBar_Print.SetValue(0);
       const bool perSlip = option.SetDefPerChk == 1;
       bool first = true;
+      // Without a document per slip the pass is one document: its slips
+      // are marked once it has ended well.
       bool documentOpen = false;
+      std::vector<int32_t> inDocument;
       for (const int32_t recNo : recNos) {
         Ui().DoEvents();
         if (closeDuringRun_) {
-          UnwindForClose(documentOpen);
+          UnwindForClose(documentOpen, inDocument);
           return;
         }
         if (printAbort_) break;
@@ -135,7 +149,10 @@ void SFrm_Main::RunSteps() {
         if (head.DenpyouFlag[Typ_DHead::DenpyouSyurui] != p) continue;
         if (first || perSlip) {
           int16_t reason = 0;
-          if (!Fnc_StartPrintJob(0, reason, Ui())) {
+          if (!Fnc_StartPrintJob(1, reason, Ui())) {
+            // A printer that refused the set-up prints nothing: the run's
+            // failure (a missing printer has had its own message).
+            if (reason == 2) Ui().MsgBox(kMsgPrintProblem, MsgKind::Critical);
             failed = true;
             break;
           }
@@ -145,15 +162,26 @@ void SFrm_Main::RunSteps() {
         PBar_Print.SetValue(PBar_Print.Value() + 1);
         SBar_Bottom.SetSimpleText("印刷中 - " + typeName + " (" + std::to_string(PBar_Print.Value()) + "/" +
                                   std::to_string(passCount) + ")...");
+        // With a document per slip this ends the slip's document.
         if (!Fnc_PrintDenpyou(recNo)) {
-          Ui().MsgBox("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。",
-                      MsgKind::Critical);
+          Ui().MsgBox(printer::WithFailureText(kMsgPrintProblem), MsgKind::Critical);
           failed = true;
           break;
         }
-        if (!Fnc_MarkDenpyouPrinted(recNo)) ++unmarked;
+        if (perSlip) {
+          MarkPrinted({recNo}, unmarked);
+        } else {
+          inDocument.push_back(recNo);
+        }
       }
-      if (documentOpen) Fnc_EndPrintJob();
+      if (documentOpen) {
+        if (Fnc_EndPrintJob()) {
+          MarkPrinted(inDocument, unmarked);
+        } else if (!failed) {
+          Ui().MsgBox(printer::WithFailureText(kMsgPrintProblem), MsgKind::Critical);
+          failed = true;
+        }
+      }
       Fnc_RestorePrinterPaper();
       if (failed || printAbort_) break;
     }

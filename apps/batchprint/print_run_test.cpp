@@ -236,6 +236,73 @@ TEST_F(DakritRun, ADeviceFailureStopsTheRunWithTheSlipsBeforeItMarked) {
   EXPECT_EQ(f.PBar_Print.Value(), 0);
 }
 
+// A pass that is one document marks its slips once that document has gone
+// to the print system, and not at all when it failed.
+TEST_F(DakritRun, APassMarksItsSlipsOnlyOnceItsDocumentEndedWell) {
+  const std::vector<int32_t> slips = {Slip(3, 0), Slip(4, 0), Slip(5, 1), Slip(6, 1)};
+  SFrm_Main& f = Open();
+  Range("2025/03/01", "2025/03/10");
+  ui.OnDoEvents([&](int n) {
+    // Yield 2 comes after the first type 1 slip: it waits for the pass's end.
+    if (n == 2) {
+      EXPECT_EQ(Marks(slips[0]), "000000");
+    }
+  });
+  ExpectPrompt(2, "SLIP-A", kType1, 1);
+  ExpectPrompt(2, "SLIP-B", kType2, 1, [&] {
+    EXPECT_EQ(Marks(slips[0]), "111111");
+    EXPECT_EQ(Marks(slips[1]), "111111");
+    bench.device.Config().failEnd = true;
+    bench.device.Config().failureText = "PDFファイルを保存できません。\r\n/x/Dakrit.pdf";
+  });
+  ui.ExpectMessage("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。\r\n"
+                   "PDFファイルを保存できません。\r\n/x/Dakrit.pdf",
+                   MsgKind::Critical);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(Marks(slips[2]), "000000");
+  EXPECT_EQ(Marks(slips[3]), "000000");
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{2});
+  EXPECT_FALSE(f.PrintBusy());
+
+  // A text refused in the middle of the first pass: nothing of that pass is
+  // sent or marked, and no further pass is offered.
+  bench.device.Config().failEnd = false;
+  bench.device.Config().failureText.clear();
+  user->Click(f.Opt_NewOrAgain[1]);  // the printed slips: the type 1 ones
+  const int before = ui.DoEventsCount();
+  ui.OnDoEvents([&](int n) {
+    if (n == before + 2) bench.device.Config().failText = true;
+  });
+  ExpectPrompt(2, "SLIP-A", kType1, 1);
+  ui.ExpectMessage("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。",
+                   MsgKind::Critical);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{2}) << "the failed pass sent nothing";
+  EXPECT_FALSE(bench.device.DocumentOpen());
+}
+
+TEST_F(DakritRun, APrinterThatRefusesTheSetUpStopsTheRunWithItsMessage) {
+  const std::vector<int32_t> slips = {Slip(3, 0), Slip(4, 1)};
+  auto settings = fixture::SlipPrinting::Defaults(0);
+  settings.printer = "SLIP-A";
+  settings.paper.RawLong[kPaperSize] = fixture::kSlipPaper;
+  settings.paper.RawLong2[kPaperUseSize] = 1;
+  bench.Store(0, settings);
+  bench.device.Config().refusedSizes = {fixture::kSlipPaper};
+  Open();
+  Range("2025/03/01", "2025/03/10");
+  ExpectPrompt(1, "SLIP-A", kType1, 1);
+  ui.ExpectMessage("印刷時に問題が発生しました。印刷状態を確認してください。\r\n印刷は中断されます。",
+                   MsgKind::Critical);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(Marks(slips[0]), "000000");
+  EXPECT_EQ(Marks(slips[1]), "000000");
+  EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
+}
+
 TEST_F(DakritRun, EachPassEndsItsOwnDocumentBeforeTheNextPrompt) {
   Slip(3, 0);
   Slip(4, 1);

@@ -123,5 +123,9 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 // Creates one folder (the permissions the umask leaves).
 bool CreateFolder(const std::string& path);
+// Creates the folder `path` (absolute) with every missing parent, each new
+// one readable by the user only (mode 0700); true when `path` is then a
+// folder. Otherwise `error` names the part that could not be made and why.
+bool CreatePrivateFolders(const std::string& path, std::string& error);
 
 }  // namespace os

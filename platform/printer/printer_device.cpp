@@ -40,6 +40,12 @@ PrinterDevice& Device() {
   return device != nullptr ? *device : none;
 }
 
+std::string WithFailureText(std::string message) {
+  const std::string& why = Device().FailureText();
+  if (!why.empty()) message += "\r\n" + why;
+  return message;
+}
+
 PrinterDevice* InstallDevice(PrinterDevice* device) {
   PrinterDevice* previous = Installed();
   Installed() = device;
@@ -171,19 +177,23 @@ bool PrinterDevice::Change(const PageSetup& setup, std::string_view change) {
   if (!EnsureSelected()) return false;
   try {
     PageGeometry geometry;
-    if (!ApplySetup(printer_, setup, change, geometry)) return false;
-    setup_ = setup;
-    geometry_ = geometry;
-    return true;
+    if (ApplySetup(printer_, setup, change, geometry)) {
+      setup_ = setup;
+      geometry_ = geometry;
+      return true;
+    }
   } catch (const std::exception&) {
-    return false;
   }
+  // The sheets still to come would not be on the paper asked for.
+  Refused();
+  return false;
 }
 
 bool PrinterDevice::SetWidth(int32_t twips) {
   if (twips <= 0 || !EnsureSelected()) return false;
   PageSetup setup = setup_;
   setup.paperSize = kPaperUser;
+  setup.extent = true;
   setup.width = twips;
   setup.height = geometry_.height;
   return Change(setup, "extent");
@@ -193,6 +203,7 @@ bool PrinterDevice::SetHeight(int32_t twips) {
   if (twips <= 0 || !EnsureSelected()) return false;
   PageSetup setup = setup_;
   setup.paperSize = kPaperUser;
+  setup.extent = true;
   setup.width = geometry_.width;
   setup.height = twips;
   return Change(setup, "extent");
@@ -202,6 +213,7 @@ bool PrinterDevice::SetPaperSize(int16_t number) {
   if (number <= 0 || !EnsureSelected()) return false;
   PageSetup setup = setup_;
   setup.paperSize = number;
+  setup.extent = false;
   setup.width = 0;
   setup.height = 0;
   return Change(setup, "size");
@@ -227,14 +239,29 @@ bool PrinterDevice::SetDrawWidth(int16_t pixels) {
 }
 
 bool PrinterDevice::EnsureSheet() {
-  if (!EnsureSelected()) return false;
   if (!document_open_) {
-    if (!BeginDocument(printer_, setup_, geometry_)) return false;
+    // The document is open from this output on, begun or failed: its end
+    // reports what became of it.
+    const bool selected = EnsureSelected();
     document_open_ = true;
+    document_failed_ = false;
+    backend_open_ = false;
+    failure_text_.clear();
     sheet_pending_ = false;
+    sheet_has_output_ = false;
+    if (!selected || !BeginDocument(printer_, setup_, geometry_)) {
+      document_failed_ = true;
+      return false;
+    }
+    backend_open_ = true;
     ++sheet_;
+  } else if (!backend_open_) {
+    return false;
   } else if (sheet_pending_) {
-    if (!BeginSheet(setup_, geometry_)) return false;
+    if (!BeginSheet(setup_, geometry_)) {
+      document_failed_ = true;
+      return false;
+    }
     sheet_pending_ = false;
     ++sheet_;
   }
@@ -262,10 +289,11 @@ bool PrinterDevice::Print(std::string_view text) {
     item.strikethru = strikethru_;
     item.colour = fore_colour_;
     item.transparent = transparent_;
-    return DrawText(item);
+    if (DrawText(item)) return true;
   } catch (const std::exception&) {
-    return false;
   }
+  Refused();
+  return false;
 }
 
 bool PrinterDevice::Line(float x1, float y1, float x2, float y2, Colour colour) {
@@ -296,10 +324,11 @@ bool PrinterDevice::Draw(float x1, float y1, float x2, float y2, Colour colour, 
     item.drawWidth = draw_width_;
     item.shape = shape;
     item.colour = colour;
-    return DrawLine(item);
+    if (DrawLine(item)) return true;
   } catch (const std::exception&) {
-    return false;
   }
+  Refused();
+  return false;
 }
 
 float PrinterDevice::TextWidth(std::string_view text) {
@@ -330,25 +359,45 @@ bool PrinterDevice::NewPage() {
   return true;
 }
 
-bool PrinterDevice::EndDoc() {
-  if (!document_open_) return true;
+void PrinterDevice::CloseDocument() {
   document_open_ = false;
+  document_failed_ = false;
+  backend_open_ = false;
   sheet_has_output_ = false;
   sheet_pending_ = false;
-  try {
-    return EndDocument();
-  } catch (const std::exception&) {
-    return false;
+}
+
+bool PrinterDevice::EndDoc() {
+  if (!document_open_) {
+    failure_text_.clear();
+    return true;
   }
+  const bool failed = document_failed_;
+  const bool begun = backend_open_;
+  CloseDocument();
+  try {
+    if (!begun) return false;
+    if (failed) {
+      // Part of it was refused: none of it is sent.
+      AbortDocument();
+      return false;
+    }
+    if (EndDocument()) {
+      failure_text_.clear();
+      return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
 }
 
 bool PrinterDevice::KillDoc() {
+  failure_text_.clear();
   if (!document_open_) return true;
-  document_open_ = false;
-  sheet_has_output_ = false;
-  sheet_pending_ = false;
+  const bool begun = backend_open_;
+  CloseDocument();
   try {
-    AbortDocument();
+    if (begun) AbortDocument();
   } catch (const std::exception&) {
   }
   return true;

@@ -21,6 +21,15 @@
 // take, a device error while printing); a refused setting leaves the previous
 // one in place. Nothing throws across this interface.
 //
+// A document that did not reach the print system whole is a failed document:
+// once the document is open (an output that cannot open its document opens a
+// failed one), any refusal of a page set-up, a text, a line, a further sheet
+// or of the document's own start is remembered, and EndDoc then drops the
+// document and returns false, as it does when the end itself fails. So a
+// caller that sees EndDoc succeed knows that every output since the
+// document opened was handed on. FailureText tells the user why, where the
+// backend knows (a PDF folder that cannot be created, say).
+//
 // Backends implement the protected hooks: RecordingPrinter (recording_device.hpp)
 // for tests, QtPrinterDevice (qt_device.hpp) for the print system and PDF files.
 // The process-wide device is Device(); a program installs its backend at start.
@@ -30,6 +39,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace printer {
@@ -41,7 +51,10 @@ inline constexpr int16_t kScaleTwips = 1;
 inline constexpr int16_t kScaleInches = 5;
 
 // The paper number the device reports once an extent was set by Width or
-// Height (the platform's user-defined paper).
+// Height (the platform's user-defined paper). Only a report: the device
+// tells an extent from a paper by PageSetup::extent, so a printer may also
+// offer a paper of this number (paper forms numbered so by earlier versions
+// of the spooler) and SetPaperSize(kPaperUser) chooses that paper.
 inline constexpr int16_t kPaperUser = 256;
 
 // Draw styles of lines: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot,
@@ -57,6 +70,7 @@ using Colour = uint32_t;
 struct PageSetup {
   int16_t paperSize = 0;  // the printer's paper number, kPaperUser for an extent
   int16_t paperBin = 0;   // 0 = the printer's own choice
+  bool extent = false;    // the paper is width x height, set by Width or Height
   int32_t width = 0;      // paper extent
   int32_t height = 0;
 };
@@ -191,10 +205,20 @@ class PrinterDevice {
   float TextHeight(std::string_view text);
 
   bool NewPage();
+  // Hands the document to the print system; false when it failed (see
+  // Failures above): nothing of it is then printed. True when no document
+  // is open.
   bool EndDoc();
   bool KillDoc();
-  // Whether a document is open (something was drawn since the last end).
+  // Whether a document is open (something was drawn, or an output tried to
+  // open one, since the last end).
   bool DocumentOpen() const { return document_open_; }
+  // Whether the open document has failed already.
+  bool DocumentFailed() const { return document_open_ && document_failed_; }
+  // Why the document just ended by EndDoc failed, in words for the user
+  // (the backend's own; empty when it tells nothing). Cleared by the next
+  // EndDoc or KillDoc, and when the next document opens.
+  const std::string& FailureText() const { return failure_text_; }
 
  protected:
   // The installed printers and the default one (empty when there is none).
@@ -220,11 +244,16 @@ class PrinterDevice {
   // Text extent in twips in the given font.
   virtual bool MeasureText(const std::string& fontName, float fontSize, std::string_view text,
                            double& width, double& height) = 0;
+  // What a backend tells of a failure of the document, for FailureText.
+  void SetFailureText(std::string text) { failure_text_ = std::move(text); }
 
  private:
   bool EnsureSelected();
   bool Change(const PageSetup& setup, std::string_view change);
   bool EnsureSheet();
+  // A refusal: the open document fails.
+  void Refused() { if (document_open_) document_failed_ = true; }
+  void CloseDocument();
   double Unit() const;  // twips per scale unit
   bool Draw(float x1, float y1, float x2, float y2, Colour colour, LineItem::Shape shape);
 
@@ -248,6 +277,9 @@ class PrinterDevice {
   bool track_default_ = true;
   bool chosen_ = false;  // SelectPrinter chose the printer
   bool document_open_ = false;
+  bool document_failed_ = false;  // something inside the open document was refused
+  bool backend_open_ = false;     // the backend began the open document
+  std::string failure_text_;
   bool sheet_has_output_ = false;
   bool sheet_pending_ = false;  // a NewPage came after output: the next output starts a sheet
   int sheet_ = 0;
@@ -256,6 +288,9 @@ class PrinterDevice {
 // The process-wide device. A device that has no printer stands in until a
 // program installs one.
 PrinterDevice& Device();
+// `message`, followed on a line of its own by what the process-wide device
+// told of its last failed document, when it told anything.
+std::string WithFailureText(std::string message);
 // Installs `device` (not owned; nullptr puts the empty device back) and
 // returns the one installed before.
 PrinterDevice* InstallDevice(PrinterDevice* device);

@@ -39,8 +39,93 @@ TEST(PrinterDevice, WithoutPrintersEveryOutputFails) {
   EXPECT_FALSE(device.Line(0, 0, 1, 1));
   EXPECT_FALSE(device.SetPaperSize(9));
   EXPECT_EQ(device.ScaleWidth(), 0.0f);
+  // The output tried to open a document that never began: its end fails.
+  EXPECT_FALSE(device.EndDoc());
   EXPECT_TRUE(device.EndDoc());
   EXPECT_TRUE(device.Events().empty());
+}
+
+// Whatever the printer refuses inside an open document makes the document
+// fail: its end drops it and says so, and the next document starts afresh.
+TEST(PrinterDevice, ARefusalInsideADocumentFailsItsEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingPrinter&)> run;  // the document, up to its end
+    const char* log;
+  };
+  const auto refuse = [](bool RecordingConfig::*what) {
+    return [what](RecordingPrinter& d) { d.Config().*what = true; };
+  };
+  const Case cases[] = {
+      {"a text",
+       [&](RecordingPrinter& d) { d.Print("A"); refuse(&RecordingConfig::failText)(d); d.Print("B"); },
+       "begin\ntext S1 0 0 'A'\nabort\n"},
+      {"a line",
+       [&](RecordingPrinter& d) { d.Print("A"); refuse(&RecordingConfig::failLine)(d); d.Line(0, 0, 9, 0); },
+       "begin\ntext S1 0 0 'A'\nabort\n"},
+      {"the document's start",
+       [&](RecordingPrinter& d) { refuse(&RecordingConfig::failBegin)(d); d.Print("A"); d.Print("B"); }, ""},
+      {"a further sheet",
+       [&](RecordingPrinter& d) { d.Print("A"); refuse(&RecordingConfig::failSheet)(d); d.NewPage(); d.Print("B"); },
+       "begin\ntext S1 0 0 'A'\nabort\n"},
+      {"the paper of the sheets to come",
+       [](RecordingPrinter& d) { d.Print("A"); d.SetPaperSize(70); d.Print("B"); },
+       "begin\ntext S1 0 0 'A'\ntext S1 0 0 'B'\nabort\n"},
+      {"the end",
+       [&](RecordingPrinter& d) { d.Print("A"); refuse(&RecordingConfig::failEnd)(d); },
+       "begin\ntext S1 0 0 'A'\nabort\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingPrinter device(TwoPrinters());
+    device.Config().failureText = "why";
+    c.run(device);
+    EXPECT_TRUE(device.DocumentFailed() || device.Config().failEnd);
+    EXPECT_FALSE(device.EndDoc());
+    EXPECT_EQ(device.Log(), c.log);
+    EXPECT_TRUE(device.Documents().empty());
+    EXPECT_FALSE(device.DocumentOpen());
+    // The next document, refused nothing, goes.
+    device.Config() = TwoPrinters();
+    device.ClearEvents();
+    ASSERT_TRUE(device.Print("C"));
+    EXPECT_FALSE(device.DocumentFailed());
+    EXPECT_TRUE(device.EndDoc());
+    EXPECT_EQ(device.Documents(), std::vector<int>{1});
+    EXPECT_EQ(device.FailureText(), "");
+  }
+}
+
+TEST(PrinterDevice, RefusalsOutsideADocumentAndAKilledFailureLeaveTheNextDocumentWhole) {
+  RecordingPrinter device(TwoPrinters());
+  EXPECT_FALSE(device.SetPaperSize(70));
+  ASSERT_TRUE(device.Print("A"));
+  EXPECT_TRUE(device.EndDoc());
+  device.Config().failText = true;
+  EXPECT_FALSE(device.Print("B"));
+  EXPECT_TRUE(device.KillDoc());
+  device.Config().failText = false;
+  ASSERT_TRUE(device.Print("C"));
+  EXPECT_TRUE(device.EndDoc());
+  EXPECT_EQ(device.Documents(), (std::vector<int>{1, 1}));
+}
+
+TEST(PrinterDevice, TheFailureTextNamesWhatTheBackendToldUntilTheNextEnd) {
+  RecordingPrinter device(TwoPrinters());
+  device.Config().failBegin = true;
+  device.Config().failureText = "PDFの保存先フォルダを作成できません。\r\n/x";
+  EXPECT_FALSE(device.Print("A"));
+  EXPECT_TRUE(device.DocumentOpen());
+  EXPECT_FALSE(device.SelectPrinter("PRN-A")) << "a failed document is still open until its end";
+  EXPECT_FALSE(device.EndDoc());
+  EXPECT_EQ(device.FailureText(), "PDFの保存先フォルダを作成できません。\r\n/x");
+  {
+    ScopedDevice scope(device);
+    EXPECT_EQ(WithFailureText("伝票を印刷できませんでした。"),
+              "伝票を印刷できませんでした。\r\nPDFの保存先フォルダを作成できません。\r\n/x");
+    EXPECT_TRUE(device.EndDoc());
+    EXPECT_EQ(WithFailureText("伝票を印刷できませんでした。"), "伝票を印刷できませんでした。");
+  }
 }
 
 // Documents open with the first output; a sheet exists once something is
@@ -129,6 +214,22 @@ TEST(PrinterDevice, ExtentAndPrintableArea) {
   ASSERT_TRUE(device.SetPaperSize(8));
   EXPECT_EQ(device.Width(), 16838);
   EXPECT_EQ(device.Log(), "extent 11906 7200\nextent 15840 7200\nsize 8\n");
+}
+
+// The number an extent reports is only a report: a printer's paper of that
+// number is a paper like any other.
+TEST(PrinterDevice, APaperNumberedAsTheExtentCodeIsAPaper) {
+  RecordingConfig config = TwoPrinters();
+  config.printers[0].papers.push_back(RecordedPaper{kPaperUser, 15840, 7200, 0, 0, 15840, 7200});
+  RecordingPrinter device(config);
+  ASSERT_TRUE(device.SelectPrinter("PRN-A"));
+  ASSERT_TRUE(device.SetHeight(5000));
+  EXPECT_EQ(device.PaperSize(), kPaperUser);
+  EXPECT_EQ(device.Height(), 5000);
+  ASSERT_TRUE(device.SetPaperSize(kPaperUser));
+  EXPECT_EQ(device.Width(), 15840);
+  EXPECT_EQ(device.Height(), 7200);
+  EXPECT_FLOAT_EQ(device.ScaleHeight(), 7200);
 }
 
 TEST(PrinterDevice, PositionsReadBackAsWrittenAndFollowTheScale) {

@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 
 #include "platform/fonts/font_substitutions.hpp"
+#include "platform/os/file_services.hpp"
 
 namespace printer {
 
@@ -101,7 +102,7 @@ bool QtPrinterDevice::DefaultSetup(const std::string& printer, PageSetup& setup)
 
 bool QtPrinterDevice::PageSizeOf(const std::string& printer, const PageSetup& setup,
                                  std::unique_ptr<QPageSize>& size) {
-  if (setup.paperSize == kPaperUser) {
+  if (setup.extent) {
     if (setup.width <= 0 || setup.height <= 0) return false;
     size = std::make_unique<QPageSize>(QSizeF(setup.width / kTwipsPerInch, setup.height / kTwipsPerInch),
                                        QPageSize::Inch, QString(), QPageSize::ExactMatch);
@@ -122,14 +123,14 @@ bool QtPrinterDevice::PageSizeOf(const std::string& printer, const PageSetup& se
   return size->isValid();
 }
 
-bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, std::string& slot) {
-  slot.clear();
+bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, BinEntry& slot) {
+  slot = BinEntry{};
   if (bin == 0) return true;
   std::vector<BinEntry> bins;
   if (!spooler_.Bins(printer, bins)) return false;
   for (const BinEntry& b : bins) {
     if (b.number == bin) {
-      slot = b.slot;
+      slot = b;
       return true;
     }
   }
@@ -139,9 +140,9 @@ bool QtPrinterDevice::BinSlot(const std::string& printer, int16_t bin, std::stri
 bool QtPrinterDevice::ApplySetup(const std::string& printer, const PageSetup& setup, std::string_view,
                                  PageGeometry& geometry) {
   std::unique_ptr<QPageSize> size;
-  std::string slot;
+  BinEntry slot;
   if (!PageSizeOf(printer, setup, size) || !BinSlot(printer, setup.paperBin, slot)) return false;
-  if (setup.paperSize == kPaperUser) {
+  if (setup.extent) {
     geometry.width = setup.width;
     geometry.height = setup.height;
   } else {
@@ -177,13 +178,20 @@ void QtPrinterDevice::ScalePainter() {
 
 bool QtPrinterDevice::BeginDocument(const std::string& printer, const PageSetup& setup, const PageGeometry&) {
   std::unique_ptr<QPageSize> size;
-  std::string slot;
+  BinEntry slot;
   if (!PageSizeOf(printer, setup, size) || !BinSlot(printer, setup.paperBin, slot)) return false;
   QString title = QCoreApplication::applicationName();
   if (title.isEmpty()) title = QStringLiteral("印刷");
   if (printer == kPdfPrinterName) {
-    const QString folder = Q(spooler_.PdfFolder());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    // The folder is made when missing, for the user alone.
+    const std::string pdfFolder = spooler_.PdfFolder();
+    std::string error;
+    if (!os::CreatePrivateFolders(pdfFolder, error)) {
+      SetFailureText("PDFの保存先フォルダを作成できません。\r\n" + pdfFolder);
+      return false;
+    }
+    const QString folder = Q(pdfFolder);
+    pdf_folder_ = pdfFolder;
     const QString name = FreePdfName(folder, title);
     pdf_part_ = (name + QStringLiteral(".part")).toStdString();
     pdf_final_ = name.toStdString();
@@ -206,15 +214,22 @@ bool QtPrinterDevice::BeginDocument(const std::string& printer, const PageSetup&
     qprinter_->setPageSize(*size);
     QPageLayout layout = qprinter_->pageLayout();
     qprinter_->setPageMargins(layout.minimumMargins(), layout.units());
-    if (!slot.empty()) {
-      qprinter_->printEngine()->setProperty(kCupsOptions, QStringList{QStringLiteral("InputSlot"), Q(slot)});
+    if (slot.option == kOptionMediaSource && !slot.slot.empty()) {
+      // CUPS takes a media-source keyword inside the media collection.
+      qprinter_->printEngine()->setProperty(
+          kCupsOptions, QStringList{QStringLiteral("media-col"), "{media-source=" + Q(slot.slot) + "}"});
+    } else if (!slot.slot.empty()) {
+      qprinter_->printEngine()->setProperty(kCupsOptions, QStringList{Q(slot.option), Q(slot.slot)});
     }
     device_ = qprinter_.get();
   }
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(device_)) {
     Close();
-    if (!pdf_part_.empty()) QFile::remove(Q(pdf_part_));
+    if (!pdf_part_.empty()) {
+      QFile::remove(Q(pdf_part_));
+      SetFailureText("PDFの保存先フォルダに書き込めません。\r\n" + pdf_folder_);
+    }
     pdf_part_.clear();
     return false;
   }
@@ -297,10 +312,13 @@ bool QtPrinterDevice::EndDocument() {
   const bool pdf = pdf_ != nullptr;
   Close();
   if (pdf) {
-    const QString part = Q(pdf_part_), final = Q(pdf_final_);
+    // The file takes its final name only once it is whole, and never in
+    // place of another file.
+    const std::string part = pdf_part_;
     pdf_part_.clear();
-    if (!ok || !QFile::rename(part, final)) {
-      QFile::remove(part);
+    if (!ok || !os::RenameFile(part, pdf_final_)) {
+      QFile::remove(Q(part));
+      SetFailureText("PDFファイルを保存先フォルダに保存できません。\r\n" + pdf_folder_);
       return false;
     }
     written_.push_back(pdf_final_);

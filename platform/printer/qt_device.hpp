@@ -5,7 +5,8 @@
 // corner; fonts are set by pixel size (points x 20) through the shared font
 // substitutions, and a text's cell top lies at the position given (the
 // font's ascent is added to reach the baseline). A custom paper is an exact
-// page size; a bin is the job's CUPS InputSlot option. A job on a print
+// page size; a bin is the job's CUPS option that names its tray (its
+// media-source keyword, or the driver's InputSlot choice). A job on a print
 // system printer that Qt would send elsewhere (to a PDF file, or to another
 // printer) fails instead.
 //
@@ -56,7 +57,8 @@ class QtPrinterDevice : public PrinterDevice {
 
  private:
   bool PageSizeOf(const std::string& printer, const PageSetup& setup, std::unique_ptr<QPageSize>& size);
-  bool BinSlot(const std::string& printer, int16_t bin, std::string& slot);
+  // The bin of that number (a blank one for 0); false when the printer has none.
+  bool BinSlot(const std::string& printer, int16_t bin, BinEntry& slot);
   void ScalePainter();
   void Close();
 
@@ -66,8 +68,9 @@ class QtPrinterDevice : public PrinterDevice {
   std::unique_ptr<QPdfWriter> pdf_;
   std::unique_ptr<QPainter> painter_;
   QPagedPaintDevice* device_ = nullptr;
-  std::string pdf_part_;   // the file being written
-  std::string pdf_final_;  // its name once the document ends
+  std::string pdf_folder_;  // the folder of the file being written
+  std::string pdf_part_;    // the file being written
+  std::string pdf_final_;   // its name once the document ends
   std::vector<std::string> written_;
 };
 

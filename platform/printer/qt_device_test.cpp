@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,8 @@
 #include "platform/printer/recording_device.hpp"
 #include "platform/printer/system_spooler.hpp"
 #include "platform/profile/profile.hpp"
+#include "testing/faults/fault_copy.hpp"
+#include "testing/pdf/pdf_reader.hpp"
 
 namespace printer {
 namespace {
@@ -167,13 +175,117 @@ TEST_F(QtDeviceTest, EachDocumentIsAFileAndAnAbortedOneLeavesNone) {
   }
 }
 
-TEST_F(QtDeviceTest, APdfFolderThatIsMissingFailsTheOutput) {
-  ASSERT_TRUE(profile::WriteString(ini_, "Spooler", "PdfFolder", (folder_ / "missing").string()));
+TEST_F(QtDeviceTest, AMissingPdfFolderIsMadeWithItsParentsForTheUserAlone) {
+  struct Case {
+    const char* name;
+    std::string setting;  // the key's value
+    fs::path made;        // the folder that must be made, and its first new parent
+    fs::path parent;
+  };
+  const Case cases[] = {
+      {"absolute", (folder_ / "new" / "pdf").string(), folder_ / "new" / "pdf", folder_ / "new"},
+      {"beside the profile", "rel/pdf", folder_ / "rel" / "pdf", folder_ / "rel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(profile::WriteString(ini_, "Spooler", "PdfFolder", c.setting));
+    SystemSpooler spooler(ini_);
+    QtPrinterDevice device(spooler);
+    ASSERT_TRUE(device.SelectPrinter("PDF出力"));
+    ASSERT_TRUE(device.Print("A"));
+    ASSERT_TRUE(device.EndDoc());
+    ASSERT_EQ(device.WrittenFiles().size(), 1u);
+    EXPECT_EQ(fs::path(device.WrittenFiles()[0]).parent_path(), c.made);
+    for (const fs::path& folder : {c.made, c.parent}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+  }
+}
+
+// A folder that cannot be made or written fails the document, which names
+// the folder; nothing is left behind.
+TEST_F(QtDeviceTest, APdfFolderThatCannotBeMadeOrWrittenFailsTheDocumentNamingIt) {
+  std::ofstream(folder_ / "plain") << "x";
+  fs::create_directories(folder_ / "readonly");
+  fs::permissions(folder_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* what;
+  };
+  std::vector<Case> cases = {
+      {"under a plain file", folder_ / "plain" / "pdf", "PDFの保存先フォルダを作成できません。"},
+  };
+  if (::geteuid() != 0) {  // the superuser writes into any folder
+    cases.push_back({"read-only", folder_ / "readonly", "PDFの保存先フォルダに書き込めません。"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(profile::WriteString(ini_, "Spooler", "PdfFolder", c.folder.string()));
+    SystemSpooler spooler(ini_);
+    QtPrinterDevice device(spooler);
+    ASSERT_TRUE(device.SelectPrinter("PDF出力"));
+    EXPECT_FALSE(device.Print("A"));
+    EXPECT_FALSE(device.Line(0, 0, 1440, 0));
+    EXPECT_TRUE(device.DocumentOpen());
+    EXPECT_FALSE(device.EndDoc());
+    EXPECT_EQ(device.FailureText(), std::string(c.what) + "\r\n" + c.folder.string());
+    EXPECT_TRUE(device.WrittenFiles().empty());
+  }
+  fs::permissions(folder_ / "readonly", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(folder_ / "readonly"));
+}
+
+TEST_F(QtDeviceTest, AFileThatCannotTakeItsNameIsNotWrittenAndTheEndFails) {
   SystemSpooler spooler(ini_);
   QtPrinterDevice device(spooler);
   ASSERT_TRUE(device.SelectPrinter("PDF出力"));
-  EXPECT_FALSE(device.Print("A"));
-  EXPECT_FALSE(device.DocumentOpen());
+  ASSERT_TRUE(device.Print("A"));
+  fixture::FaultyCopies faults;
+  faults.FailRename(1);
+  EXPECT_FALSE(device.EndDoc());
+  EXPECT_TRUE(faults.Fired());
+  EXPECT_TRUE(Files().empty()) << "neither the file nor its part is left";
+  EXPECT_EQ(device.FailureText(), "PDFファイルを保存先フォルダに保存できません。\r\n" + (folder_ / "pdf").string());
+  faults.Disarm();
+  ASSERT_TRUE(device.Print("B"));
+  EXPECT_TRUE(device.EndDoc());
+  EXPECT_EQ(Files().size(), 1u);
+}
+
+// Forms are numbered from 257 on; a form an earlier version stored under
+// 256 keeps its number and prints on its own paper, and an extent set by
+// width and height is still an extent.
+TEST_F(QtDeviceTest, FormsOldAndNewPrintOnTheirOwnPaper) {
+  ASSERT_TRUE(profile::WriteString(ini_, "Forms", "ターンアラウンド1-2型", "256,279400,127000,0,0,279400,127000"));
+  SystemSpooler spooler(ini_);
+  ASSERT_TRUE(spooler.AddForm("PDF出力", PaperForm{kFormUser, "Wide", 355600, 127000, 0, 0, 355600, 127000}));
+  QtPrinterDevice device(spooler);
+  ASSERT_TRUE(device.SelectPrinter("PDF出力"));
+  std::vector<PaperEntry> papers;
+  ASSERT_TRUE(spooler.Papers("PDF出力", papers));
+  ASSERT_GE(papers.size(), 2u);
+  EXPECT_EQ(papers[papers.size() - 2].number, 256);
+  EXPECT_EQ(papers.back().name, "Wide");
+  EXPECT_EQ(papers.back().number, 257);
+
+  const auto printOn = [&](const std::function<bool()>& paper) {
+    EXPECT_TRUE(paper());
+    EXPECT_TRUE(device.Print("A"));
+    EXPECT_TRUE(device.EndDoc());
+    const testpdf::Document pdf = testpdf::Read(device.WrittenFiles().back());
+    EXPECT_TRUE(pdf.read);
+    return pdf.pages.empty() ? std::pair<double, double>{} : std::pair{pdf.pages[0].width, pdf.pages[0].height};
+  };
+  EXPECT_EQ(printOn([&] { return device.SetPaperSize(256); }), (std::pair<double, double>{792, 360}));
+  EXPECT_EQ(device.PaperSize(), 256);
+  EXPECT_EQ(printOn([&] { return device.SetPaperSize(257); }), (std::pair<double, double>{1008, 360}));
+  EXPECT_EQ(printOn([&] { return device.SetHeight(2880) && device.SetWidth(4320); }),
+            (std::pair<double, double>{216, 144}));
+  EXPECT_EQ(device.PaperSize(), kPaperUser);
+  EXPECT_EQ(device.WrittenFiles().size(), 3u);
 }
 
 TEST_F(QtDeviceTest, PrinterListAndFonts) {

@@ -103,7 +103,7 @@ bool RecordingPrinter::ApplySetup(const std::string& printer, const PageSetup& s
                               std::find(p->bins.begin(), p->bins.end(), setup.paperBin) == p->bins.end())) {
     return false;
   }
-  if (setup.paperSize == kPaperUser) {
+  if (setup.extent) {
     if (setup.width <= 0 || setup.height <= 0) return false;
     if (change == "extent" &&
         (config_.refusedExtents.count(setup.width) != 0 || config_.refusedExtents.count(setup.height) != 0)) {
@@ -160,6 +160,10 @@ bool RecordingPrinter::ApplyFont(const std::string& name, float size) {
 }
 
 bool RecordingPrinter::BeginDocument(const std::string&, const PageSetup&, const PageGeometry&) {
+  if (config_.failBegin) {
+    SetFailureText(config_.failureText);
+    return false;
+  }
   events_.push_back(Event(PrintEvent::Begin));
   sheets_in_document_ = 1;
   ++sheets_started_;
@@ -167,6 +171,7 @@ bool RecordingPrinter::BeginDocument(const std::string&, const PageSetup&, const
 }
 
 bool RecordingPrinter::BeginSheet(const PageSetup&, const PageGeometry&) {
+  if (config_.failSheet) return false;
   events_.push_back(Event(PrintEvent::NewPage));
   ++sheets_in_document_;
   ++sheets_started_;
@@ -223,7 +228,12 @@ bool RecordingPrinter::DrawLine(const LineItem& item) {
 }
 
 bool RecordingPrinter::EndDocument() {
-  if (config_.failEnd) return false;
+  if (config_.failEnd) {
+    SetFailureText(config_.failureText);
+    events_.push_back(Event(PrintEvent::Abort));
+    sheets_in_document_ = 0;
+    return false;
+  }
   events_.push_back(Event(PrintEvent::End));
   documents_.push_back(sheets_in_document_);
   sheets_in_document_ = 0;

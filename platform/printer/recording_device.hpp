@@ -49,9 +49,12 @@ struct RecordingConfig {
   std::set<int16_t> refusedBins;
   std::set<int16_t> refusedSizes;
   std::set<int32_t> refusedExtents;  // a width or height in twips
-  bool failText = false;  // every text output fails
+  bool failText = false;   // every text output fails
   bool failLine = false;
-  bool failEnd = false;   // the end of a document fails
+  bool failBegin = false;  // no document can be started
+  bool failSheet = false;  // no further sheet can be started
+  bool failEnd = false;    // the end of a document fails: it is dropped (logged as "abort")
+  std::string failureText;  // what the device tells of a failed start or end
 };
 
 // A printer with A4 (number 9, 11906 x 16838 twips, printable area 1/6 inch

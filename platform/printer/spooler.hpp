@@ -6,7 +6,8 @@
 // Sizes of papers and forms are in thousandths of a millimetre (25400 per
 // inch); the largest paper in tenths of a millimetre. Paper and bin numbers
 // are the platform's 16-bit numbers: standard papers keep their Windows
-// numbers (A4 = 9), other papers and user forms have numbers from 256 up.
+// numbers (A4 = 9), other papers and user forms have numbers from 256 up
+// (the system spooler gives new ones from 257).
 //
 // The real spooler is SystemSpooler (system_spooler.hpp); tests use
 // testing/printer's FakeSpooler. The process-wide one is CurrentSpooler().
@@ -54,12 +55,16 @@ struct PaperEntry {
   int32_t height = 0;
 };
 
-// A paper bin. `slot` is the print system's name of the tray (a CUPS
-// InputSlot choice); the name shown may be empty.
+// A paper bin. `slot` is the print system's name of the tray: a choice of
+// the job option `option`, the driver's InputSlot or the IPP media-source
+// keyword. The name shown may be empty.
+inline constexpr const char* kOptionInputSlot = "InputSlot";
+inline constexpr const char* kOptionMediaSource = "media-source";
 struct BinEntry {
   int16_t number = 0;
   std::string name;
   std::string slot;
+  std::string option = kOptionInputSlot;
 };
 
 class Spooler {

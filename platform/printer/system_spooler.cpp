@@ -6,18 +6,26 @@
 #include <limits>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QUrl>
 
 #include "platform/forms/services.hpp"
+#include "platform/printer/cups_bins.hpp"
+#include "platform/printer/printer_device.hpp"
 #include "platform/profile/profile.hpp"
 
 namespace printer {
 
 namespace {
 
-constexpr int16_t kFirstOwnNumber = 256;
+// Numbers this spooler gives to forms and papers: from 257, past every
+// standard paper and past the device's code of a paper set by extent (256).
+// Numbers from 256 read from the file are taken as they are: earlier
+// versions numbered from 256, and the print settings keep those numbers.
+constexpr int16_t kFirstOwnNumber = kPaperUser + 1;
+constexpr int16_t kLowestStoredNumber = kPaperUser;
 
 // The papers PDF出力 offers, by Windows number: Letter, Tabloid, Legal, A3,
 // A4, A5, B4 (JIS), B5 (JIS).
@@ -88,7 +96,7 @@ const std::vector<QPageSize>& StandardSizes() {
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
       QPageSize size(static_cast<QPageSize::PageSizeId>(id));
       const int number = size.windowsId();
-      if (!size.isValid() || number <= 0 || number >= kFirstOwnNumber) continue;
+      if (!size.isValid() || number <= 0 || number >= kLowestStoredNumber) continue;
       if (std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
       seen.push_back(number);
       out.push_back(size);
@@ -97,6 +105,19 @@ const std::vector<QPageSize>& StandardSizes() {
   }();
   return sizes;
 }
+
+// Windows's numbers of the bins that the IPP media-source keywords name.
+struct KnownBin {
+  const char* keyword;
+  int16_t number;
+};
+constexpr KnownBin kKnownBins[] = {
+    {"top", 1}, {"bottom", 2}, {"middle", 3}, {"manual", 4}, {"envelope", 5}, {"auto", 7}, {"large-capacity", 11},
+};
+// Other bins are numbered from 256, the platform's first number of a
+// driver's own bins, and kept in this section by keyword.
+constexpr int16_t kFirstOwnBin = 256;
+constexpr const char* kBinNumbersSection = "BinNumbers";
 
 std::string PrinterSection(const std::string& printer) { return "Printer " + printer; }
 std::string BinSection(const std::string& printer) { return "Bins " + printer; }
@@ -148,7 +169,7 @@ std::vector<SystemSpooler::UserForm> SystemSpooler::ReadUserForms() {
     const std::size_t eq = entry.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     std::vector<long long> v;
-    if (!ReadNumbers(entry.substr(eq + 1), 7, v) || !FitsInt16(v[0]) || v[0] < kFirstOwnNumber) continue;
+    if (!ReadNumbers(entry.substr(eq + 1), 7, v) || !FitsInt16(v[0]) || v[0] < kLowestStoredNumber) continue;
     if (!std::all_of(v.begin() + 1, v.end(), FitsInt32)) continue;
     UserForm f;
     f.number = static_cast<int16_t>(v[0]);
@@ -199,7 +220,7 @@ bool SystemSpooler::SystemPapers(const std::string& printer, std::vector<PaperEn
     const QSizeF mm = size.size(QPageSize::Millimeter);
     PaperEntry entry{0, S(size.name()), ThousandthMm(mm.width()), ThousandthMm(mm.height())};
     const int windows = size.windowsId();
-    if (windows > 0 && windows < kFirstOwnNumber) {
+    if (windows > 0 && windows < kLowestStoredNumber) {
       entry.number = static_cast<int16_t>(windows);
     } else {
       // A paper of this print system only: its number is kept in the
@@ -208,7 +229,7 @@ bool SystemSpooler::SystemPapers(const std::string& printer, std::vector<PaperEn
       std::string stored;
       std::vector<long long> v;
       if (profile::GetString(ini_path_, "Papers", key, stored) && ReadNumbers(stored, 1, v) && FitsInt16(v[0]) &&
-          v[0] >= kFirstOwnNumber) {
+          v[0] >= kLowestStoredNumber) {
         entry.number = static_cast<int16_t>(v[0]);
       } else {
         entry.number = NextNumber();
@@ -233,11 +254,10 @@ bool SystemSpooler::Papers(const std::string& printer, std::vector<PaperEntry>& 
   return true;
 }
 
-bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins) {
+bool SystemSpooler::ProfileBins(const std::string& printer, std::vector<BinEntry>& bins) {
   bins.clear();
-  if (!Installed(printer)) return false;
   std::vector<std::string> entries;
-  if (!profile::GetSection(ini_path_, BinSection(printer), entries)) return true;
+  if (!profile::GetSection(ini_path_, BinSection(printer), entries)) return false;
   for (const std::string& entry : entries) {
     const std::size_t eq = entry.find('=');
     if (eq == std::string::npos) continue;
@@ -251,7 +271,60 @@ bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins
     bin.name = comma == std::string::npos ? bin.slot : Trim(value.substr(comma + 1));
     bins.push_back(bin);
   }
+  return !bins.empty();
+}
+
+int16_t SystemSpooler::BinNumber(const std::string& keyword) {
+  for (const KnownBin& known : kKnownBins) {
+    if (keyword == known.keyword) return known.number;
+  }
+  std::string stored;
+  std::vector<long long> v;
+  if (profile::GetString(ini_path_, kBinNumbersSection, keyword, stored) && ReadNumbers(stored, 1, v) &&
+      FitsInt16(v[0]) && v[0] >= kFirstOwnBin) {
+    return static_cast<int16_t>(v[0]);
+  }
+  // A bin of this print system only: its number is kept in the profile so
+  // that stored settings find it again.
+  int last = kFirstOwnBin - 1;
+  std::vector<std::string> entries;
+  profile::GetSection(ini_path_, kBinNumbersSection, entries);
+  for (const std::string& entry : entries) {
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string::npos && ReadNumbers(entry.substr(eq + 1), 1, v) && FitsInt16(v[0])) {
+      last = std::max<int>(last, static_cast<int>(v[0]));
+    }
+  }
+  if (last >= std::numeric_limits<int16_t>::max() || keyword.find('=') != std::string::npos) return 0;
+  const auto number = static_cast<int16_t>(last + 1);
+  return profile::WriteString(ini_path_, kBinNumbersSection, keyword, std::to_string(number)) ? number : 0;
+}
+
+bool SystemSpooler::CupsBins(const std::string& printer, std::vector<BinEntry>& bins, int16_t& defaultBin) {
+  bins.clear();
+  defaultBin = 0;
+  std::vector<CupsMediaSource> sources;
+  std::string defaultKeyword;
+  if (!CupsMediaSources(printer, sources, defaultKeyword)) return false;
+  for (const CupsMediaSource& source : sources) {
+    BinEntry bin;
+    bin.number = BinNumber(source.keyword);
+    if (bin.number == 0) continue;  // a bin without a lasting number cannot be stored in the settings
+    bin.name = source.name;
+    bin.slot = source.keyword;
+    bin.option = kOptionMediaSource;
+    if (source.keyword == defaultKeyword) defaultBin = bin.number;
+    bins.push_back(bin);
+  }
   return true;
+}
+
+bool SystemSpooler::Bins(const std::string& printer, std::vector<BinEntry>& bins) {
+  bins.clear();
+  if (!Installed(printer)) return false;
+  if (ProfileBins(printer, bins) || printer == kPdfPrinterName) return true;
+  int16_t defaultBin = 0;
+  return CupsBins(printer, bins, defaultBin);
 }
 
 bool SystemSpooler::DefaultPaper(const std::string& printer, int16_t& number) {
@@ -278,11 +351,19 @@ bool SystemSpooler::DefaultBin(const std::string& printer, int16_t& number) {
   if (!Installed(printer)) return false;
   std::string text;
   std::vector<long long> v;
-  if (!profile::GetString(ini_path_, PrinterSection(printer), "DefaultBin", text) || !ReadNumbers(text, 1, v) ||
-      !FitsInt16(v[0]) || v[0] == 0) {
+  if (profile::GetString(ini_path_, PrinterSection(printer), "DefaultBin", text) && ReadNumbers(text, 1, v) &&
+      FitsInt16(v[0]) && v[0] != 0) {
+    number = static_cast<int16_t>(v[0]);
+    return true;
+  }
+  // The print system's default, where it lists the bins.
+  std::vector<BinEntry> bins;
+  int16_t defaultBin = 0;
+  if (printer == kPdfPrinterName || ProfileBins(printer, bins) || !CupsBins(printer, bins, defaultBin) ||
+      defaultBin == 0) {
     return false;
   }
-  number = static_cast<int16_t>(v[0]);
+  number = defaultBin;
   return true;
 }
 
@@ -322,7 +403,7 @@ bool SystemSpooler::Forms(const std::string& printer, std::vector<PaperForm>& fo
   if (!SystemPapers(printer, papers, offersUserForms)) return false;
   for (const QPageSize& size : StandardSizes()) forms.push_back(BuiltinForm(size));
   for (const PaperEntry& p : papers) {
-    if (p.number < kFirstOwnNumber) continue;
+    if (p.number < kLowestStoredNumber) continue;
     PaperForm form;
     form.flags = kFormPrinter;
     form.name = p.name;
@@ -386,7 +467,9 @@ std::string SystemSpooler::PdfFolder() {
   std::string folder;
   profile::GetString(ini_path_, "Spooler", "PdfFolder", folder);
   folder = Trim(folder);
-  return folder.empty() ? S(QDir::homePath()) : folder;
+  if (folder.empty()) return S(QDir::homePath());
+  // A relative folder lies beside the profile file.
+  return S(QDir::cleanPath(QFileInfo(Q(ini_path_)).absoluteDir().filePath(Q(folder))));
 }
 
 }  // namespace printer

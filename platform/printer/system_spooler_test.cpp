@@ -86,9 +86,9 @@ TEST_F(SystemSpoolerTest, UserFormsLastInTheProfileWithTheirNumbers) {
   ASSERT_GE(papers.size(), 2u);
   const PaperEntry& slip = papers[papers.size() - 2];
   EXPECT_EQ(slip.name, "ターンアラウンド1-2型");
-  EXPECT_EQ(slip.number, 256);
+  EXPECT_EQ(slip.number, 257);  // past 256, the device's code of a paper set by extent
   EXPECT_EQ(papers.back().name, "Slip");
-  EXPECT_EQ(papers.back().number, 257);
+  EXPECT_EQ(papers.back().number, 258);
   PaperForm form;
   ASSERT_TRUE(later.GetForm("PDF出力", "ターンアラウンド1-2型", form));
   EXPECT_EQ(form, SlipForm("ターンアラウンド1-2型"));

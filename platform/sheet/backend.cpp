@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/os/file_services.hpp"
+
 namespace sheet {
 
 namespace {
@@ -199,23 +201,6 @@ bool WriteSheet(const Workbook& book, lxw_workbook* wb, std::string& error) {
   return true;
 }
 
-bool MakeFolders(const std::string& path, std::string& error) {
-  for (std::size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    const std::string prefix = path.substr(0, pos);
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = prefix + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error = path + ": not a folder";
-    return false;
-  }
-  return true;
-}
-
 // A new empty file of mode 0600 in `folder`, named after `stem`.
 bool MakeTempFile(const std::string& folder, const std::string& stem, std::string& path, std::string& error) {
   std::string name = folder + "/." + stem + ".XXXXXX";
@@ -280,7 +265,7 @@ bool XlsxBackend::Prepare() {
     lastError_ = "no export folder";
     return false;
   }
-  if (!MakeFolders(folder_, lastError_)) return false;
+  if (!os::CreatePrivateFolders(folder_, lastError_)) return false;
   std::string probe;
   if (!MakeTempFile(folder_, "probe", probe, lastError_)) return false;
   ::unlink(probe.c_str());

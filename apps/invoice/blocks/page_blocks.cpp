@@ -143,7 +143,8 @@ bool Fnc_PrintPageNo(int32_t pageCount) {
 }
 
 bool Fnc_PrintHikae() {
-  return Block([] {
+  bool sent = false;
+  return Block([&sent] {
     (void)Fnc_PrintKeisen();
     for (const HikaeEntry& e : Hikae()) {
       Typ_SeikyuItem font = Fnc_GetBlankSeikyuItem();
@@ -154,8 +155,8 @@ bool Fnc_PrintHikae() {
       (void)Fnc_SetItemFont(font);
       (void)Fnc_PrintGridText(e.x, e.y, e.text, 0);
     }
-    (void)Fnc_EndPrintDoc();
-  });
+    sent = Fnc_EndPrintDoc();
+  }) && sent;
 }
 
 Currency Fnc_PrintDetailLine(const Typ_DHead& head, const Typ_DMeisai& line, float rowOffset, int32_t dateBasis,

@@ -61,7 +61,8 @@ bool Fnc_PrintAddress();
 // laterPage false: the three amounts; true: the continuation message of slot 17.
 bool Fnc_PrintMiDashi(bool laterPage);
 bool Fnc_PrintPageNo(int32_t pageCount);
-// The copy of the page just ended, as a print job of its own.
+// The copy of the page just ended, as a print job of its own; false when
+// it did not reach the print system.
 bool Fnc_PrintHikae();
 
 // The date and slip number texts last printed on the page; blank at the

@@ -78,7 +78,9 @@ class SFrm_Main : public forms::Form {
   bool Yield();
   // One customer's invoice; Done to go on with the next customer.
   RunEnd PrintCustomer(int32_t recNo, const std::string& billingDate);
-  void EndPage();
+  // Ends the page and prints its copy; false when either did not reach the
+  // print system.
+  bool EndPage();
 
   bool busy_ = false;
   bool abort_ = false;

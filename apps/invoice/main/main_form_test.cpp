@@ -370,6 +370,42 @@ TEST_F(SeplinTest, AFailureInTheMiddleOfAPageDropsThatPage) {
   }
 }
 
+// A page that did not reach the print system stops the run like any
+// failure: the customer's message with the device's words, no end message.
+TEST_F(SeplinTest, APageTheDeviceFailedStopsTheRunWithTheCustomersMessage) {
+  Slip(Customer("1", 1), "A-1", Lines(2));
+  Slip(Customer("2", 1), "B-1", Lines(2));
+  Slip(Customer("3"), "C-1", Lines(2));
+  struct Case {
+    const char* name;
+    bool printer::RecordingConfig::*refusal;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"its end fails", &printer::RecordingConfig::failEnd, "PDFファイルを保存できません。\r\n/x/Seplin.pdf"},
+      {"a text is refused", &printer::RecordingConfig::failText, ""},
+  };
+  SFrm_Main& f = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ClearEvents();
+    const std::size_t before = device.Documents().size();
+    device.Config().failureText = c.told;
+    // The refusal begins with the second customer.
+    ui.OnDoEvents([&](int) {
+      if (f.Text1.Visible() && f.Text1.Text() == "請求先2") device.Config().*c.refusal = true;
+    });
+    const std::string message = std::string("得意先№ 2 の請求書を印刷できませんでした。\r\n印刷は中断されます。") +
+                                (*c.told ? "\r\n" : "") + c.told;
+    Run("", "", message.c_str(), MsgKind::Critical);
+    EXPECT_EQ(device.Documents().size() - before, 2u) << "the first invoice and its copy";
+    EXPECT_FALSE(device.DocumentOpen());
+    EXPECT_FALSE(f.PrintBusy());
+    device.Config().*c.refusal = false;
+    ui.OnDoEvents(nullptr);
+  }
+}
+
 TEST_F(SeplinTest, StoredPrinterAndPaperThatDoNotFit) {
   Slip(Customer("1"), "A-1", Lines(1));
   Typ_Kanri paper{};

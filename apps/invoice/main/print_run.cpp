@@ -50,6 +50,9 @@ void SFrm_Main::Cmd_Print_Click() {
   } catch (...) {
     end = RunEnd::Failed;
   }
+  // Said before the open page goes: the device tells why a page failed.
+  const std::string failure =
+      end == RunEnd::Failed ? printer::WithFailureText(PrintFailureMessage(customerNo_)) : std::string();
   // A page left open by a failure or by closing is dropped: nothing of it prints.
   if (end == RunEnd::Failed || end == RunEnd::Closed) printer::Device().KillDoc();
   pageOpen_ = false;
@@ -59,7 +62,7 @@ void SFrm_Main::Cmd_Print_Click() {
     return;
   }
   if (end == RunEnd::Failed) {
-    Ui().MsgBox(PrintFailureMessage(customerNo_), forms::MsgKind::Critical);
+    Ui().MsgBox(failure, forms::MsgKind::Critical);
   } else if (end == RunEnd::Aborted) {
     Ui().MsgBox(kMsgPrintAborted, forms::MsgKind::Information);
   } else if (end == RunEnd::Done && !failed_) {
@@ -201,17 +204,19 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
                         .raw;
       if (OnDetailLinePrinted) OnDetailLinePrinted();
       // D: the next row, or the page is full.
-      if (page.cursor.Advance()) EndPage();
+      if (page.cursor.Advance() && !EndPage()) return RunEnd::Failed;
     }
   }
-  if (pageOpen_) EndPage();
+  if (pageOpen_ && !EndPage()) return RunEnd::Failed;
   return RunEnd::Done;
 }
 
-void SFrm_Main::EndPage() {
+bool SFrm_Main::EndPage() {
   Fnc_PrintPageTotal(Currency::FromRaw(pageTotal_));
-  (void)Fnc_EndPrintDoc();
+  const bool sent = Fnc_EndPrintDoc();
   pageOpen_ = false;
-  if (Invoice().CurTokui2.SeikyusyoHikae == 1) (void)Fnc_PrintHikae();
+  // A page that did not reach the print system gets no copy: the run stops.
+  const bool copied = !sent || Invoice().CurTokui2.SeikyusyoHikae != 1 || Fnc_PrintHikae();
   Page().cursor.EndPage();
+  return sent && copied;
 }

@@ -28,6 +28,7 @@
 #include "lookup/denpyo_help.hpp"
 #include "lookup/help_main.hpp"
 #include "platform/forms/keys.hpp"
+#include "platform/printer/printer_device.hpp"
 #include "slipprint/option_print.hpp"
 #include "slipprint/print_denpyo.hpp"
 #include "slipprint/print_settings.hpp"
@@ -320,12 +321,18 @@ void Sfrm_Main::Print() {
     return;
   }
   int16_t failKind = 0;
-  if (!Fnc_StartPrintJob(0, failKind, Ui())) return;
-  const bool printed = Fnc_PrintDenpyou(recNo);
+  if (!Fnc_StartPrintJob(1, failKind, Ui())) {
+    // A printer that refused the set-up prints nothing either: say so (the
+    // pipeline has told of a printer that is missing).
+    if (failKind == 2) Ui().MsgBox(tavrel::kMsgPrintFailed, forms::MsgKind::Critical);
+    return;
+  }
+  bool printed = Fnc_PrintDenpyou(recNo);
+  // The slip is printed once its document has reached the print system.
+  printed = Fnc_EndPrintJob() && printed;
   if (printed) Fnc_MarkDenpyouPrinted(recNo);
-  Fnc_EndPrintJob();
   Fnc_RestorePrinterPaper();
-  if (!printed) Ui().MsgBox(tavrel::kMsgPrintFailed, forms::MsgKind::Critical);
+  if (!printed) Ui().MsgBox(printer::WithFailureText(tavrel::kMsgPrintFailed), forms::MsgKind::Critical);
 }
 
 void Sfrm_Main::New() {

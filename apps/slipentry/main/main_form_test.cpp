@@ -18,6 +18,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/kanri2_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "platform/files/file_handle.hpp"
@@ -522,6 +523,77 @@ TEST_F(TavrelTest, PrintAsksByTypeAndMarksOnlyAPrintedSlip) {
                   MsgResult::Yes, MsgResult::Yes);
   user->Press(forms::vbKeyF4);
   EXPECT_EQ(printMark(two), 1);
+}
+
+// The slip is marked only once its document has reached the print system:
+// a refusal inside the document, a document that cannot start or an end
+// that fails leaves it unmarked, with the device's own words under the
+// message.
+TEST_F(TavrelTest, ASlipWhoseDocumentFailedStaysUnmarked) {
+  const int32_t recNo = AddSlip("5", 2, 0);
+  struct Case {
+    const char* name;
+    bool printer::RecordingConfig::*refusal;
+    uint8_t perSlip;
+    const char* told;  // the device's words, "" for none
+  };
+  const Case cases[] = {
+      {"a text refused", &printer::RecordingConfig::failText, 0, ""},
+      {"the document cannot start", &printer::RecordingConfig::failBegin, 0, "PDFの保存先フォルダを作成できません。\r\n/x"},
+      {"its end fails", &printer::RecordingConfig::failEnd, 0, "PDFファイルを保存できません。\r\n/x/a.pdf"},
+      {"its end fails, one document per slip", &printer::RecordingConfig::failEnd, 1, ""},
+  };
+  Sfrm_Main& f = Open();
+  Recall("5");
+  const auto printMark = [recNo] {
+    Typ_DHead head{};
+    EXPECT_TRUE(Fnc_ReadDHead(recNo, head));
+    return head.DenpyouFlag[Typ_DHead::PrintMark];
+  };
+  const auto print = [&](const std::string& failure) {
+    ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    if (!failure.empty()) ui.ExpectMessage(failure, MsgKind::Critical);
+    user->Click(f.Command3[3]);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto settings = fixture::SlipPrinting::Defaults(0);
+    settings.option.SetDefPerChk = c.perSlip;
+    bench.Store(0, settings);
+    bench.device.Config().*c.refusal = true;
+    bench.device.Config().failureText = c.told;
+    print(std::string("伝票を印刷できませんでした。") + (*c.told ? "\r\n" : "") + c.told);
+    ui.Verify();
+    EXPECT_EQ(printMark(), 0);
+    EXPECT_TRUE(bench.device.Documents().empty());
+    EXPECT_FALSE(bench.device.DocumentOpen());
+    bench.device.Config().*c.refusal = false;
+  }
+  print("");
+  ui.Verify();
+  EXPECT_EQ(printMark(), 1);
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
+}
+
+TEST_F(TavrelTest, APrinterThatRefusesTheSetUpPrintsNothingAndSaysSo) {
+  const int32_t recNo = AddSlip("5", 1, 0);
+  auto settings = fixture::SlipPrinting::Defaults(0);
+  settings.paper.RawLong[kPaperSize] = fixture::kSlipPaper;
+  settings.paper.RawLong2[kPaperUseSize] = 1;
+  bench.Store(0, settings);
+  bench.device.Config().refusedSizes = {fixture::kSlipPaper};
+  Sfrm_Main& f = Open();
+  Recall("5");
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("伝票を印刷できませんでした。", MsgKind::Critical);
+  user->Click(f.Command3[3]);
+  ui.Verify();
+  Typ_DHead head{};
+  ASSERT_TRUE(Fnc_ReadDHead(recNo, head));
+  EXPECT_EQ(head.DenpyouFlag[Typ_DHead::PrintMark], 0);
+  EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
 }
 
 TEST_F(TavrelTest, NewFromALoadedSlipKeepsItsFieldsForASecondSlip) {
