@@ -6,7 +6,6 @@
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
-#include "lookup/help_main.hpp"
 
 using namespace admin_settings;
 

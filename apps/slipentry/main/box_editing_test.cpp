@@ -7,7 +7,7 @@
 #include <string>
 
 #include "apps/slipentry/main/main_form.hpp"
-#include "apps/slipentry/main/main_test_support.hpp"
+#include "testing/slipentry/main_test_support.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"

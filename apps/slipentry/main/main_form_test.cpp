@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "apps/slipentry/main/main_test_support.hpp"
+#include "testing/slipentry/main_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "apps/slipentry/slip/slip_fields_fixture.hpp"
+#include "testing/slipentry/slip_fields_fixture.hpp"
 #include "common/records/kanri_map.hpp"
 #include "testing/ledgers/ledgers.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "apps/slipentry/slip/slip_fields_fixture.hpp"
+#include "testing/slipentry/slip_fields_fixture.hpp"
 #include "common/records/slip_screen.hpp"
 
 namespace slipentry {

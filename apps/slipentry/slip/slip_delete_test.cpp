@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/slipentry/slip/slip_messages.hpp"
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"

@@ -11,7 +11,7 @@
 
 #include "apps/slipentry/slip/slip_messages.hpp"
 #include "apps/slipentry/slip/slip_save.hpp"
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"

@@ -1,5 +1,5 @@
 // The slip form's boxes on a form without a window, with the slip in memory
-// and its field routines, for the tests of this folder.
+// and its field routines, for the tests of the slip's field routines.
 #pragma once
 
 #include "apps/slipentry/slip/slip_boxes.hpp"

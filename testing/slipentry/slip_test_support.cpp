@@ -1,4 +1,4 @@
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 
 #include <gtest/gtest.h>
 
