@@ -3,18 +3,34 @@
 // walked in record order with the engine's insertion, as Morvane's rebuild
 // screen runs it after emptying the tables.
 //
+// The second argument picks the path: 1 as the screen runs it, the ledger's
+// files claimed from before the tables are emptied until the rebuild ends
+// (the tables built in memory and written at the end); 0 without the claim
+// (every insertion writes its files as it goes).
+//
 // Slips: own numbers ascending in record order (numbering kind 0), partner
 // numbers and dates spread over a year, 500 customers, billing dates over a
 // year. Products: numbers ascending, codes and names in random order.
+//
+// Counters: index_MB, the bytes of the tables, mirrors and block files the
+// run leaves; peak_rss_MB, the process's peak resident memory so far
+// (getrusage); rss_before_MB, its resident memory when the rebuild starts.
+// Run one benchmark per process for a peak that is the rebuild's own.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "apps/admin/ledger/entity_files.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 #include "common/data/data_files.hpp"
@@ -26,6 +42,7 @@
 #include "common/records/product.hpp"
 #include "common/records/slip.hpp"
 #include "keyindex/keyindex.hpp"
+#include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
 namespace {
@@ -59,6 +76,50 @@ void SetCounter(int32_t record, int32_t n) {
   Fnc_WriteKanri(record, rec, false);
 }
 
+// The claim of the ledger's files for the in-memory path, or none.
+std::unique_ptr<files::Claim> ClaimFor(admin::Entity ledger, bool inMemory) {
+  if (!inMemory) return nullptr;
+  // A claim holds only files that exist; a data folder in use has them all.
+  const std::vector<std::string> paths = admin::FilesOf(ledger);
+  for (const std::string& path : paths) std::ofstream(path, std::ios::binary | std::ios::app);
+  auto claim = std::make_unique<files::Claim>();
+  int16_t err = 0;
+  if (!claim->Take(paths, err)) return nullptr;
+  return claim;
+}
+
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+double PeakResidentMB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The bytes of the table, mirror and block files of `indexes` indexes.
+double IndexMB(int firstTable, int indexes) {
+  uintmax_t bytes = 0;
+  for (int slot = firstTable; slot < firstTable + 3 * indexes; ++slot) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(DataFilePath[static_cast<std::size_t>(slot)], ec);
+    if (!ec) bytes += size;
+  }
+  return static_cast<double>(bytes) / 1e6;
+}
+
+void Report(benchmark::State& state, double rssBefore, double indexMB) {
+  state.counters["rss_before_MB"] = rssBefore;
+  state.counters["peak_rss_MB"] = PeakResidentMB();
+  state.counters["index_MB"] = indexMB;
+}
+
 void BM_RebuildSlips(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -78,14 +139,18 @@ void BM_RebuildSlips(benchmark::State& state) {
       return h;
     });
     SetCounter(KanriRecDenpyou, n);
+    dataio::CloseSlot(dataslot::kSCheck);
+    const auto claim = ClaimFor(admin::Entity::Slips, state.range(1) != 0);
+    if (state.range(1) != 0 && !claim) state.SkipWithError("files in use");
     dataio::OpenSlot(dataslot::Second(dataslot::kKanri));
     for (int16_t k = 0; k < kDenpyouIndexCount; ++k) Fnc_ResetSearchIndexDenpyou(k);
-    dataio::CloseSlot(dataslot::kSCheck);
     Fnc_ResetSCheckFile();
     dataio::CloseSlot(dataslot::Second(dataslot::kKanri));
+    const double rssBefore = ResidentMB();
     state.ResumeTiming();
     if (!Fnc_RebuildDenpyouKeys(rebuild::Progress{})) state.SkipWithError("rebuild failed");
     state.PauseTiming();
+    Report(state, rssBefore, IndexMB(dataslot::kDHeadS1, kDenpyouIndexCount));
     Fnc_CloseAllFiles();
     state.ResumeTiming();
   }
@@ -107,12 +172,16 @@ void BM_RebuildProducts(benchmark::State& state) {
       return g;
     });
     SetCounter(KanriRecGoods, n);
+    const auto claim = ClaimFor(admin::Entity::Products, state.range(1) != 0);
+    if (state.range(1) != 0 && !claim) state.SkipWithError("files in use");
     dataio::OpenSlot(dataslot::Second(dataslot::kKanri));
     for (int16_t k = 0; k < kGoodsIndexCount; ++k) Fnc_ResetSearchIndexSyouhin(k);
     dataio::CloseSlot(dataslot::Second(dataslot::kKanri));
+    const double rssBefore = ResidentMB();
     state.ResumeTiming();
     if (!Fnc_RebuildSyouhinKeys(rebuild::Progress{})) state.SkipWithError("rebuild failed");
     state.PauseTiming();
+    Report(state, rssBefore, IndexMB(dataslot::kGoodsS1, kGoodsIndexCount));
     Fnc_CloseAllFiles();
     state.ResumeTiming();
   }
@@ -120,5 +189,15 @@ void BM_RebuildProducts(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RebuildSlips)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_RebuildProducts)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RebuildSlips)
+    ->ArgNames({"n", "in_memory"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_RebuildProducts)
+    ->ArgNames({"n", "in_memory"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);

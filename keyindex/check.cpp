@@ -1,6 +1,7 @@
 // The invariant checker: reads a whole index and lists every place where it
 // breaks the rules the readers and writers rely on.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/data/slot_access.hpp"
@@ -25,6 +26,7 @@ std::string IndexProblem::Describe() const {
     case Kind::MirrorMismatch: what = "mirror does not hold the entry's slot"; break;
     case Kind::StrayMirror: what = "mirror points at no entry of its record"; break;
     case Kind::StrayEntry: what = "entry outside every block"; break;
+    case Kind::StaleEntry: what = "entry differs from the one its record gives"; break;
   }
   return std::string(what) + " (block " + std::to_string(block) + ", slot " + std::to_string(slot) +
          ", record " + std::to_string(recNo) + ")";
@@ -32,14 +34,15 @@ std::string IndexProblem::Describe() const {
 
 namespace engine {
 
-bool Check(const Index& ix, IndexReport& report, bool second) {
+bool Check(const Index& ix, IndexReport& report, bool second, const EntrySource& expected, dataio::Retry* budget) {
   if (!ix.Valid()) return false;
   using Kind = IndexProblem::Kind;
   report = IndexReport{};
   auto problem = [&](Kind kind, int32_t block, int32_t slot, int32_t recNo) {
     report.problems.push_back(IndexProblem{kind, block, slot, recNo});
   };
-  dataio::Retry retry;
+  dataio::Retry own;
+  dataio::Retry& retry = budget != nullptr ? *budget : own;
 
   // Every walk below is bounded by what the files hold, never by a header
   // number or a counter alone: a damaged one could name billions of records.
@@ -123,6 +126,12 @@ bool Check(const Index& ix, IndexReport& report, bool second) {
         found = s;
       }
       if (mirror[static_cast<std::size_t>(recNo)] != s) problem(Kind::MirrorMismatch, b, s, recNo);
+      if (expected) {
+        RawEntry made;
+        if (!expected(recNo, made)) return false;
+        ix.SetRecNo(made, recNo);
+        if (std::memcmp(made.bytes, entry.bytes, sizeof made.bytes) != 0) problem(Kind::StaleEntry, b, s, recNo);
+      }
       ++report.entries;
     }
     if (sortsAfter(ix.LowText(block), firstKey) || sortsAfter(key, ix.HighText(block))) {

@@ -87,6 +87,22 @@ struct Index {
   // when the search key sorts first. `storedIsEntry`: a stored entry key that
   // does not read as a number is a failure in numeric mode (a bound counts as 0).
   bool Compare(std::string_view search, std::string_view stored, int& result, bool storedIsEntry) const;
+  // The same against KeyText(entry), LowText(block) or HighText(block),
+  // without a string made for the stored key each time.
+  bool CompareToEntry(std::string_view search, const RawEntry& entry, int& result) const {
+    return CompareToEntry(search, entry.bytes, result);
+  }
+  // `entry`: the 256 bytes of a stored entry where they lie.
+  bool CompareToEntry(std::string_view search, const char* entry, int& result) const;
+  // Whether two stored entries hold the same bytes in the fields their key
+  // is made of (then every comparison treats them alike).
+  bool SameKeyBytes(const char* a, const char* b) const;
+  bool CompareToLow(std::string_view search, const Typ_SearchBlock& block, int& result) const;
+  bool CompareToHigh(std::string_view search, const Typ_SearchBlock& block, int& result) const;
+
+ private:
+  void KeyInto(const char* entry, std::string& out) const;
+  int Parts() const { return ledger.slip && kind == 4 ? 3 : 1; }
 };
 
 // Primitives (one retry budget per call).
@@ -104,9 +120,20 @@ bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawE
 // The same, drawing its waits from the caller's retry budget.
 bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry,
             dataio::Retry& retry);
+// The entry of record `recNo` that its mirror names (`slot`): Found when the
+// slot is 101 or more, holds that record's entry with a key the index can
+// order, and lies inside a block; Mismatch otherwise. Reads only.
+MirrorEntry ReadOwnEntry(const Index& ix, bool second, int32_t recNo, int32_t& slot, RawEntry& entry,
+                         dataio::Retry& retry);
 bool Reset(const Index& ix);
 bool Rebuild(const Index& ix, const std::function<bool(int32_t recNo, RawEntry& entry)>& entryOf);
-bool Check(const Index& ix, IndexReport& report, bool second);
+// The invariant checker. With `expected`, every entry found in a block is
+// also compared, byte for byte, with the entry `expected` gives for its record
+// (RecNo set): one that differs is a StaleEntry. Its reads draw their waits
+// from `budget` when one is given, else from a budget of their own.
+using EntrySource = std::function<bool(int32_t recNo, RawEntry& entry)>;
+bool Check(const Index& ix, IndexReport& report, bool second, const EntrySource& expected = {},
+           dataio::Retry* budget = nullptr);
 
 // The hooks of keyindex.hpp.
 void Yield();

@@ -58,10 +58,34 @@ KeyCompareMode Index::Mode() const {
   return ledger.slip ? SlipKeyCompareMode(kind, DenpyouNoKind) : KeyCompareMode::Text;
 }
 
+void Index::KeyInto(const char* entry, std::string& out) const {
+  // The key fields lie at the same place in the three ledgers' entries.
+  static_assert(offsetof(Typ_DHeadSearchEntry, EntryKey) == offsetof(Typ_TokuiSearchEntry, EntryKey));
+  static_assert(offsetof(Typ_DHeadSearchEntry, EntryKey) == offsetof(Typ_GoodsSearchEntry, EntryKey));
+  constexpr std::size_t kPartWidth = sizeof(Typ_DHeadSearchEntry::EntryKeyPart2);
+  const std::string_view part1(entry + offsetof(Typ_DHeadSearchEntry, EntryKey),
+                               static_cast<std::size_t>(ledger.keyWidth));
+  if (!ledger.slip) {
+    StoredKeyInto(part1, {}, {}, 1, out);
+    return;
+  }
+  StoredKeyInto(part1, std::string_view(entry + offsetof(Typ_DHeadSearchEntry, EntryKeyPart2), kPartWidth),
+                std::string_view(entry + offsetof(Typ_DHeadSearchEntry, EntryKeyPart3), kPartWidth), Parts(), out);
+}
+
+bool Index::SameKeyBytes(const char* a, const char* b) const {
+  constexpr std::size_t kKey = offsetof(Typ_DHeadSearchEntry, EntryKey);
+  if (std::memcmp(a + kKey, b + kKey, static_cast<std::size_t>(ledger.keyWidth)) != 0) return false;
+  if (Parts() == 1) return true;
+  constexpr std::size_t kParts = offsetof(Typ_DHeadSearchEntry, EntryKeyPart2);
+  static_assert(offsetof(Typ_DHeadSearchEntry, EntryKeyPart3) == kParts + sizeof(Typ_DHeadSearchEntry::EntryKeyPart2));
+  return std::memcmp(a + kParts, b + kParts, 2 * sizeof(Typ_DHeadSearchEntry::EntryKeyPart2)) == 0;
+}
+
 std::string Index::KeyText(const RawEntry& entry) const {
-  if (&ledger == &kSlips) return EntryKeyText(FromRaw<Typ_DHeadSearchEntry>(entry), kind == 4 ? 3 : 1);
-  if (&ledger == &kCustomers) return EntryKeyText(FromRaw<Typ_TokuiSearchEntry>(entry));
-  return EntryKeyText(FromRaw<Typ_GoodsSearchEntry>(entry));
+  std::string key;
+  KeyInto(entry.bytes, key);
+  return key;
 }
 
 std::string Index::KeyPart1(const RawEntry& entry) const {
@@ -69,13 +93,9 @@ std::string Index::KeyPart1(const RawEntry& entry) const {
   return KeyText(entry);
 }
 
-std::string Index::LowText(const Typ_SearchBlock& block) const {
-  return LowKeyText(block, ledger.slip && kind == 4 ? 3 : 1);
-}
+std::string Index::LowText(const Typ_SearchBlock& block) const { return LowKeyText(block, Parts()); }
 
-std::string Index::HighText(const Typ_SearchBlock& block) const {
-  return HighKeyText(block, ledger.slip && kind == 4 ? 3 : 1);
-}
+std::string Index::HighText(const Typ_SearchBlock& block) const { return HighKeyText(block, Parts()); }
 
 bool Index::SameKey(const RawEntry& a, const RawEntry& b) const {
   if (&ledger != &kSlips) return KeyText(a) == KeyText(b);
@@ -125,6 +145,26 @@ bool Index::Compare(std::string_view search, std::string_view stored, int& resul
   return CompareKeys(Mode(), search, stored, result, storedIsEntry);
 }
 
+// The stored keys go into one string per routine, whose room serves again
+// (the engine runs on one thread).
+bool Index::CompareToEntry(std::string_view search, const char* entry, int& result) const {
+  thread_local std::string stored;
+  KeyInto(entry, stored);
+  return Compare(search, stored, result, true);
+}
+
+bool Index::CompareToLow(std::string_view search, const Typ_SearchBlock& block, int& result) const {
+  thread_local std::string stored;
+  LowKeyInto(block, Parts(), stored);
+  return Compare(search, stored, result, false);
+}
+
+bool Index::CompareToHigh(std::string_view search, const Typ_SearchBlock& block, int& result) const {
+  thread_local std::string stored;
+  HighKeyInto(block, Parts(), stored);
+  return Compare(search, stored, result, false);
+}
+
 bool ReadHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Retry& retry) {
   Session* session = second ? Session::For(ix) : nullptr;
   if (session != nullptr && session->header) {
@@ -148,6 +188,11 @@ bool ReadSoundHeader(const Index& ix, bool second, Typ_Kanri& header, dataio::Re
 
 bool WriteHeader(const Index& ix, const Typ_Kanri& header, dataio::Retry& retry) {
   Session* session = Session::For(ix);
+  if (session != nullptr && session->inMemory) {
+    // Written by the build at its end.
+    session->header = header;
+    return true;
+  }
   if (session != nullptr) session->header.reset();
   if (!dataio::WriteRecord(Index::KanriSlot(true), ix.HeaderRecord(), header, retry)) return false;
   if (session != nullptr) session->header = header;
@@ -192,15 +237,19 @@ bool ReadBlock(const Index& ix, bool second, int32_t blockNo, Typ_SearchBlock& b
   Session* session = second ? Session::For(ix) : nullptr;
   if (session == nullptr) return dataio::ReadRecord(ix.BlockSlot(second), blockNo, block, retry);
   if (blockNo < 1) return false;
+  const uint64_t offset = static_cast<uint64_t>(blockNo - 1) * kSearchBlockSlotLength;
+  // Where the block file lies in place, a read costs no more than the cache.
+  if (const char* at = session->blocks.BytesAt(offset, sizeof block, retry)) {
+    std::memcpy(&block, at, sizeof block);
+    return true;
+  }
   const auto cached = session->blockRecords.find(blockNo);
   if (cached != session->blockRecords.end()) {
     block = cached->second;
     return true;
   }
   block = Typ_SearchBlock{};
-  if (!session->blocks.Read(static_cast<uint64_t>(blockNo - 1) * kSearchBlockSlotLength, &block, sizeof block, retry)) {
-    return false;
-  }
+  if (!session->blocks.Read(offset, &block, sizeof block, retry)) return false;
   session->blockRecords[blockNo] = block;
   return true;
 }
@@ -214,7 +263,7 @@ bool WriteBlock(const Index& ix, int32_t blockNo, const Typ_SearchBlock& block, 
                                retry)) {
       return false;
     }
-    session->blockRecords[blockNo] = block;
+    if (!session->blocks.InPlace()) session->blockRecords[blockNo] = block;
     return true;
   }
   const int slot = ix.BlockSlot(true);

@@ -2,6 +2,7 @@
 #include "common/entries/entries.hpp"
 #include "keyindex/engine.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/session.hpp"
 
 namespace {
 
@@ -38,6 +39,27 @@ bool RebuildTyped(const Index& ix, const std::function<bool(int32_t, Entry&)>& e
 }
 
 }  // namespace
+
+namespace keyindex {
+
+namespace {
+
+const engine::Ledger& LedgerFor(LedgerOf ledger) {
+  switch (ledger) {
+    case LedgerOf::Slips: return engine::kSlips;
+    case LedgerOf::Customers: return engine::kCustomers;
+    default: return engine::kProducts;
+  }
+}
+
+}  // namespace
+
+LedgerBuild::LedgerBuild(LedgerOf ledger) : build_(std::make_unique<engine::MemoryBuild>(LedgerFor(ledger))) {}
+LedgerBuild::~LedgerBuild() = default;
+bool LedgerBuild::Begin(dataio::Retry& retry) { return build_->Begin(retry); }
+bool LedgerBuild::WriteOut(dataio::Retry& retry) { return build_->WriteOut(retry); }
+
+}  // namespace keyindex
 
 #define KEYINDEX_INSTANCE(Suffix, Ledger, EntryType)                                                           \
   bool Fnc_UpdateSearchIndex##Suffix(int16_t keyKind, int32_t recNo, const EntryType* oldEntry,              \

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@
 #include "common/records/search_entry.hpp"
 
 namespace keyindex {
+
+namespace engine {
+class MemoryBuild;
+}
 
 // Called before every chunk of a move of entries, mirror values or block
 // records. The programs pass a routine that processes pending events without
@@ -67,6 +72,13 @@ struct ChunkMove {
 using MoveObserver = std::function<void(const ChunkMove&)>;
 void SetMoveObserver(MoveObserver observer);  // an empty function removes it
 
+// What a read of a record's entry through its mirror found.
+enum class MirrorEntry {
+  Found,     // the mirror slot holds the record's entry inside a block
+  Mismatch,  // the index disagrees with its mirror: the search keys need the rebuild
+  Failed,    // a read failed
+};
+
 // What the invariant checker found wrong with an index.
 struct IndexProblem {
   enum class Kind {
@@ -86,6 +98,8 @@ struct IndexProblem {
     MirrorMismatch,     // the mirror of an entry's record does not hold the entry's slot
     StrayMirror,        // a mirror value that points at no entry of its record
     StrayEntry,         // a slot outside every block still holds an entry
+    // The entries against the main records (ledger checks only):
+    StaleEntry,  // an entry that differs from the one its main record gives (common/entries)
   };
   Kind kind;
   int32_t block = 0;
@@ -105,6 +119,40 @@ struct IndexReport {
   std::vector<IndexProblem> problems;
   // Sound: no problem, and every record indexed exactly once.
   bool Ok() const { return problems.empty() && unindexed == 0 && entries == records; }
+};
+
+// The search indexes of one ledger built in memory, for a run that enters
+// every main record of the ledger with the update routines below while it
+// has the index files to itself (the rebuild). The caller holds the claim
+// (files::Claim) of every table, mirror and block file of the ledger and the
+// ledger's counter record locked, has the second handle set and the second
+// management-ledger handle open, and neither reads nor writes these files
+// other than through the update routines until WriteOut.
+//
+// Begin reads each file and each index header once. While the build stands,
+// the updates of the ledger's indexes run the engine's insertion on those
+// bytes in memory: no lock check, no length asked, nothing written. WriteOut
+// writes every file that changed in one write, then every header that
+// changed, and ends the build: the files and headers then hold exactly what
+// the same updates would have written one by one. An object that ends
+// without WriteOut leaves files and headers as they were at Begin.
+enum class LedgerOf { Slips, Customers, Products };
+class LedgerBuild {
+ public:
+  explicit LedgerBuild(LedgerOf ledger);
+  ~LedgerBuild();
+  LedgerBuild(const LedgerBuild&) = delete;
+  LedgerBuild& operator=(const LedgerBuild&) = delete;
+
+  // False, and no build stands, when a file is not claimed by this process
+  // or its second-set slot is not open, another build or an update runs, or
+  // a read failed; the caller then updates the files one by one.
+  bool Begin(dataio::Retry& retry);
+  // False when a write failed; what was written before it stays.
+  bool WriteOut(dataio::Retry& retry);
+
+ private:
+  std::unique_ptr<engine::MemoryBuild> build_;
 };
 
 }  // namespace keyindex

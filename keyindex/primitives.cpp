@@ -169,7 +169,7 @@ enum class Place { Inside, Above, Below };
 bool Classify(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool lowEqualInside,
               Place& place) {
   int low;
-  if (!ix.Compare(key, ix.LowText(block), low, false)) return false;
+  if (!ix.CompareToLow(key, block, low)) return false;
   if (low < 0) {
     place = Place::Below;
     return true;
@@ -179,7 +179,7 @@ bool Classify(const Index& ix, const std::string& key, const Typ_SearchBlock& bl
     return true;
   }
   int high;
-  if (!ix.Compare(key, ix.HighText(block), high, false)) return false;
+  if (!ix.CompareToHigh(key, block, high)) return false;
   place = high > 0 ? Place::Above : Place::Inside;
   return true;
 }
@@ -223,7 +223,7 @@ bool BlockBinarySearch(const Index& ix, const std::string& key, int32_t n, bool 
 // Whether the lower bound of block `b` is not above the key.
 bool LowNotAbove(const Index& ix, const std::string& key, const Typ_SearchBlock& block, bool& result) {
   int cmp;
-  if (!ix.Compare(key, ix.LowText(block), cmp, false)) return false;
+  if (!ix.CompareToLow(key, block, cmp)) return false;
   result = cmp >= 0;
   return true;
 }
@@ -339,7 +339,7 @@ bool SearchInsertBlock(const Index& ix, const std::string& key, int32_t& blockNo
     if (reachedLast && k == n && result >= 1) {
       Typ_SearchBlock last;
       int cmp;
-      if (!ReadBlock(ix, second, n, last, retry) || !ix.Compare(key, ix.LowText(last), cmp, false)) return false;
+      if (!ReadBlock(ix, second, n, last, retry) || !ix.CompareToLow(key, last, cmp)) return false;
       if (cmp > 0) result = n;
     }
   } else {
@@ -389,7 +389,7 @@ bool SearchBlockOfPos(const Index& ix, int32_t slot, int32_t& blockNo, bool seco
   for (int32_t j = p; j >= 1; --j) {
     Typ_SearchBlock block;
     int cmp;
-    if (!ReadBlock(ix, second, j, block, retry) || !ix.Compare(key, ix.LowText(block), cmp, false)) return false;
+    if (!ReadBlock(ix, second, j, block, retry) || !ix.CompareToLow(key, block, cmp)) return false;
     if (cmp >= 0) start = j;
     if (cmp > 0) break;
   }
@@ -419,23 +419,35 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
   if (EntryCount(block) < 1 || EntryCount(block) > kBlockCapacity || !InTable(ix, second, block)) return false;
   const int32_t count = last - first + 1;
 
-  // Without a mapping the block's entries come in one read.
+  // The block's entries where they lie (mapping or memory), else in one read.
   Session* open = second ? Session::For(ix) : nullptr;
+  const char* inPlace = nullptr;
   std::vector<RawEntry> entries;
-  if (open != nullptr && open->table.Mapping() == nullptr && !ReadSlots(*open, first, last, entries, retry)) {
+  if (open != nullptr && open->table.InPlace()) {
+    inPlace = open->table.BytesAt(static_cast<uint64_t>(first - 1) * kSearchEntrySlotLength,
+                                  static_cast<std::size_t>(count) * kSearchEntrySlotLength, retry);
+  } else if (open != nullptr && !ReadSlots(*open, first, last, entries, retry)) {
     return false;
   }
   // key against the entry at block position `pos` (1-based): < 0 key first.
   auto compareAt = [&](int32_t pos, int& cmp) {
-    if (!entries.empty()) return ix.Compare(key, ix.KeyText(entries[static_cast<std::size_t>(pos - 1)]), cmp, true);
+    const auto at = static_cast<std::size_t>(pos - 1);
+    if (inPlace != nullptr) return ix.CompareToEntry(key, inPlace + at * kSearchEntrySlotLength, cmp);
+    if (!entries.empty()) return ix.CompareToEntry(key, entries[at], cmp);
     RawEntry entry;
-    return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.Compare(key, ix.KeyText(entry), cmp, true);
+    return ReadEntry(ix, second, first + pos - 1, entry, retry) && ix.CompareToEntry(key, entry, cmp);
   };
-  // After the run of entries equal to the key that contains position m.
+  // After the run of entries equal to the key that contains position m. An
+  // entry whose key fields hold the same bytes as the one before compares
+  // alike: such runs (a day shared by many slips) are passed without making
+  // and comparing each key.
   auto afterEquals = [&](int32_t m) {
     int cmp = 0;
     while (m <= count) {
-      if (!compareAt(m, cmp)) return false;
+      const char* entry = inPlace != nullptr ? inPlace + static_cast<std::size_t>(m - 1) * kSearchEntrySlotLength
+                                             : nullptr;
+      const bool same = entry != nullptr && m > 1 && ix.SameKeyBytes(entry - kSearchEntrySlotLength, entry);
+      if (!same && !compareAt(m, cmp)) return false;
       if (cmp != 0) break;
       ++m;
     }
@@ -517,15 +529,23 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
     const uint64_t from = static_cast<uint64_t>(slot - 1) * kSearchEntrySlotLength;
     const std::size_t span = static_cast<std::size_t>(std::max(top + 1, last) - slot + 1) * kSearchEntrySlotLength;
     if (char* at = session->table.MappedRange(from, span, retry)) {
+      auto recNoAt = [&](int32_t of) {
+        int32_t recNo = 0;
+        std::memcpy(&recNo, at + static_cast<std::size_t>(of - slot) * kSearchEntrySlotLength + ix.ledger.recNoOffset,
+                    sizeof recNo);
+        return recNo;
+      };
       std::vector<int32_t> recNos(static_cast<std::size_t>(last - slot + 1));
-      for (std::size_t i = 0; i < recNos.size(); ++i) {
-        std::memcpy(&recNos[i], at + i * kSearchEntrySlotLength + ix.ledger.recNoOffset, sizeof(int32_t));
-      }
+      // The record of an entry the move overwrites (or of every entry when
+      // none moves) is read first; those of the moved ones afterwards, where
+      // the move has put them and brought them into the cache.
+      for (int32_t s = slot + n; s <= last; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s);
       if (n > 0) {
         Yield();
         std::memmove(at + kSearchEntrySlotLength, at, static_cast<std::size_t>(n) * kSearchEntrySlotLength);
         Observe({MoveTarget::Table, slot, n, slot + 1, true});
       }
+      for (int32_t s = slot; s < slot + n; ++s) recNos[static_cast<std::size_t>(s - slot)] = recNoAt(s + 1);
       int32_t records = 0;
       return ReadCounter(ix, records, retry) &&
              AdjustMirror(ix, records, std::move(recNos), MirrorRule::Insert, slot, last, retry);

@@ -12,6 +12,7 @@
 #include "keyindex/engine.hpp"
 #include "platform/files/file_io.hpp"
 #include "platform/files/mapped_file.hpp"
+#include "platform/files/memory_file.hpp"
 
 namespace keyindex::engine {
 namespace {
@@ -52,6 +53,7 @@ int64_t ChunkEnd(int64_t r, int64_t records) {
 }
 
 const KnownCounter* g_known = nullptr;
+MemoryBuild* g_build = nullptr;
 
 }  // namespace
 
@@ -76,8 +78,10 @@ bool KnownCounter::Get(int32_t counterRecord, int32_t& counter) {
 void SetReferencePath(bool on) { g_reference = on; }
 bool ReferencePath() { return g_reference; }
 
-bool IndexFile::Ready(dataio::Retry& retry) {
-  if (ready_) return true;
+IndexFile::IndexFile(int slot, int recordLength) : slot_(slot), len_(recordLength) {}
+IndexFile::~IndexFile() = default;
+
+bool IndexFile::Prepare(dataio::Retry& retry) {
   if (!dataslot::FileNoOf(slot_, fileNo_) || fileNo_ == 0) return false;
   // Once per file and update: no other handle may hold a lock in the file.
   if (!retry.Do([&](int16_t& err) { return fileio::CheckBytes(fileNo_, 0, 0, true, err); })) return false;
@@ -113,6 +117,12 @@ bool IndexFile::Read(uint64_t offset, void* buffer, std::size_t len, dataio::Ret
     std::memset(out, 0, len);
     return true;
   }
+  if (memory_ != nullptr) {
+    const std::size_t present = static_cast<std::size_t>(std::min<uint64_t>(len, size_ - offset));
+    std::memcpy(out, memory_->Data() + offset, present);
+    std::memset(out + present, 0, len - present);
+    return true;
+  }
   if (map_ != nullptr && offset + len <= map_->Capacity()) {
     const std::size_t present = static_cast<std::size_t>(std::min<uint64_t>(len, size_ - offset));
     std::memcpy(out, map_->Data() + offset, present);
@@ -124,6 +134,13 @@ bool IndexFile::Read(uint64_t offset, void* buffer, std::size_t len, dataio::Ret
 
 bool IndexFile::Write(uint64_t offset, const void* data, std::size_t len, dataio::Retry& retry) {
   if (!Ready(retry)) return false;
+  if (memory_ != nullptr) {
+    if (!memory_->Extend(offset + len)) return false;
+    std::memcpy(memory_->Data() + offset, data, len);
+    size_ = memory_->Size();
+    written_ = true;
+    return true;
+  }
   if (map_ != nullptr && offset + len <= size_ && offset + len <= map_->Capacity()) {
     std::memcpy(map_->Data() + offset, data, len);
     return true;
@@ -135,26 +152,83 @@ bool IndexFile::Write(uint64_t offset, const void* data, std::size_t len, dataio
   return true;
 }
 
-char* IndexFile::MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry) {
-  if (!Ready(retry) || map_ == nullptr || offset + len > size_ || offset + len > map_->Capacity()) return nullptr;
+const char* IndexFile::BytesAt(uint64_t offset, std::size_t len, dataio::Retry& retry) {
+  if (!Ready(retry) || offset + len > size_) return nullptr;
+  if (memory_ != nullptr) return memory_->Data() + offset;
+  if (map_ == nullptr || offset + len > map_->Capacity()) return nullptr;
   return map_->Data() + offset;
+}
+
+char* IndexFile::MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry) {
+  const char* at = BytesAt(offset, len, retry);
+  if (at != nullptr && memory_ != nullptr) written_ = true;
+  return const_cast<char*>(at);
+}
+
+bool IndexFile::HoldInMemory(dataio::Retry& retry) {
+  if (!dataslot::FileNoOf(slot_, fileNo_) || fileNo_ == 0) return false;
+  // The length once, the bytes in one read.
+  uint64_t length = 0;
+  int16_t err = 0;
+  auto memory = std::make_unique<files::MemoryFile>();
+  if (!fileio::FileLength(fileNo_, length, err) || !memory->Extend(length)) return false;
+  if (length > 0 && !retry.Do([&](int16_t& e) {
+        return fileio::ReadBytesAt(fileNo_, 0, memory->Data(), static_cast<std::size_t>(length), false, e);
+      })) {
+    return false;
+  }
+  memory_ = std::move(memory);
+  map_ = nullptr;
+  size_ = memory_->Size();
+  written_ = false;
+  ready_ = true;
+  return true;
+}
+
+bool IndexFile::WriteBack(dataio::Retry& retry) {
+  if (memory_ == nullptr || !written_) return true;
+  // The file never shrank since it was read: it ends up holding exactly
+  // these bytes.
+  if (!retry.Do([&](int16_t& err) {
+        return fileio::WriteBytesAt(fileNo_, 0, memory_->Data(), static_cast<std::size_t>(memory_->Size()), false,
+                                    err);
+      })) {
+    return false;
+  }
+  written_ = false;
+  return true;
 }
 
 bool IndexFile::Pad(int32_t recordNo, dataio::Retry& retry) {
   int32_t present = 0;
   if (!Records(present, retry)) return false;
   if (recordNo <= present + 1) return true;
-  // The blank records one after the other, as one write.
   const auto len = static_cast<uint64_t>(len_);
+  if (memory_ != nullptr) {
+    // As the write of blank records below: zeros from the first record not
+    // counted, the added bytes 0 already.
+    const uint64_t from = static_cast<uint64_t>(present) * len;
+    const uint64_t to = (static_cast<uint64_t>(recordNo) - 1) * len;
+    const uint64_t kept = std::min(size_, to);
+    if (!memory_->Extend(to)) return false;
+    if (kept > from) std::memset(memory_->Data() + from, 0, static_cast<std::size_t>(kept - from));
+    size_ = memory_->Size();
+    written_ = true;
+    return true;
+  }
+  // The blank records one after the other, as one write.
   const std::vector<char> blank(static_cast<std::size_t>((static_cast<uint64_t>(recordNo) - 1 - present) * len), 0);
   return Write(static_cast<uint64_t>(present) * len, blank.data(), blank.size(), retry);
 }
 
-Session::Session(const Index& ix)
+Session::Session(const Index& ix, Kept)
     : table(ix.TableSlot(true), kSearchEntrySlotLength),
       mirror(ix.MirrorSlot(true), static_cast<int>(sizeof(Typ_SearchMirror))),
-      blocks(ix.BlockSlot(true), kSearchBlockSlotLength) {
-  if (g_reference || g_current != nullptr) return;
+      blocks(ix.BlockSlot(true), kSearchBlockSlotLength) {}
+
+Session::Session(const Index& ix) : Session(ix, Kept{}) {
+  // An update of a ledger built in memory runs on the build's session.
+  if (g_reference || g_current != nullptr || MemoryBuild::For(ix) != nullptr) return;
   owner_ = true;
   if (Mappings().size() > kMappingsKept) Mappings().clear();
   g_current = this;
@@ -170,15 +244,100 @@ Session::~Session() {
 }
 
 Session* Session::For(const Index& ix) {
+  if (const MemoryBuild* build = MemoryBuild::For(ix)) return build->SessionOf(ix.kind);
   return g_current != nullptr && g_ledger == &ix.ledger && g_kind == ix.kind ? g_current : nullptr;
 }
 
 IndexFile* Session::FileOf(int slot) {
+  if (g_build != nullptr) {
+    if (IndexFile* file = g_build->FileOf(slot)) return file;
+  }
   if (g_current == nullptr) return nullptr;
   for (IndexFile* file : {&g_current->table, &g_current->mirror, &g_current->blocks}) {
     if (file->Slot() == slot) return file;
   }
   return nullptr;
+}
+
+MemoryBuild::MemoryBuild(const Ledger& ledger) : ledger_(ledger) {}
+
+MemoryBuild::~MemoryBuild() { End(); }
+
+MemoryBuild* MemoryBuild::For(const Index& ix) {
+  return g_build != nullptr && &g_build->ledger_ == &ix.ledger ? g_build : nullptr;
+}
+
+Session* MemoryBuild::SessionOf(int16_t kind) const {
+  if (kind < 0 || static_cast<std::size_t>(kind) >= sessions_.size()) return nullptr;
+  return sessions_[static_cast<std::size_t>(kind)].get();
+}
+
+IndexFile* MemoryBuild::FileOf(int slot) const {
+  for (const auto& session : sessions_) {
+    for (IndexFile* file : {&session->table, &session->mirror, &session->blocks}) {
+      if (file->Slot() == slot) return file;
+    }
+  }
+  return nullptr;
+}
+
+bool MemoryBuild::Begin(dataio::Retry& retry) {
+  if (g_reference || g_build != nullptr || g_current != nullptr) return false;
+  End();
+  // Only files that no other handle can open may be held in memory.
+  for (int16_t kind = 0; kind < ledger_.kinds; ++kind) {
+    const Index ix{ledger_, kind};
+    for (int slot : {ix.TableSlot(false), ix.MirrorSlot(false), ix.BlockSlot(false)}) {
+      const std::string& path = DataFilePath[static_cast<std::size_t>(slot)];
+      if (path.empty() || !files::ClaimedHere(path)) return false;
+    }
+  }
+  std::vector<std::unique_ptr<Session>> sessions;
+  std::vector<Typ_Kanri> headers;
+  for (int16_t kind = 0; kind < ledger_.kinds; ++kind) {
+    const Index ix{ledger_, kind};
+    auto session = std::unique_ptr<Session>(new Session(ix, Session::Kept{}));
+    Typ_Kanri header;
+    int32_t records = 0;
+    if (!session->table.HoldInMemory(retry) || !session->mirror.HoldInMemory(retry) ||
+        !session->blocks.HoldInMemory(retry) || !ReadHeader(ix, true, header, retry) ||
+        !ReadCounter(ix, records, retry)) {
+      return false;
+    }
+    session->header = header;
+    session->counter = records;
+    session->inMemory = true;
+    sessions.push_back(std::move(session));
+    headers.push_back(header);
+  }
+  sessions_ = std::move(sessions);
+  headersAtBegin_ = std::move(headers);
+  g_build = this;
+  return true;
+}
+
+bool MemoryBuild::WriteOut(dataio::Retry& retry) {
+  if (g_build != this) return false;
+  // The files first, then the headers that count their blocks.
+  bool written = true;
+  for (const auto& session : sessions_) {
+    written = written && session->table.WriteBack(retry) && session->mirror.WriteBack(retry) &&
+              session->blocks.WriteBack(retry);
+  }
+  for (std::size_t kind = 0; written && kind < sessions_.size(); ++kind) {
+    const Typ_Kanri& header = *sessions_[kind]->header;
+    if (std::memcmp(&header, &headersAtBegin_[kind], sizeof header) == 0) continue;
+    written = dataio::WriteRecord(Index::KanriSlot(true), Index{ledger_, static_cast<int16_t>(kind)}.HeaderRecord(),
+                                  header, retry);
+  }
+  End();
+  return written;
+}
+
+void MemoryBuild::End() {
+  if (g_build == this) g_build = nullptr;
+  sessions_.clear();
+  headersAtBegin_.clear();
 }
 
 bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos, MirrorRule rule, int32_t p,
@@ -188,9 +347,9 @@ bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos,
   IndexFile& mirror = session->mirror;
   int32_t present = 0;
   if (!mirror.Records(present, retry)) return false;
-  // Records 1..records inside the file, each once.
-  std::sort(recNos.begin(), recNos.end());
-  recNos.erase(std::unique(recNos.begin(), recNos.end()), recNos.end());
+  // Records 1..records inside the file. A record named twice is changed
+  // once: every new value is worked out from the old values before any is
+  // written.
   recNos.erase(std::remove_if(recNos.begin(), recNos.end(),
                               [&](int32_t r) { return r < 1 || r > records || r > present; }),
                recNos.end());
@@ -202,40 +361,39 @@ bool AdjustMirror(const Index& ix, int32_t records, std::vector<int32_t> recNos,
   if (recNos.empty()) return true;
   Yield();
 
-  // The values from the first to the last record named: through the mapping
-  // each where it lies, else the span in one read and one write.
-  const int32_t first = recNos.front(), top = recNos.back();
+  // The values from the first to the last record named: where they lie
+  // (mapping or memory), else the span in one read and one write.
+  const auto [low, high] = std::minmax_element(recNos.begin(), recNos.end());
+  const int32_t first = *low, top = *high;
   const uint64_t firstOffset = static_cast<uint64_t>(first - 1) * sizeof(int32_t);
-  const bool mapped = mirror.Mapping() != nullptr;
-  std::vector<int32_t> span(mapped ? 0 : static_cast<std::size_t>(top - first + 1));
-  if (!mapped && !mirror.Read(firstOffset, span.data(), span.size() * sizeof(int32_t), retry)) return false;
-  int64_t chunkEnd = 0;
-  bool changed = false;
-  for (int32_t r : recNos) {
-    const uint64_t offset = static_cast<uint64_t>(r - 1) * sizeof(int32_t);
+  const std::size_t spanBytes = static_cast<std::size_t>(top - first + 1) * sizeof(int32_t);
+  char* values = mirror.InPlace() ? mirror.MappedRange(firstOffset, spanBytes, retry) : nullptr;
+  std::vector<int32_t> span;
+  if (values == nullptr) {
+    span.resize(static_cast<std::size_t>(top - first + 1));
+    if (!mirror.Read(firstOffset, span.data(), spanBytes, retry)) return false;
+    values = reinterpret_cast<char*>(span.data());
+  }
+  auto at = [&](int32_t r) { return values + static_cast<std::size_t>(r - first) * sizeof(int32_t); };
+  std::vector<int32_t> changed(recNos.size());
+  int32_t lastChanged = 0;
+  for (std::size_t i = 0; i < recNos.size(); ++i) {
     int32_t v = 0;
-    if (mapped) {
-      if (!mirror.Read(offset, &v, sizeof v, retry)) return false;
-    } else {
-      v = span[static_cast<std::size_t>(r - first)];
-    }
-    const int32_t now = change(v);
-    if (now == v) continue;
-    changed = true;
-    chunkEnd = std::max(chunkEnd, ChunkEnd(r, records));
-    if (mapped) {
-      if (!mirror.Write(offset, &now, sizeof now, retry)) return false;
-    } else {
-      span[static_cast<std::size_t>(r - first)] = now;
-    }
+    std::memcpy(&v, at(recNos[i]), sizeof v);
+    changed[i] = change(v);
+    if (changed[i] != v) lastChanged = std::max(lastChanged, recNos[i]);
   }
-  if (changed && !mapped && !mirror.Write(firstOffset, span.data(), span.size() * sizeof(int32_t), retry)) {
-    return false;
+  for (std::size_t i = 0; i < recNos.size(); ++i) {
+    int32_t v = 0;
+    std::memcpy(&v, at(recNos[i]), sizeof v);
+    if (v != changed[i]) std::memcpy(at(recNos[i]), &changed[i], sizeof v);
   }
+  if (lastChanged != 0 && !span.empty() && !mirror.Write(firstOffset, span.data(), spanBytes, retry)) return false;
   // The walk wrote back whole chunks: zero records up to the end of the
-  // furthest changed chunk.
+  // furthest changed chunk, the chunk of the highest changed record.
+  const int64_t chunkEnd = lastChanged == 0 ? 0 : ChunkEnd(lastChanged, records);
   if (chunkEnd > present && !mirror.Pad(static_cast<int32_t>(chunkEnd) + 1, retry)) return false;
-  Observe({MoveTarget::Mirror, first, top - first + 1, first, changed});
+  Observe({MoveTarget::Mirror, first, top - first + 1, first, lastChanged != 0});
   return true;
 }
 

@@ -11,10 +11,16 @@
 // block file are reached through shared mappings kept from one update to the
 // next; elsewhere (and under a test's file layer) through the handles. Both
 // ways write the same bytes.
+//
+// A build in memory (MemoryBuild) keeps one session per index of a ledger
+// from its first update to its last: the files' bytes in memory, the header
+// and the counter as read at its start. The same insertion code runs on
+// them; the files and headers are written once at the end.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,11 +30,13 @@
 
 namespace files {
 class MappedFile;
+class MemoryFile;
 }
 
 namespace keyindex::engine {
 
 struct Index;
+struct Ledger;
 
 // Test switch: the reference path (the mirror walk over every record and the
 // moves in chunks of 100, 10 and 1 through byte-addressed handles, each access
@@ -65,7 +73,10 @@ class KnownCounter {
 // One file of the index, through the second-set handle of its slot.
 class IndexFile {
  public:
-  IndexFile(int slot, int recordLength) : slot_(slot), len_(recordLength) {}
+  IndexFile(int slot, int recordLength);
+  ~IndexFile();
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
 
   // Whole records the file holds.
   bool Records(int32_t& records, dataio::Retry& retry);
@@ -76,14 +87,25 @@ class IndexFile {
   bool Pad(int32_t recordNo, dataio::Retry& retry);
   int RecordLength() const { return len_; }
   int Slot() const { return slot_; }
-  // The mapping in use this update, or nullptr.
-  files::MappedFile* Mapping() const { return map_; }
-  // The bytes [offset, offset + len) in the mapping when all of them lie
-  // inside the file, for a change made where they lie; else nullptr.
+  // Whether the file's bytes are reached in place (a mapping, or the bytes
+  // held in memory), so that a small read or write costs no system call.
+  bool InPlace() const { return map_ != nullptr || memory_ != nullptr; }
+  // The bytes [offset, offset + len) where they lie (mapping or memory) when
+  // all of them lie inside the file, for a change made there; else nullptr.
   char* MappedRange(uint64_t offset, std::size_t len, dataio::Retry& retry);
+  // The same for reading only.
+  const char* BytesAt(uint64_t offset, std::size_t len, dataio::Retry& retry);
+
+  // From now on the file's bytes are held in memory: read once through the
+  // handle, without a lock check, as only the holder of the file's claim
+  // may. Reads and writes then reach them alone, and no length is asked.
+  bool HoldInMemory(dataio::Retry& retry);
+  // Writes the held bytes to the file in one write when any was written.
+  bool WriteBack(dataio::Retry& retry);
 
  private:
-  bool Ready(dataio::Retry& retry);
+  bool Ready(dataio::Retry& retry) { return ready_ || Prepare(retry); }
+  bool Prepare(dataio::Retry& retry);
 
   int slot_;
   int len_;
@@ -91,6 +113,8 @@ class IndexFile {
   int16_t fileNo_ = 0;
   uint64_t size_ = 0;
   files::MappedFile* map_ = nullptr;
+  std::unique_ptr<files::MemoryFile> memory_;
+  bool written_ = false;
 };
 
 class Session {
@@ -113,10 +137,43 @@ class Session {
   std::optional<Typ_Kanri> header;
   std::optional<int32_t> counter;
   std::map<int32_t, Typ_SearchBlock> blockRecords;
+  // A session of a build in memory: header writes stay in `header` until
+  // the build writes it.
+  bool inMemory = false;
 
  private:
-  const Index* ix_;
+  friend class MemoryBuild;
+  struct Kept {};
+  // A session that no update opens or closes (a build's).
+  Session(const Index& ix, Kept);
+
   bool owner_ = false;
+};
+
+// The build behind keyindex::LedgerBuild (its contract is there): one kept
+// session per index of the ledger, found by Session::For while it stands.
+class MemoryBuild {
+ public:
+  explicit MemoryBuild(const Ledger& ledger);
+  ~MemoryBuild();
+  MemoryBuild(const MemoryBuild&) = delete;
+  MemoryBuild& operator=(const MemoryBuild&) = delete;
+
+  // Refused, too, under the reference path.
+  bool Begin(dataio::Retry& retry);
+  bool WriteOut(dataio::Retry& retry);
+
+  // The build standing for `ix`'s ledger, or nullptr.
+  static MemoryBuild* For(const Index& ix);
+  Session* SessionOf(int16_t kind) const;
+  IndexFile* FileOf(int slot) const;
+
+ private:
+  void End();
+
+  const Ledger& ledger_;
+  std::vector<std::unique_ptr<Session>> sessions_;
+  std::vector<Typ_Kanri> headersAtBegin_;
 };
 
 // How a move changes the mirror values that point into slots p..last: an

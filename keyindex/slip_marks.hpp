@@ -9,16 +9,8 @@
 
 #include "common/data/retry.hpp"
 #include "common/records/search_entry.hpp"
+#include "keyindex/keyindex.hpp"
 
-namespace keyindex {
-
-enum class MirrorEntry {
-  Found,     // the mirror slot holds the record's entry inside a block
-  Mismatch,  // the index disagrees with its mirror: the search keys need the rebuild
-  Failed,    // a read failed
-};
-
-}  // namespace keyindex
 
 // The entry of DHEAD record `recNo` in slip search table `keyKind` (0-4):
 // `slot` = mirror record `recNo`, `entry` = the entry stored there. Mismatch

@@ -2,26 +2,29 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "common/data/data_files.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "keyindex/engine.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/session.hpp"
 
 namespace keyindex {
 
-WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet)
-    : counterRecord_(counterRecord), mainSlot_(fileSet.front()) {
+WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int> fileSet, bool commitsByCounter)
+    : counterRecord_(counterRecord), commitsByCounter_(commitsByCounter), mainSlot_(fileSet.front()) {
   bool opened = OpenSlot(dataslot::Second(dataslot::kKanri));
   for (int slot : fileSet) opened = opened && OpenSlot(dataslot::Second(slot));
   if (!opened) {
     Fail(TxFailure::Open);
     return;
   }
-  lock_.emplace(dataslot::Second(dataslot::kKanri), counterRecord);
+  lock_.emplace(dataslot::Second(dataslot::kKanri), counterRecord, dataio::LockWait::Bounded);
   if (!lock_->Held()) {
     Fail(TxFailure::Lock);
     return;
@@ -78,7 +81,8 @@ void WriterTransaction::Saw(int firstSetSlot, int32_t records) {
 
 template <typename Update>
 bool WriterTransaction::WithKnownCounter(Update&& update) {
-  const engine::KnownCounter known(counterRecord_, storedCount_, KnownRecords(mainSlot_));
+  // A reserved record counts already, though the counter is written last.
+  const engine::KnownCounter known(counterRecord_, std::max(storedCount_, Count()), KnownRecords(mainSlot_));
   return update();
 }
 
@@ -115,20 +119,56 @@ bool WriterTransaction::CounterFits(int firstSetSlot, int32_t counter) {
   return dataio::CounterFitsFile(counter, records) || Fail(TxFailure::Counter);
 }
 
-bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter) {
+bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter, bool* unfinished) {
   int32_t records = 0;
   if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
   Saw(firstSetSlot, records);
-  return records <= counter || Fail(TxFailure::Counter);
+  const bool left = commitsByCounter_ && firstSetSlot == mainSlot_ && int64_t{records} == int64_t{counter} + 1;
+  if (unfinished != nullptr) *unfinished = left;
+  return records <= counter || left || Fail(TxFailure::Counter);
+}
+
+bool WriterTransaction::ReserveNewRecord(int32_t& recNo) {
+  if (!Usable() || !NextRecordFree(mainSlot_, Count(), &reused_)) return false;
+  if (Count() == std::numeric_limits<int32_t>::max()) return Fail(TxFailure::Counter);
+  recNo = Count() + 1;
+  counter_.KanriLong[0] = recNo;
+  return true;
 }
 
 bool WriterTransaction::CountNewRecord(int32_t& recNo) {
-  if (!Usable() || !NextRecordFree(mainSlot_, Count())) return false;
-  const int32_t next = Count() + 1;
-  counter_.KanriLong[0] = next;
-  if (!WriteCounter()) return false;
+  int32_t next = 0;
+  if (!ReserveNewRecord(next) || !WriteCounter()) return false;
   recNo = next;
   return true;
+}
+
+bool WriterTransaction::Unfinished(int32_t recNo, bool& unfinished) {
+  unfinished = false;
+  if (!Usable()) return false;
+  if (!commitsByCounter_ || int64_t{recNo} != int64_t{storedCount_} + 1) return true;
+  int32_t records = 0;
+  if (!dataio::RecordCount(dataslot::Second(mainSlot_), records)) return Fail(TxFailure::Read);
+  Saw(mainSlot_, records);
+  unfinished = records == recNo;
+  return true;
+}
+
+template <typename Entry>
+bool WriterTransaction::EntryLeft(const engine::Ledger& ledger, int16_t kind, int32_t recNo,
+                                  std::optional<Entry>& left) {
+  left.reset();
+  if (!Usable()) return false;
+  // Only a record that an unfinished save left can have entries already.
+  if (!reused_) return true;
+  int32_t slot = 0;
+  engine::RawEntry entry;
+  switch (engine::ReadOwnEntry(engine::Index{ledger, kind}, true, recNo, slot, entry, retry_)) {
+    case MirrorEntry::Found: left = engine::FromRaw<Entry>(entry); return true;
+    case MirrorEntry::Mismatch: return true;
+    case MirrorEntry::Failed: break;
+  }
+  return Fail(TxFailure::Read);
 }
 
 bool WriterTransaction::Stored(int32_t recNo) {
@@ -141,7 +181,7 @@ bool WriterTransaction::Stored(int32_t recNo) {
 static_assert(kanri2::kTokuiCount == 0 && kanri3::kGoodsCount == 0 && kanri4::kDHeadCount == 0,
               "WriterTransaction::Count reads KanriLong(0) of every counter record");
 
-CustomerTransaction::CustomerTransaction() : WriterTransaction(KanriRecTokui, dataslot::kCustomerSet) {}
+CustomerTransaction::CustomerTransaction() : WriterTransaction(KanriRecTokui, dataslot::kCustomerSet, true) {}
 
 bool CustomerTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
 
@@ -167,7 +207,9 @@ bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, con
   const auto entries = entries::CustomerEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
     if (stored == nullptr) {
-      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
+      std::optional<Typ_TokuiSearchEntry> left;
+      if (!EntryLeft(engine::kCustomers, kind, recNo, left)) return false;
+      if (!UpdateKey(kind, recNo, left ? &*left : nullptr, entries[kind])) return false;
     } else {
       const Typ_TokuiSearchEntry old = entries::CustomerEntry(kind, *stored, recNo);
       if (!UpdateKey(kind, recNo, &old, entries[kind])) return false;
@@ -177,11 +219,16 @@ bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, con
 }
 
 bool CustomerTransaction::Write(int32_t& recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2) {
-  if (recNo == 0) {
+  bool unfinished = false;
+  if (recNo != 0 && !Unfinished(recNo, unfinished)) return false;
+  if (recNo == 0 || unfinished) {
     int32_t fresh = 0;
-    if (!NewRecord(fresh) || !WriteRecords(fresh, customer, customer2)) return false;
+    if (!ReserveNewRecord(fresh) || !WriteRecords(fresh, customer, customer2) ||
+        !UpdateKeys(fresh, nullptr, customer) || !CommitNewRecord()) {
+      return false;
+    }
     recNo = fresh;
-    return UpdateKeys(recNo, nullptr, customer);
+    return true;
   }
   Typ_Tokui stored;
   return ReadStored(recNo, stored) && WriteCounter() && WriteRecords(recNo, customer, customer2) &&
@@ -190,7 +237,7 @@ bool CustomerTransaction::Write(int32_t& recNo, const Typ_Tokui& customer, const
 
 // ---------------------------------------------------------------------------
 
-ProductTransaction::ProductTransaction() : WriterTransaction(KanriRecGoods, dataslot::kGoodsSet) {}
+ProductTransaction::ProductTransaction() : WriterTransaction(KanriRecGoods, dataslot::kGoodsSet, true) {}
 
 bool ProductTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
 
@@ -219,8 +266,14 @@ bool ProductTransaction::ReadMirror(int16_t kind, int32_t recNo, int32_t& slot) 
 bool ProductTransaction::UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh) {
   const auto entries = entries::ProductEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
+    if (stored == nullptr) {
+      std::optional<Typ_GoodsSearchEntry> left;
+      if (!EntryLeft(engine::kProducts, kind, recNo, left)) return false;
+      if (!UpdateKey(kind, recNo, left ? &*left : nullptr, entries[kind])) return false;
+      continue;
+    }
     int32_t slot = 0;
-    if (stored != nullptr && !ReadMirror(kind, recNo, slot)) return false;
+    if (!ReadMirror(kind, recNo, slot)) return false;
     if (slot == 0) {
       if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
     } else {
@@ -232,11 +285,16 @@ bool ProductTransaction::UpdateKeys(int32_t recNo, const Typ_Goods* stored, cons
 }
 
 bool ProductTransaction::Write(int32_t& recNo, const Typ_Goods& product) {
-  if (recNo == 0) {
+  bool unfinished = false;
+  if (recNo != 0 && !Unfinished(recNo, unfinished)) return false;
+  if (recNo == 0 || unfinished) {
     int32_t fresh = 0;
-    if (!NewRecord(fresh) || !WriteRecord(fresh, product)) return false;
+    if (!ReserveNewRecord(fresh) || !WriteRecord(fresh, product) || !UpdateKeys(fresh, nullptr, product) ||
+        !CommitNewRecord()) {
+      return false;
+    }
     recNo = fresh;
-    return UpdateKeys(recNo, nullptr, product);
+    return true;
   }
   Typ_Goods stored;
   return ReadStored(recNo, stored) && WriteCounter() && WriteRecord(recNo, product) &&
@@ -351,9 +409,8 @@ bool SlipTransaction::WriteHeader(int32_t recNo, Typ_DHead& head) {
 bool SlipTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old,
                                 const Typ_DHeadSearchEntry& fresh) {
   if (!Usable()) return false;
-  if (WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh); })) return true;
-  failedKind_ = kind;
-  return Fail(TxFailure::Index);
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, recNo, old, fresh); }) ||
+         Fail(TxFailure::Index);
 }
 
 bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh) {
@@ -391,13 +448,30 @@ bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ
     return false;
   }
   head.DeleteMark = 0;
-  if (!WriteLines(head, lines) || !WriteHeader(at, head) || !CountBillingDay(head.SeikyuDate, 1)) return false;
+  if (!WriteLines(head, lines)) return false;
+  // A new slip's header is stored deleted until the last write marks it
+  // live: a save stopped before then leaves no second copy of the slip for
+  // the user's retry, only a deleted header the rebuild indexes as deleted.
+  Typ_DHead written = head;
+  written.DeleteMark = stored == nullptr ? 1 : 0;
+  if (!WriteHeader(at, written) || !CountBillingDay(head.SeikyuDate, 1)) return false;
+  head.DenpyouFlag[Typ_DHead::DenpyouKind] = written.DenpyouFlag[Typ_DHead::DenpyouKind];
   recNo = at;
   const auto fresh = entries::SlipEntries(head, at, rules_);
   for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
     if (!UpdateKey(kind, at, stored != nullptr ? &stored->entries[kind] : nullptr, fresh[kind])) return false;
   }
-  return true;
+  return stored != nullptr || MarkLive(at);
+}
+
+bool SlipTransaction::MarkLive(int32_t recNo) {
+  if (!Usable()) return false;
+  // One byte in one write: no torn write can leave the rest of the header
+  // half old, half new.
+  const uint8_t live = 0;
+  return dataio::WriteSlotField(dataslot::Second(dataslot::kDHead), recNo, offsetof(Typ_DHead, DeleteMark), &live,
+                                sizeof live, Retry()) ||
+         Fail(TxFailure::Write);
 }
 
 bool SlipTransaction::Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines) {

@@ -4,7 +4,8 @@
 //   1. open the ledger's second handle set and the second management-ledger
 //      handle (slot 100);
 //   2. lock the ledger's counter record there (record 4 slips, 2 customers,
-//      3 products) and read it afresh under the lock;
+//      3 products), waiting a little while another writer holds it
+//      (dataio::LockWait::Bounded), and read it afresh under the lock;
 //   3. count a new record (or take a stored one and read it for its keys);
 //   4. write the main record(s);
 //   5. update every key kind with the entries of common/entries;
@@ -14,9 +15,20 @@
 // of scope (or at Unlock(), for a writer that shows its message after the
 // lock is free). Every step returns false once one has failed: the first
 // failure ends the transaction, and Failure() tells which step it was.
-// Nothing is undone: what was written before the failure stays, as the
-// writers always left it; the counter keeps a record number once counted,
-// and the rebuild of an index (Fnc_RebuildSearchIndex*) restores its keys.
+// Nothing is undone: what was written before the failure stays, and the
+// rebuild of an index (Fnc_RebuildSearchIndex*) restores its keys.
+//
+// A new record becomes part of its ledger only with the save's last write,
+// so that a save that fails or is killed part-way never leaves a second,
+// half-written copy of what the user then saves again:
+// - customers and products: the record goes to the number after the counted
+//   ones and the counter is written last (ReserveNewRecord, CommitNewRecord).
+//   Their main file may hold one record past the counter, the remains of a
+//   new save that stopped; the rebuild walks only the counted records, and
+//   the next new record takes that place over, its entries included;
+// - slips: the header is stored marked deleted and the mark is cleared, one
+//   byte, as the last write (SlipTransaction::WriteSlip); the rebuild indexes
+//   a header left so as deleted.
 //
 // A writer adds its own checks and messages around it:
 //
@@ -51,6 +63,10 @@
 
 namespace keyindex {
 
+namespace engine {
+struct Ledger;
+}  // namespace engine
+
 // The step at which a transaction stopped.
 enum class TxFailure {
   None,
@@ -74,8 +90,8 @@ class WriterTransaction {
   // main file (dataio::CounterFitsFile: below 0, or more than a few records
   // past the file's end) fails the transaction at once with
   // TxFailure::Counter: Locked() stays true until Unlock() or the end of the
-  // object, every step refuses, and nothing is written. The rebuild of the
-  // ledger's indexes refuses such a counter too; it is mended by hand.
+  // object, every step refuses, and nothing is written. The rebuild screen
+  // sets such a counter to its file's record count before it rebuilds.
   bool Locked() const { return lock_.has_value() && lock_->Held(); }
   TxFailure Failure() const { return failure_; }
   bool Ok() const { return failure_ == TxFailure::None; }
@@ -92,9 +108,27 @@ class WriterTransaction {
   // The retry budget of the whole transaction.
   dataio::Retry& Retry() { return retry_; }
 
+  // A new record of a ledger that commits by its counter: the number after
+  // the counted ones, counted in Counter() but not written. The engine is
+  // told of it, so the record's entries can go in before the counter is
+  // written. Refused as CountNewRecord.
+  bool ReserveNewRecord(int32_t& recNo);
+  // The counter written back: the reserved record is part of the ledger now.
+  // The save's last write.
+  bool CommitNewRecord() { return WriteCounter(); }
+  // The record a new save writes: the number after the counted ones.
+  int32_t NewRecordNo() const { return storedCount_ + 1; }
+  // Whether `recNo` is the unfinished record past the counter of a ledger
+  // that commits by its counter (its main file holds it): a save of it is a
+  // new save, which completes it.
+  bool Unfinished(int32_t recNo, bool& unfinished);
+
  protected:
   // `fileSet` starts with the main file, whose records the counter counts.
-  WriterTransaction(int32_t counterRecord, std::span<const int> fileSet);
+  // `commitsByCounter`: the ledger's new records are committed by the
+  // counter, written last (customers, products), so its main file may hold
+  // the one record past the counter that a new save left when it stopped.
+  WriterTransaction(int32_t counterRecord, std::span<const int> fileSet, bool commitsByCounter = false);
 
   // Records the first failure; always false, for `return Fail(...)`.
   bool Fail(TxFailure failure);
@@ -108,18 +142,27 @@ class WriterTransaction {
   // The number of main records (KanriLong(0) of the counter record).
   int32_t Count() const;
   // A new record: the count raised by one and the counter written back.
-  // Refused (TxFailure::Counter, nothing written) when `firstSetSlot`'s file
-  // already holds a record at the counted number: the new record would
-  // overwrite a stored one.
+  // Refused (TxFailure::Counter, nothing written) when the main file
+  // already holds a record at the counted number that is not an unfinished
+  // one (see the constructor): the new record would overwrite a stored one.
   bool CountNewRecord(int32_t& recNo);
   // Whether `counter` fits the file of `firstSetSlot` (dataio::CounterFitsFile);
   // a failure is recorded (Read when the length cannot be read).
   bool CounterFits(int firstSetSlot, int32_t counter);
-  // Whether the file of `firstSetSlot` holds no record past `counter`, so
-  // that record counter + 1 is free.
-  bool NextRecordFree(int firstSetSlot, int32_t counter);
+  // Whether record counter + 1 of the file of `firstSetSlot` is free: the
+  // file holds no record past `counter`, or, in the main file of a ledger
+  // that commits by its counter, only the unfinished one (`unfinished` set).
+  bool NextRecordFree(int firstSetSlot, int32_t counter, bool* unfinished = nullptr);
+  // Whether the record last counted or reserved held an unfinished save's
+  // remains, whose entries the new save puts in their place.
+  bool Reused() const { return reused_; }
   // A stored record number: inside 1..Count().
   bool Stored(int32_t recNo);
+  // The entry of new record `recNo` in table `kind` of `ledger` that an
+  // unfinished save left (found through its mirror), to be replaced by the
+  // new one; empty when there is none.
+  template <typename Entry>
+  bool EntryLeft(const engine::Ledger& ledger, int16_t kind, int32_t recNo, std::optional<Entry>& left);
   // Calls `update` (an index update of this ledger) with what the
   // transaction knows of the counter and the main file handed to the engine
   // (keyindex::engine::KnownCounter), so that it does not read them again.
@@ -137,6 +180,8 @@ class WriterTransaction {
   std::vector<std::pair<int, int32_t>> known_;
   int32_t counterRecord_;
   int32_t storedCount_ = 0;  // KanriLong(0) as last read or written under the lock
+  bool reused_ = false;
+  bool commitsByCounter_ = false;
   int mainSlot_;
   std::optional<dataio::RecordLock> lock_;
   Typ_Kanri counter_;
@@ -162,10 +207,14 @@ class CustomerTransaction : public WriterTransaction {
   // nullptr for a new one.
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old, const Typ_TokuiSearchEntry& fresh);
   // Every key kind in order with the entries of `fresh` (and of `stored`).
+  // `stored` nullptr: a new customer, whose entries are inserted, or put in
+  // the place of those an unfinished save left for its record.
   bool UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh);
 
-  // The whole write. `recNo` 0: a new customer, whose number is handed back;
-  // otherwise stored customer `recNo` is rewritten (read first for its old
+  // The whole write. `recNo` 0 (or the unfinished record past the counter):
+  // a new customer at the record after the counted ones, whose number is
+  // handed back: TOKUI, TOKUI2, the three tables, the counter last.
+  // Otherwise stored customer `recNo` is rewritten (read first for its old
   // keys; the counter record is written back unchanged).
   bool Write(int32_t& recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2);
 };
@@ -186,10 +235,12 @@ class ProductTransaction : public WriterTransaction {
   // Every key kind in order. For a stored product the entry of `stored` is the
   // old one, except in a table whose mirror holds 0 for it: there the new
   // entry is inserted, so a re-save completes a product an earlier failed
-  // save left without its entry.
+  // save left without its entry. `stored` nullptr: a new product, as for
+  // customers.
   bool UpdateKeys(int32_t recNo, const Typ_Goods* stored, const Typ_Goods& fresh);
 
-  // The whole save, as for customers.
+  // The whole save, as for customers: a new product's record, its four
+  // tables, the counter last.
   bool Write(int32_t& recNo, const Typ_Goods& product);
 };
 
@@ -255,13 +306,15 @@ class SlipTransaction : public WriterTransaction {
   bool WriteLines(Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
   // The header at `recNo`, DenpyouKind 0.
   bool WriteHeader(int32_t recNo, Typ_DHead& head);
+  // The DeleteMark of stored header `recNo` cleared, alone: the last write of
+  // a new slip.
+  bool MarkLive(int32_t recNo);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
-  // The key kind (0-4) whose index update failed; -1 when none did.
-  int16_t FailedKind() const { return failedKind_; }
 
   // The writes of a save, after the writer's checks. `stored` nullptr: a new
-  // slip (NewRecord; its number handed back in `recNo`). Otherwise stored
+  // slip (NewRecord; its number handed back in `recNo`), whose header is
+  // written marked deleted and made live by its last write. Otherwise stored
   // slip `recNo` as ReadStoredSlip read it: the line records that the new
   // lines do not reuse are marked deleted and its stored billing day counted
   // down; its header stays live throughout. Then the lines, the header (live),
@@ -274,7 +327,6 @@ class SlipTransaction : public WriterTransaction {
 
  private:
   entries::SlipKeyRules rules_;
-  int16_t failedKind_ = -1;
 };
 
 }  // namespace keyindex

@@ -308,22 +308,32 @@ TEST_P(TransactionFaults, EveryWriteOfAnInsertTornInTurnAndNothingStoredIsLost) 
 // past the file's end that the next record would pad the file up to it, or
 // behind the file, so that the next record would overwrite a stored one. A
 // counter a record ahead of its file, as a failed write leaves it, is sound.
+// Customers and products write their counter last, so a new save that
+// stopped leaves their main file one record past the counter: the next new
+// record takes that one over.
 TEST_P(TransactionFaults, DamagedCounterWritesNothingAndLeavesTheLockFree) {
   struct Case {
     const char* what;
     std::function<int32_t(int32_t records)> value;
     bool refused;
+    bool refusedWhereTheCounterCommits;
   };
   const Case cases[] = {
-      {"below 0", [](int32_t) { return -1; }, true},
-      {"behind the file", [](int32_t records) { return records - 1; }, true},
-      {"far behind the file", [](int32_t) { return 0; }, true},
-      {"beyond the padding allowance", [](int32_t records) { return records + dataio::kCounterAheadOfFile + 1; }, true},
-      {"at the largest number", [](int32_t) { return std::numeric_limits<int32_t>::max(); }, true},
-      {"a record ahead", [](int32_t records) { return records + 1; }, false},
+      {"below 0", [](int32_t) { return -1; }, true, true},
+      {"a record behind the file", [](int32_t records) { return records - 1; }, true, false},
+      {"two records behind the file", [](int32_t records) { return records - 2; }, true, true},
+      {"far behind the file", [](int32_t) { return 0; }, true, true},
+      {"beyond the padding allowance", [](int32_t records) { return records + dataio::kCounterAheadOfFile + 1; }, true,
+       true},
+      {"at the largest number", [](int32_t) { return std::numeric_limits<int32_t>::max(); }, true, true},
+      {"a record ahead", [](int32_t records) { return records + 1; }, false, false},
   };
   for (const auto& [field, slot] : ledger_.counters) {
-    for (const Case& c : cases) {
+    // The ledger's own counter of customers or products.
+    const bool commits = slot != dataslot::kDHead && slot != dataslot::kDMeisai;
+    for (const Case& base : cases) {
+      Case c = base;
+      if (commits) c.refused = c.refusedWhereTheCounterCommits;
       SCOPED_TRACE(std::string(ledger_.name) + " " + dataslot::FileName(slot) + " counter " + c.what);
       Restore();
       int32_t records = 0;

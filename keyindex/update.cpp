@@ -125,7 +125,7 @@ class Inserter {
 
   // Compares the keys of two entries in the index's mode (< 0: a first).
   bool CompareEntries(const RawEntry& a, const RawEntry& b, int& cmp) {
-    return ix_.Compare(ix_.KeyText(a), ix_.KeyText(b), cmp, true);
+    return ix_.CompareToEntry(ix_.KeyText(a), b, cmp);
   }
 
   // Entry e into block b, which has room, at the slot its key asks for.
@@ -261,6 +261,23 @@ bool OwnSlot(const Index& ix, int32_t recNo, int32_t& slot, RawEntry& stored, Re
 }
 
 }  // namespace
+
+MirrorEntry ReadOwnEntry(const Index& ix, bool second, int32_t recNo, int32_t& slot, RawEntry& entry,
+                         Retry& retry) {
+  if (!ix.Valid() || recNo < 1 || !ReadMirror(ix, second, recNo, slot, retry)) return MirrorEntry::Failed;
+  if (slot < kFirstUsableSlot) return MirrorEntry::Mismatch;
+  if (!ReadEntry(ix, second, slot, entry, retry)) return MirrorEntry::Failed;
+  if (ix.RecNo(entry) != recNo) return MirrorEntry::Mismatch;
+  // The block search orders the entry by its key: a key the index cannot
+  // compare is damage, not a failed read.
+  if (ix.Mode() == KeyCompareMode::Numeric) {
+    Currency number;
+    if (!ReadsAsNumber(ix.KeyText(entry), number)) return MirrorEntry::Mismatch;
+  }
+  int32_t block = 0;
+  if (!SearchBlockOfPos(ix, slot, block, second)) return MirrorEntry::Failed;
+  return block >= 1 ? MirrorEntry::Found : MirrorEntry::Mismatch;
+}
 
 bool Update(const Index& ix, int32_t recNo, const RawEntry* oldEntry, const RawEntry& newEntry) {
   Retry retry;

@@ -62,9 +62,14 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
     ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
     return false;
   }
-  // Under the lock no other writer can take the number meanwhile.
+  // Under the lock no other writer can take the number meanwhile. The
+  // entries of the record a new save writes are those of a new save that
+  // stopped, which this one replaces: they hold no number. (A recalled
+  // record past the counter is such a record: its save completes it.)
+  bool unfinished = false;
   bool held = false;
-  if (!Fnc_CustomerNumberHeld(number, LoadedRecNo, held)) {
+  if ((LoadedRecNo != 0 && !tx.Unfinished(LoadedRecNo, unfinished)) ||
+      !Fnc_CustomerNumberHeld(number, LoadedRecNo == 0 || unfinished ? tx.NewRecordNo() : LoadedRecNo, held)) {
     tx.Unlock();
     ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
     return false;

@@ -21,23 +21,31 @@ enum class Outcome { Saved, Duplicate, Failed };
 Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
   keyindex::ProductTransaction tx;
   if (!tx.Locked()) return Outcome::Failed;
+  // The record past the counter that a new save left unfinished (recalled
+  // through its entries) is saved as new: that completes it.
+  bool unfinished = false;
+  if (recNo != 0 && !tx.Unfinished(recNo, unfinished)) return Outcome::Failed;
+  const bool isNew = recNo == 0 || unfinished;
   Typ_Goods stored;
-  const bool isNew = recNo == 0;
   if (!isNew && !tx.ReadStored(recNo, stored)) return Outcome::Failed;
   // A product keeps its own number even where an imported record shares it.
+  // The entries of the record a new save writes are those of an unfinished
+  // save, which this one replaces: they hold no number.
   const std::string number = goods.SyouhinNo.Text(1);
   if (isNew || stored.SyouhinNo.Text(1) != number) {
     bool held = false;
-    if (!Fnc_SyouhinNumberHeld(number, recNo, held)) return Outcome::Failed;
+    if (!Fnc_SyouhinNumberHeld(number, isNew ? tx.NewRecordNo() : recNo, held)) return Outcome::Failed;
     if (held) return Outcome::Duplicate;
   }
   int32_t at = recNo;
   if (isNew) {
-    if (!tx.NewRecord(at)) return Outcome::Failed;
+    if (!tx.ReserveNewRecord(at)) return Outcome::Failed;
   } else if (!tx.WriteCounter()) {
     return Outcome::Failed;
   }
   if (!tx.WriteRecord(at, goods) || !tx.UpdateKeys(at, isNew ? nullptr : &stored, goods)) return Outcome::Failed;
+  // A new product counts from the last write on.
+  if (isNew && !tx.CommitNewRecord()) return Outcome::Failed;
   recNo = at;
   return Outcome::Saved;
 }

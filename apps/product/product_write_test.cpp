@@ -23,6 +23,7 @@
 #include "common/records/kanri_map.hpp"
 #include "common/search/ledger_search.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/ledger_check.hpp"
 #include "lookup/code_input.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -90,12 +91,9 @@ Typ_GoodsSearchEntry Entry(int16_t kind, int32_t slot) {
   return e;
 }
 void ExpectSound() {
-  for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
-    keyindex::IndexReport report;
-    ASSERT_TRUE(Fnc_CheckSearchIndexSyouhin(kind, report, 0));
-    EXPECT_TRUE(report.Ok()) << "GOODSS" << kind + 1 << ": " << report.entries << " entries of " << report.records
-                             << (report.problems.empty() ? "" : ", " + report.problems.front().Describe());
-  }
+  keyindex::LedgerReport report;
+  ASSERT_TRUE(keyindex::Fnc_CheckLedgerSyouhin(report, 0));
+  EXPECT_TRUE(report.Ok()) << report.Describe();
 }
 // The record that GOODSS1 finds for `number`, 0 for none.
 int32_t Find(const std::string& number) {
@@ -367,17 +365,19 @@ TEST_F(ProductWriteTest, AFailedInsertionStopsTheSaveAndAReSaveCompletesTheProdu
   holders.clear();
   ui.OnDoEventsWithoutInput(nullptr);
 
-  // The record was stored and reached GOODSS1 and GOODSS2, not GOODSS3 or 4.
+  // The record was written and reached GOODSS1 and GOODSS2, not GOODSS3 or
+  // 4; the counter, the save's last write, does not count it.
   const int32_t recNo = Find("00006");
   ASSERT_EQ(recNo, 6);
   EXPECT_NE(Mirror(1, recNo), 0);
   EXPECT_EQ(Mirror(2, recNo), 0);
   EXPECT_EQ(Mirror(3, recNo), 0);
-  // A new product under its number is refused now; the product loaded by its
-  // number and saved again gets its missing entries.
-  Refused(b, 0, "同一商品№が存在します。", MsgKind::Warning);
+  EXPECT_EQ(Kanri(KanriRecGoods).KanriLong[kanri3::kGoodsCount], 5);
+  // The product loaded by its number and saved again is that new save
+  // completed: the same record, its entries once each, counted now.
   EXPECT_EQ(Save(b, recNo), recNo);
   EXPECT_EQ(Mirror(2, recNo), 101);
+  EXPECT_EQ(Kanri(KanriRecGoods).KanriLong[kanri3::kGoodsCount], 6);
   ExpectSound();
 }
 

@@ -6,12 +6,16 @@
 
 namespace dataio {
 
-RecordLock::RecordLock(int slot, int32_t recordNo) : slot_(slot), recordNo_(recordNo) {
+RecordLock::RecordLock(int slot, int32_t recordNo, LockWait wait) : slot_(slot), recordNo_(recordNo) {
   if (!dataslot::FileNoOf(slot, fileNo_) || fileNo_ == 0) {
     error_ = files::kErrBadFileNameOrNumber;
     return;
   }
-  held_ = Fnc_LockRecord(fileNo_, recordNo_, error_);
+  for (int16_t waits = 0;; ++waits) {
+    held_ = Fnc_LockRecord(fileNo_, recordNo_, error_);
+    if (held_ || wait == LockWait::Immediate || error_ != files::kErrSharing || waits >= kLockWaits) return;
+    Wait(RetryWait);
+  }
 }
 
 RecordLock::~RecordLock() { Release(); }

@@ -18,11 +18,24 @@
 
 namespace dataio {
 
+// How long a lock is tried.
+enum class LockWait {
+  // Seven immediate attempts, no wait (Fnc_LockRecord).
+  Immediate,
+  // The seven attempts repeated after each wait of RetryWait, at most
+  // kLockWaits waits (about 2 s): for the counter record of a writer, which
+  // another writer holds for the half millisecond of its own save, so that
+  // saves from several workstations at once wait for each other instead of
+  // failing. A lock held longer still fails.
+  Bounded,
+};
+inline constexpr int16_t kLockWaits = 200;
+
 class RecordLock {
  public:
-  // Locks record `recordNo` of the file open in `slot`: seven immediate
-  // attempts, no wait (Fnc_LockRecord). A slot that is not open is not locked.
-  RecordLock(int slot, int32_t recordNo);
+  // Locks record `recordNo` of the file open in `slot`. A slot that is not
+  // open is not locked.
+  RecordLock(int slot, int32_t recordNo, LockWait wait = LockWait::Immediate);
   ~RecordLock();
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "testing/datafolder/data_folder.hpp"
@@ -45,6 +48,33 @@ TEST_F(RecordLockTest, LockIsHeldInItsScopeAndFreeOnEveryWayOut) {
   EXPECT_FALSE(lock.Held());
   EXPECT_TRUE(other.Lock(KanriRecTokui));
   // The object holds nothing now: its end does not release another's lock.
+}
+
+// A writer's counter lock waits RetryWait between its rounds of attempts:
+// it gets the record as soon as the other writer lets it go, and gives up
+// after kLockWaits waits (about 2 s) of a lock held longer. The immediate
+// lock never waits.
+TEST_F(RecordLockTest, ABoundedLockWaitsForTheRecordWithinItsBound) {
+  RetryWait = 10;
+  auto other = std::make_unique<OtherHandle>(dataslot::kKanri);
+  ASSERT_TRUE(other->Lock(KanriRecGoods));
+  {
+    dataio::RecordLock immediate(dataslot::kKanri, KanriRecGoods);
+    EXPECT_FALSE(immediate.Held());
+    EXPECT_TRUE(data.waits.empty());
+    dataio::RecordLock bounded(dataslot::kKanri, KanriRecGoods, dataio::LockWait::Bounded);
+    EXPECT_FALSE(bounded.Held());
+    EXPECT_EQ(bounded.Error(), 70);
+    EXPECT_EQ(data.waits, std::vector<int32_t>(dataio::kLockWaits, 10));
+  }
+  data.waits.clear();
+  dataio::SetWaitFunction([&](int32_t ms) {
+    data.waits.push_back(ms);
+    if (data.waits.size() == 37) other.reset();  // the other save ends
+  });
+  dataio::RecordLock bounded(dataslot::kKanri, KanriRecGoods, dataio::LockWait::Bounded);
+  EXPECT_TRUE(bounded.Held());
+  EXPECT_EQ(data.waits.size(), 37u);
 }
 
 TEST_F(RecordLockTest, RecordHeldElsewhereOrSlotNotOpenIsNotLockedAndNotWritten) {

@@ -52,6 +52,20 @@ bool WriteSlot(int slot, int32_t recordNo, const void* data, std::size_t len, Re
   });
 }
 
+bool WriteSlotField(int slot, int32_t recordNo, std::size_t offset, const void* data, std::size_t len, Retry& retry) {
+  return retry.Do([&](int16_t& err) {
+    int16_t fileNo;
+    if (!FileNo(slot, fileNo, err)) return false;
+    const int recordLength = fileio::RecordLength(fileNo);
+    if (recordNo < 1 || recordLength <= 0 || offset + len > static_cast<std::size_t>(recordLength)) {
+      err = 63;  // bad record number or length
+      return false;
+    }
+    const uint64_t at = static_cast<uint64_t>(recordNo - 1) * static_cast<uint64_t>(recordLength) + offset;
+    return fileio::WriteBytesAt(fileNo, at, data, len, true, err);
+  });
+}
+
 bool RecordCount(int slot, int32_t& count) {
   const int len = dataslot::RecordLength(slot);
   int16_t fileNo, err;

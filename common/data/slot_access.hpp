@@ -30,6 +30,11 @@ bool WriteRecord(int slot, int32_t recordNo, const T& record, Retry& retry) {
   return WriteSlot(slot, recordNo, &record, sizeof(T), retry);
 }
 
+// Writes `len` bytes at byte `offset` of record `recordNo` (one field of it)
+// in a single write, leaving the rest of the record as it is. The range must
+// lie inside the record's slot.
+bool WriteSlotField(int slot, int32_t recordNo, std::size_t offset, const void* data, std::size_t len, Retry& retry);
+
 // Number of records present in the slot's file: a last record written only in
 // its used part still counts when it holds at least a tenth of the slot.
 bool RecordCount(int slot, int32_t& count);

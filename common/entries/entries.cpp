@@ -52,6 +52,26 @@ auto Stored(int firstSetSlot, Build build) {
   };
 }
 
+// A text field's stored bytes cut at the first NUL, with surrounding spaces cut.
+std::string_view CutTrim(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+  return bytes;
+}
+
+bool DigitsOnly(const FixedText<8>& date) {
+  for (char c : CutTrim(date.Bytes())) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool ZeroOrOne(uint8_t value) { return value == 0 || value == 1; }
+
+constexpr int64_t kLargestOwnNumber = 99999999;
+constexpr int kLineReferences = 9;
+
 }  // namespace
 
 SlipKeyRules CurrentSlipKeyRules() {
@@ -78,6 +98,38 @@ int32_t BillingDayRecord(const FixedText<8>& seikyuDate) {
   if (!ymd.ok()) return 0;
   const auto index = (chr::sys_days{ymd} - kSCheckFirstDay).count();
   return index < 0 || index >= kSCheckRecordCount ? 0 : static_cast<int32_t>(index) + 1;
+}
+
+bool HeaderFailsCheck(const Typ_DHead& head) {
+  const bool neverWritten = head.JisyaDenpyouNo.raw == 0 && CutTrim(head.JisyaDenpyouNoText.Bytes()).empty();
+  const bool badValue = !ZeroOrOne(head.DeleteMark) ||
+                        head.JisyaDenpyouNo.raw > kLargestOwnNumber * Currency::kScale ||
+                        !ZeroOrOne(head.TeiseiKubun[0]) || !ZeroOrOne(head.TeiseiKubun[1]) ||
+                        !ZeroOrOne(head.DenpyouFlag[Typ_DHead::PrintMark]) ||
+                        head.DenpyouFlag[Typ_DHead::DenpyouKind] != 0 ||
+                        head.DenpyouFlag[Typ_DHead::DenpyouSyurui] > 3;
+  const bool badDate = !badValue && !(DigitsOnly(head.NouhinDate) && DigitsOnly(head.HacchuDate) &&
+                                      DigitsOnly(head.JitsuNouhinDate) && DigitsOnly(head.SeikyuDate));
+  return neverWritten || badValue || badDate;
+}
+
+bool LinesHold(const Typ_DHead& head, int32_t lineRecords) {
+  int lines = 0;
+  bool ended = false;
+  for (int i = 0; i < kLineReferences; ++i) {
+    const int32_t lineRec = head.MeisaiRecNo[i];
+    if (lineRec == 0) {
+      ended = true;
+      continue;
+    }
+    if (ended || lineRec < 1 || lineRec > lineRecords) return false;
+    ++lines;
+  }
+  return lines > 0;
+}
+
+bool SlipHeaderRefused(const Typ_DHead& head, int32_t lineRecords) {
+  return HeaderFailsCheck(head) || (head.DeleteMark == 0 && !LinesHold(head, lineRecords));
 }
 
 Typ_DHeadSearchEntry SlipEntry(int16_t kind, const Typ_DHead& head, int32_t recNo, const SlipKeyRules& rules) {

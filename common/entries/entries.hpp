@@ -50,6 +50,26 @@ bool ReadSlipKeyRules(SlipKeyRules& rules);
 // records.
 int32_t BillingDayRecord(const FixedText<8>& seikyuDate);
 
+// The checks of a stored slip header before the rebuild indexes it. A header
+// that fails them is marked deleted (and indexed so); the checker of the
+// slip ledger expects the same.
+//
+// HeaderFailsCheck: a header never written (own number 0 and its text
+// blank), or one holding a value no slip writer stores (a DeleteMark, printed
+// mark or correction mark other than 0 and 1, an own number above 99,999,999,
+// a slip family other than 0, a slip type above 3, a date with anything but
+// digits).
+bool HeaderFailsCheck(const Typ_DHead& head);
+// LinesHold: the line references of a header: lines 1..n in MeisaiRecNo(0) to
+// MeisaiRecNo(n - 1), n at least 1, nothing after the first 0, each a record
+// DMEISAI holds (1..`lineRecords`). A save writes its lines before the
+// header, so a live header without them is the remains of a write that
+// stopped (a header written in part) or damage.
+bool LinesHold(const Typ_DHead& head, int32_t lineRecords);
+// Whether the rebuild marks `head` deleted: it fails the check, or it is
+// stored live and its line references do not hold.
+bool SlipHeaderRefused(const Typ_DHead& head, int32_t lineRecords);
+
 // The entry of slip header `head`, stored at DHEAD record `recNo`, in table
 // `kind` (0-4). DeleteMark, the printed mark and the line count (non-zero
 // line-record numbers) come from the header. A kind outside 0-4 gives the

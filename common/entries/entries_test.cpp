@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <string_view>
+#include <vector>
 
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
@@ -127,6 +128,39 @@ TEST(SlipEntries, OwnNumberTextUnderDatedKindsAndHeadersNeverWritten) {
   // No such table: the blank entry.
   const Typ_DHeadSearchEntry none = entries::SlipEntry(5, head, 1, {});
   EXPECT_TRUE(AllZero(std::string_view(reinterpret_cast<const char*>(&none), sizeof none)));
+}
+
+// The rebuild marks deleted a live header whose lines do not hold: one
+// written in part (its line references blank) or damaged. Line records 1-10
+// are stored.
+TEST(SlipEntries, ALiveHeaderWithoutItsLinesIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lines;
+    uint8_t deleteMark;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"lines 1 to 3", {4, 5, 6}, 0, false},
+      {"nine lines", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, false},
+      {"one line listed twice", {7, 7}, 0, false},
+      {"no line", {}, 0, true},
+      {"a gap before a line", {4, 0, 6}, 0, true},
+      {"a line DMEISAI does not hold", {4, 11}, 0, true},
+      {"a line record below 1", {-3}, 0, true},
+      {"deleted, without lines", {}, 1, false},
+  };
+  for (const Case& c : cases) {
+    Typ_DHead head = Slip();
+    head.DeleteMark = c.deleteMark;
+    for (int i = 0; i < 9; ++i) head.MeisaiRecNo[i] = 0;  // references past line 9 are no lines
+    for (std::size_t i = 0; i < c.lines.size(); ++i) head.MeisaiRecNo[i] = c.lines[i];
+    EXPECT_EQ(entries::SlipHeaderRefused(head, 10), c.refused) << c.what;
+  }
+  // The header checks come first: a header never written is refused with lines.
+  Typ_DHead blank = Fnc_GetBlankDHead();
+  blank.MeisaiRecNo[0] = 1;
+  EXPECT_TRUE(entries::SlipHeaderRefused(blank, 10));
 }
 
 TEST(LedgerEntries, CustomerAndProductKeysWithTheirNameCopies) {

@@ -22,6 +22,10 @@ std::string Fnc_CutNullTrim(std::string_view text, int16_t mode);
 namespace fixed_text_detail {
 // Bytes up to the first NUL, decoded leniently, then Fnc_CutNullTrim(mode).
 std::string Read(const char* bytes, std::size_t width, int16_t mode);
+// The same text without a string made where none is needed: a view of the
+// field's own bytes when they are ASCII, else of `scratch`, which then holds
+// the decoded bytes.
+std::string_view ReadView(const char* bytes, std::size_t width, int16_t mode, std::string& scratch);
 // Strict encoding, whole-character cut, space padding; false leaves the field.
 bool Write(char* bytes, std::size_t width, std::string_view utf8);
 // Raw CP932 bytes, whole-character cut, space padding.

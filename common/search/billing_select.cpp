@@ -70,9 +70,8 @@ class SCheckFile {
   }
   // The counters of `count` days from day index `first`, in one read that
   // waits and retries while a slip save holds a counter.
-  bool Read(int32_t first, int32_t count, std::vector<Typ_SCheck>& counters) {
+  bool Read(int32_t first, int32_t count, std::vector<Typ_SCheck>& counters, dataio::Retry& retry) {
     counters.assign(static_cast<std::size_t>(count), Typ_SCheck{});
-    dataio::Retry retry;
     return retry.Do([&](int16_t& err) {
       return fileio::GetBytes(no_, static_cast<int64_t>(first) * kSCheckSlotLength + 1, counters.data(),
                               counters.size() * sizeof(Typ_SCheck), err);
@@ -148,8 +147,8 @@ bool Fnc_SelectSeikyuDenpyou(const std::string& StrPara_NameFrom, const std::str
     if (d0 < kSCheckRecordCount) {
       const int32_t count = std::min(d1, kSCheckRecordCount - 1) - d0 + 1;
       std::vector<Typ_SCheck> counters;
-      SCheckFile scheck;
-      if (!scheck.Open() || !scheck.Read(d0, count, counters) || !scheck.Close()) return false;
+      dataio::Retry retry;
+      if (!Fnc_ReadBillingDayCounts(d0, count, counters, retry)) return false;
       for (int32_t i = 0; i < count; ++i) {
         if (counters[static_cast<std::size_t>(i)].SeikyuDayCount != 0) days.push_back(first + chr::days{i});
       }
@@ -176,4 +175,10 @@ bool Fnc_SelectSeikyuDenpyou(const std::string& StrPara_NameFrom, const std::str
     }
     return true;
   });
+}
+
+bool Fnc_ReadBillingDayCounts(int32_t first, int32_t count, std::vector<Typ_SCheck>& counters, dataio::Retry& retry) {
+  if (first < 0 || count < 0) return false;
+  SCheckFile scheck;
+  return scheck.Open() && scheck.Read(first, count, counters, retry) && scheck.Close();
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/data/retry.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/slip.hpp"
 
 // The live slips of TOKUI record `LngPara_CustRecNo` whose billing date lies
 // from `StrPara_DateFrom` to `StrPara_DateTo` (an empty `StrPara_DateTo`: the
@@ -34,3 +36,9 @@ bool Fnc_SelectCustomerDenpyou(int32_t LngPara_CustRecNo, const std::string& Str
 bool Fnc_SelectSeikyuDenpyou(const std::string& StrPara_NameFrom, const std::string& StrPara_NameTo,
                              const std::string& StrPara_DateFrom, const std::string& StrPara_DateTo,
                              std::vector<int32_t>& LngPara_RecNos, int32_t& LngPara_Count);
+
+// The counters of SCHECK.QRV for `count` days from day index `first` (0 is
+// 2000-01-01), in one read through a file number of its own that waits and
+// retries (drawing from `retry`) while a slip save holds a counter; days past
+// the end of the file read 0. False when the file cannot be opened or read.
+bool Fnc_ReadBillingDayCounts(int32_t first, int32_t count, std::vector<Typ_SCheck>& counters, dataio::Retry& retry);

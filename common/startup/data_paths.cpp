@@ -44,31 +44,64 @@ bool Fnc_ReadDataVersion(int32_t& version) {
   return true;
 }
 
-bool Fnc_SetDataFileName(bool quiet, forms::Services& ui) {
-  const std::string programFolder = ui.ProgramFolder();
-  HelpFilePath = Fnc_JoinPath(programFolder, "/HELP/HELP.HTM");
-  std::string dataFolder;
-  if (!Fnc_GetDataFolder(programFolder, dataFolder)) {
-    if (quiet) return Fnc_SetRetryWait();
-    ui.MsgBox("Morvaneを先に行って下さい。", forms::MsgKind::Warning);
-    return false;
-  }
-  const std::string installFolder = Fnc_JoinPath(programFolder, "Data2/");
+std::string Fnc_InstallFolder(const std::string& programFolder) { return Fnc_JoinPath(programFolder, "Data2/"); }
 
-  // Only the ledger's path is known while its version is checked.
-  dataio::ClearDataFilePaths();
-  DataFilePath[dataslot::kKanri] = dataFolder + dataslot::FileName(dataslot::kKanri);
-  int32_t version = 0;
-  Fnc_ReadDataVersion(version);
-  if (version != kDataVersion) {
-    if (!quiet) ui.MsgBox("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
-    return false;
-  }
+namespace {
+
+// The folders of a program folder's data: false without CommonV4.INI.
+bool DataFolders(const std::string& programFolder, std::string& dataFolder, std::string& installFolder) {
+  if (!Fnc_GetDataFolder(programFolder, dataFolder)) return false;
+  installFolder = Fnc_InstallFolder(programFolder);
+  return true;
+}
+
+void BuildPaths(const std::string& programFolder, const std::string& dataFolder, const std::string& installFolder) {
   bool isFile = false;
   if (!Fnc_CheckFolderExists(Fnc_JoinPath(programFolder, "Data2"), isFile)) {
     int32_t code = 0;
     Fnc_MakeFolderPath(Fnc_JoinPath(programFolder, "Data2"), code);
   }
   dataio::BuildDataFilePaths(dataFolder, installFolder);
+}
+
+}  // namespace
+
+bool Fnc_RestoreJournalPresent(const std::string& folder) {
+  bool isFile = false;
+  return Fnc_CheckFolderExists(Fnc_JoinPath(folder, kRestoreJournalName), isFile);
+}
+
+bool Fnc_SetDataFileName(bool quiet, forms::Services& ui) {
+  const std::string programFolder = ui.ProgramFolder();
+  HelpFilePath = Fnc_JoinPath(programFolder, "/HELP/HELP.HTM");
+  std::string dataFolder, installFolder;
+  if (!DataFolders(programFolder, dataFolder, installFolder)) {
+    if (quiet) return Fnc_SetRetryWait();
+    ui.MsgBox("Morvaneを先に行って下さい。", forms::MsgKind::Warning);
+    return false;
+  }
+
+  // Only the ledger's path is known while its version is checked.
+  dataio::ClearDataFilePaths();
+  DataFilePath[dataslot::kKanri] = dataFolder + dataslot::FileName(dataslot::kKanri);
+  int32_t version = 0;
+  if (!Fnc_RestoreJournalPresent(dataFolder) && !Fnc_RestoreJournalPresent(installFolder)) {
+    Fnc_ReadDataVersion(version);
+  }
+  if (version != kDataVersion) {
+    if (!quiet) ui.MsgBox("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
+    return false;
+  }
+  BuildPaths(programFolder, dataFolder, installFolder);
+  return Fnc_SetRetryWait();
+}
+
+bool Fnc_SetDataFilePaths(forms::Services& ui) {
+  const std::string programFolder = ui.ProgramFolder();
+  HelpFilePath = Fnc_JoinPath(programFolder, "/HELP/HELP.HTM");
+  std::string dataFolder, installFolder;
+  dataio::ClearDataFilePaths();
+  if (!DataFolders(programFolder, dataFolder, installFolder)) return false;
+  BuildPaths(programFolder, dataFolder, installFolder);
   return Fnc_SetRetryWait();
 }

@@ -116,4 +116,30 @@ TEST_F(DataPathsTest, GoodVersionBuildsEveryPathAndTheInstallationFolder) {
   EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // opened for the read only
 }
 
+// A restore that broke off left its journal in the data folder or in
+// "Data2": nothing may open the files until Morvane has undone it. The
+// restore's own path building looks at neither the journal nor the version.
+TEST_F(DataPathsTest, ARestoreThatBrokeOffStopsTheProgramsUntilMorvaneUndoesIt) {
+  const std::string folder = (data_.Root() / "shared").string() + "/";
+  WriteIni(folder);
+  MakeLedger(folder, 2);
+  fs::create_directories(programs_ / "Data2");
+  const std::string journals[] = {folder + kRestoreJournalName,
+                                  (programs_ / "Data2" / kRestoreJournalName).string()};
+  for (const std::string& journal : journals) {
+    std::ofstream(journal) << "RESTORE 1\n";
+    EXPECT_TRUE(Fnc_RestoreJournalPresent(fs::path(journal).parent_path().string()));
+    ui_.ExpectMessage("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
+    EXPECT_FALSE(Fnc_SetDataFileName(false, ui_));
+    ui_.Verify();
+    EXPECT_EQ(DataFilePath[dataslot::kGoods], "");
+    ASSERT_TRUE(Fnc_SetDataFilePaths(ui_));
+    EXPECT_EQ(DataFilePath[dataslot::kGoods], folder + "GOODS.QRV");
+    fs::remove(journal);
+  }
+  MakeLedger(folder, 1);
+  ASSERT_TRUE(Fnc_SetDataFilePaths(ui_));
+  EXPECT_EQ(DataFilePath[dataslot::kSPrint], programs_.string() + "/Data2/SPRINT.QRV");
+}
+
 }  // namespace

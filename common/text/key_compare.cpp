@@ -40,29 +40,67 @@ std::string JoinSlipKey(std::string_view part1, std::string_view part2, std::str
   return JoinSlipKey(part1, part2) + " " + Fnc_CutNullTrim(part3, 1);
 }
 
-namespace {
-
-std::string Compose(const FixedText<25>& part1, const FixedText<10>& part2,
-                    const FixedText<10>& part3, int parts) {
-  if (parts >= 3) return JoinSlipKey(part1.Text(), part2.Text(), part3.Text());
-  if (parts == 2) return JoinSlipKey(part1.Text(), part2.Text());
-  return part1.Text();
+void StoredKeyInto(std::string_view part1, std::string_view part2, std::string_view part3, int parts,
+                   std::string& out) {
+  std::string decoded;  // used only for a part that is not ASCII
+  out.assign(fixed_text_detail::ReadView(part1.data(), part1.size(), 1, decoded));
+  // The parts trimmed and joined by one space, as JoinSlipKey joins them.
+  if (parts >= 2) {
+    out += ' ';
+    out.append(fixed_text_detail::ReadView(part2.data(), part2.size(), 1, decoded));
+  }
+  if (parts >= 3) {
+    out += ' ';
+    out.append(fixed_text_detail::ReadView(part3.data(), part3.size(), 1, decoded));
+  }
 }
 
-}  // namespace
+void EntryKeyInto(const Typ_DHeadSearchEntry& entry, int parts, std::string& out) {
+  StoredKeyInto(entry.EntryKey.Bytes(), entry.EntryKeyPart2.Bytes(), entry.EntryKeyPart3.Bytes(), parts, out);
+}
+
+void EntryKeyInto(const Typ_TokuiSearchEntry& entry, std::string& out) {
+  StoredKeyInto(entry.EntryKey.Bytes(), {}, {}, 1, out);
+}
+
+void EntryKeyInto(const Typ_GoodsSearchEntry& entry, std::string& out) {
+  StoredKeyInto(entry.EntryKey.Bytes(), {}, {}, 1, out);
+}
+
+void LowKeyInto(const Typ_SearchBlock& block, int parts, std::string& out) {
+  StoredKeyInto(block.LowKey.Bytes(), block.LowKeyPart2.Bytes(), block.LowKeyPart3.Bytes(), parts, out);
+}
+
+void HighKeyInto(const Typ_SearchBlock& block, int parts, std::string& out) {
+  StoredKeyInto(block.HighKey.Bytes(), block.HighKeyPart2.Bytes(), block.HighKeyPart3.Bytes(), parts, out);
+}
 
 std::string EntryKeyText(const Typ_DHeadSearchEntry& entry, int parts) {
-  return Compose(entry.EntryKey, entry.EntryKeyPart2, entry.EntryKeyPart3, parts);
+  std::string out;
+  EntryKeyInto(entry, parts, out);
+  return out;
 }
 
-std::string EntryKeyText(const Typ_TokuiSearchEntry& entry) { return entry.EntryKey.Text(); }
+std::string EntryKeyText(const Typ_TokuiSearchEntry& entry) {
+  std::string out;
+  EntryKeyInto(entry, out);
+  return out;
+}
 
-std::string EntryKeyText(const Typ_GoodsSearchEntry& entry) { return entry.EntryKey.Text(); }
+std::string EntryKeyText(const Typ_GoodsSearchEntry& entry) {
+  std::string out;
+  EntryKeyInto(entry, out);
+  return out;
+}
 
 std::string LowKeyText(const Typ_SearchBlock& block, int parts) {
-  return Compose(block.LowKey, block.LowKeyPart2, block.LowKeyPart3, parts);
+  std::string out;
+  LowKeyInto(block, parts, out);
+  return out;
 }
 
 std::string HighKeyText(const Typ_SearchBlock& block, int parts) {
-  return Compose(block.HighKey, block.HighKeyPart2, block.HighKeyPart3, parts);
+  std::string out;
+  HighKeyInto(block, parts, out);
+  return out;
 }

@@ -52,3 +52,14 @@ std::string EntryKeyText(const Typ_TokuiSearchEntry& entry);
 std::string EntryKeyText(const Typ_GoodsSearchEntry& entry);
 std::string LowKeyText(const Typ_SearchBlock& block, int parts = 1);
 std::string HighKeyText(const Typ_SearchBlock& block, int parts = 1);
+// The same into `out`, whose room serves again: for comparisons made many
+// times over, with no string made for each.
+void EntryKeyInto(const Typ_DHeadSearchEntry& entry, int parts, std::string& out);
+void EntryKeyInto(const Typ_TokuiSearchEntry& entry, std::string& out);
+void EntryKeyInto(const Typ_GoodsSearchEntry& entry, std::string& out);
+void LowKeyInto(const Typ_SearchBlock& block, int parts, std::string& out);
+void HighKeyInto(const Typ_SearchBlock& block, int parts, std::string& out);
+// The key from the stored bytes of its fields: part 1 alone (parts 1), or
+// joined with part 2 (parts 2) and part 3 (parts 3).
+void StoredKeyInto(std::string_view part1, std::string_view part2, std::string_view part3, int parts,
+                   std::string& out);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace files {
 namespace {
@@ -72,17 +73,34 @@ bool NameLeadsTo(const std::string& path, int fd) {
          held.st_ino == named.st_ino;
 }
 
-// The claims of this process: the normalised name of each claimed file and a
-// descriptor of it that holds the write lock on its "open" marker.
-std::map<std::string, int>& Claims() {
-  static std::map<std::string, int> claims;
+}  // namespace
+
+// One file claimed by this process: a descriptor of it that holds the write
+// lock on its "open" marker, and the record locks that this process's
+// handles hold in it (no other handle can hold any).
+struct ClaimedFile {
+  int fd = -1;
+  int64_t locks = 0;
+  bool held = true;
+};
+
+namespace {
+
+// The claims of this process, by the normalised name of each claimed file.
+std::map<std::string, std::shared_ptr<ClaimedFile>>& Claims() {
+  static std::map<std::string, std::shared_ptr<ClaimedFile>> claims;
   return claims;
+}
+
+void Forget(ClaimedFile& file) {
+  ::close(file.fd);
+  file.held = false;
 }
 
 // A claim belongs to the process that took it: a child made by fork holds
 // none (its copies of the descriptors are closed; the parent's stay).
 void ForgetClaimsInChild() {
-  for (const auto& [name, fd] : Claims()) ::close(fd);
+  for (const auto& [name, file] : Claims()) Forget(*file);
   Claims().clear();
 }
 [[maybe_unused]] const int kForgetClaimsInChild = ::pthread_atfork(nullptr, nullptr, ForgetClaimsInChild);
@@ -103,8 +121,9 @@ bool ClaimDescriptor(int fd) { return SetLock(fd, F_WRLCK, kMarkerBase + kOpen, 
 void FollowClaim(const std::string& name, int fd) {
   auto it = Claims().find(name);
   if (it == Claims().end()) return;
+  ClaimedFile& file = *it->second;
   struct stat held {}, now {};
-  if (fstat(it->second, &held) == 0 && fstat(fd, &now) == 0 && held.st_dev == now.st_dev &&
+  if (fstat(file.fd, &held) == 0 && fstat(fd, &now) == 0 && held.st_dev == now.st_dev &&
       held.st_ino == now.st_ino) {
     return;
   }
@@ -114,8 +133,8 @@ void FollowClaim(const std::string& name, int fd) {
     ::close(fresh);
     return;
   }
-  ::close(it->second);
-  it->second = fresh;
+  ::close(file.fd);
+  file.fd = fresh;
 }
 
 // Lock ranges are kept within the data area, below the markers.
@@ -162,7 +181,8 @@ Handle::Handle(Handle&& other) noexcept
       serial_(std::exchange(other.serial_, 0)),
       path_(std::move(other.path_)),
       access_(other.access_),
-      locks_(std::move(other.locks_)) {}
+      locks_(std::move(other.locks_)),
+      claimed_(std::move(other.claimed_)) {}
 
 Handle& Handle::operator=(Handle&& other) noexcept {
   if (this != &other) {
@@ -173,6 +193,7 @@ Handle& Handle::operator=(Handle&& other) noexcept {
     path_ = std::move(other.path_);
     access_ = other.access_;
     locks_ = std::move(other.locks_);
+    claimed_ = std::move(other.claimed_);
   }
   return *this;
 }
@@ -210,6 +231,8 @@ bool Handle::Open(const std::string& path, Access access, Share share, Create cr
     path_ = path;
     access_ = access;
     locks_.clear();
+    const auto claimed = Claims().find(claimName);
+    if (claimed != Claims().end()) claimed_ = claimed->second;
     return true;
   }
   const bool reads = access != Access::Write;
@@ -305,6 +328,8 @@ bool Handle::Close(int16_t& err) {
   }
   int fd = std::exchange(fd_, -1);
   serial_ = 0;
+  if (claimed_) claimed_->locks -= static_cast<int64_t>(locks_.size());
+  claimed_.reset();
   locks_.clear();
   if (::close(fd) != 0) {
     err = ErrorFromErrno(errno);
@@ -335,7 +360,7 @@ bool Handle::CheckRange(uint64_t offset, uint64_t len, bool forWrite, int16_t& e
     return false;
   }
   if (len == 0) len = static_cast<uint64_t>(kMarkerBase) - std::min<uint64_t>(offset, kMarkerBase);
-  return RangeFree(offset, len, forWrite, err);
+  return ClaimedWithoutLocks() || RangeFree(offset, len, forWrite, err);
 }
 
 bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, LockCheck check, int16_t& err) const {
@@ -348,7 +373,13 @@ bool Handle::Accessible(uint64_t offset, std::size_t len, bool forWrite, LockChe
     err = kErrPathFileAccess;
     return false;
   }
-  return check == LockCheck::Skip || RangeFree(offset, len, forWrite, err);
+  return check == LockCheck::Skip || ClaimedWithoutLocks() || RangeFree(offset, len, forWrite, err);
+}
+
+bool Handle::ClaimedWithoutLocks() const {
+  // Under this process's claim only its own handles can hold a lock in the
+  // file: while none does, there is nothing to ask.
+  return claimed_ && claimed_->held && claimed_->locks == 0;
 }
 
 bool Handle::ReadAt(uint64_t offset, void* buffer, std::size_t len, int16_t& err, LockCheck check) {
@@ -427,6 +458,7 @@ bool Handle::Lock(uint64_t offset, uint64_t len, int16_t& err) {
     return false;
   }
   locks_.emplace_back(offset, static_cast<uint64_t>(l));
+  if (claimed_) ++claimed_->locks;
   return true;
 }
 
@@ -444,6 +476,7 @@ bool Handle::Unlock(uint64_t offset, uint64_t len, int16_t& err) {
         return false;
       }
       locks_.erase(it);
+      if (claimed_) --claimed_->locks;
       return true;
     }
   }
@@ -537,7 +570,9 @@ bool Claim::Take(const std::vector<std::string>& paths, int16_t& err) {
       err = kErrSharing;
       return false;
     }
-    Claims()[name] = fd;
+    auto file = std::make_shared<ClaimedFile>();
+    file->fd = fd;
+    Claims()[name] = std::move(file);
     names_.push_back(name);
   }
   held_ = true;
@@ -548,7 +583,7 @@ void Claim::Release() {
   for (const std::string& name : names_) {
     auto it = Claims().find(name);
     if (it == Claims().end()) continue;
-    ::close(it->second);
+    Forget(*it->second);
     Claims().erase(it);
   }
   names_.clear();

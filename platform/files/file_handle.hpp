@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace files {
 
 // The platform's run-time error numbers.
+inline constexpr int16_t kErrOutOfMemory = 7;
 inline constexpr int16_t kErrBadFileNameOrNumber = 52;
 inline constexpr int16_t kErrFileNotFound = 53;
 inline constexpr int16_t kErrDeviceIO = 57;
@@ -48,8 +50,12 @@ inline constexpr int64_t kMarkerBase = INT64_C(0x7FFFFFFF00000000);
 int16_t ErrorFromErrno(int err);
 
 // Whether a read or write first asks if another handle holds a lock over its
-// range. Skip only after CheckRange() over a range that covers it.
+// range. Skip only after CheckRange() over a range that covers it. A handle
+// opened under this process's claim asks only while another handle of this
+// process holds a lock in the file: no other handle can.
 enum class LockCheck { Check, Skip };
+
+struct ClaimedFile;
 
 // Which file a handle has open, and its length.
 struct FileIdentity {
@@ -99,6 +105,9 @@ class Handle {
 
  private:
   bool RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
+  // True when the file is claimed by this process and none of its handles
+  // holds a lock in it: then no handle at all does.
+  bool ClaimedWithoutLocks() const;
   // Open, with the access the call needs, and no other handle's lock over the range.
   bool Accessible(uint64_t offset, std::size_t len, bool forWrite, LockCheck check, int16_t& err) const;
 
@@ -107,6 +116,8 @@ class Handle {
   std::string path_;
   Access access_ = Access::Read;
   std::vector<std::pair<uint64_t, uint64_t>> locks_;
+  // The claim of this process that the file was opened under, if any.
+  std::shared_ptr<ClaimedFile> claimed_;
 };
 
 // Deletes a file; refused with 70 while any handle holds it open.

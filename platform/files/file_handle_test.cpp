@@ -1,5 +1,7 @@
 #include "platform/files/file_handle.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/files/mapped_file.hpp"
+#include "platform/files/memory_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -339,6 +341,60 @@ TEST_F(FileHandleTest, HolderReplacesDeletesAndMakesClaimedFilesAgain) {
   EXPECT_EQ(OtherProcessOpen(path_), files::kErrSharing);
   claim.Release();
   EXPECT_EQ(OtherProcessOpen(path_), 0);
+}
+
+// Under the claim no other handle can lock the file: the holder's handles
+// ask the system nothing, until one of them holds a lock, which its other
+// handles then meet as they would without the claim.
+TEST_F(FileHandleTest, ClaimedHandlesAskForLocksOnlyWhileTheHolderHoldsOne) {
+  std::ofstream(path_) << std::string(1024, 'x');
+  files::Claim claim;
+  int16_t err = 0;
+  ASSERT_TRUE(claim.Take({path_}, err));
+  Handle a = OpenShared(), b = OpenShared();
+  char buf[4] = {};
+  auto checks = [] { return files::CallCount(files::Call::LockCheck); };
+  const uint64_t before = checks();
+  EXPECT_TRUE(b.ReadAt(300, buf, 4, err));
+  EXPECT_TRUE(b.WriteAt(300, "abcd", 4, err));
+  EXPECT_TRUE(b.CheckRange(0, 0, true, err));
+  EXPECT_EQ(checks(), before);
+  ASSERT_TRUE(a.Lock(256, 256, err));
+  EXPECT_FALSE(b.ReadAt(300, buf, 4, err));
+  EXPECT_EQ(err, files::kErrSharing);
+  EXPECT_FALSE(b.CheckRange(0, 0, false, err));
+  EXPECT_TRUE(b.ReadAt(600, buf, 4, err));
+  ASSERT_TRUE(a.Unlock(256, 256, err));
+  const uint64_t unlocked = checks();
+  EXPECT_TRUE(b.ReadAt(300, buf, 4, err));
+  EXPECT_EQ(checks(), unlocked);
+  // A handle closed with its lock still held gives the lock up too.
+  ASSERT_TRUE(a.Lock(0, 10, err));
+  ASSERT_TRUE(a.Close(err));
+  EXPECT_TRUE(b.ReadAt(0, buf, 4, err));
+  EXPECT_EQ(checks(), unlocked);
+  ASSERT_TRUE(b.Close(err));
+  claim.Release();
+  // Without the claim every access asks again.
+  Handle c = OpenShared();
+  EXPECT_TRUE(c.ReadAt(300, buf, 4, err));
+  EXPECT_GT(checks(), unlocked);
+}
+
+TEST(MemoryFile, GrowsWithZerosAndKeepsItsBytes) {
+  files::MemoryFile file;
+  EXPECT_EQ(file.Size(), 0u);
+  ASSERT_TRUE(file.Extend(10));
+  std::memcpy(file.Data() + 5, "abcde", 5);
+  // Far past what was mapped at first: the bytes move along, the new ones 0.
+  ASSERT_TRUE(file.Extend(uint64_t{3} << 20));
+  EXPECT_EQ(std::string(file.Data(), 10), std::string("\0\0\0\0\0abcde", 10));
+  EXPECT_EQ(file.Data()[(uint64_t{3} << 20) - 1], 0);
+  ASSERT_TRUE(file.Extend(5));  // never shorter
+  EXPECT_EQ(file.Size(), uint64_t{3} << 20);
+  file.Release();
+  EXPECT_EQ(file.Size(), 0u);
+  EXPECT_EQ(file.Data(), nullptr);
 }
 
 }  // namespace

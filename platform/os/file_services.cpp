@@ -96,6 +96,10 @@ class SystemCopy final : public CopyIo {
     }
     return ::rename(from, to);
   }
+  int RenameReplace(const char* from, const char* to) override { return ::rename(from, to); }
+  int Link(const char* existing, const char* name) override { return ::link(existing, name); }
+  int Unlink(const char* path) override { return ::unlink(path); }
+  int Sync(int fd) override { return ::fsync(fd); }
 };
 
 SystemCopy g_systemCopy;
@@ -240,7 +244,7 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
   if (to.get() < 0) return false;
 
   const struct timespec ts[2] = {src.st_atim, src.st_mtim};
-  bool ok = g_copyIo->CopyData(from.get(), to.get()) && ::fsync(to.get()) == 0 &&
+  bool ok = g_copyIo->CopyData(from.get(), to.get()) && g_copyIo->Sync(to.get()) == 0 &&
             ::futimens(to.get(), ts) == 0;
   if (!to.Close()) ok = false;
   if (!ok) {
@@ -252,6 +256,42 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
 
 bool RenameFile(const std::string& from, const std::string& to) {
   return !from.empty() && !to.empty() && g_copyIo->RenameNoReplace(from.c_str(), to.c_str()) == 0;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && g_copyIo->RenameReplace(from.c_str(), to.c_str()) == 0;
+}
+
+bool LinkFile(const std::string& existing, const std::string& name) {
+  return !existing.empty() && !name.empty() && g_copyIo->Link(existing.c_str(), name.c_str()) == 0;
+}
+
+bool RemoveName(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return g_copyIo->Unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool SyncFolder(const std::string& folder) {
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.get() >= 0 && g_copyIo->Sync(dir.get()) == 0;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return false;
+  Fd to(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (to.get() < 0) return false;
+  bool ok = WriteAll(to.get(), bytes.data(), bytes.size()) && g_copyIo->Sync(to.get()) == 0;
+  if (!to.Close()) ok = false;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 CopyIo& SystemCopyIo() { return g_systemCopy; }

@@ -80,10 +80,37 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
 // Refused (nothing changed) when something of the name `to` exists already.
 bool RenameFile(const std::string& from, const std::string& to);
 
-// The system calls under CopyFile and RenameFile, in the manner of the file
-// layer's FileIo: the real one calls the system; a test puts in one that
-// fails on purpose, so a routine that copies or renames a set of files can
-// be tested against a copy that breaks off part way or a rename that fails.
+// Gives the file `from` the name `to` in one step, replacing what `to` named:
+// at every moment `to` names the old file or the new one, never nothing. Both
+// names in one filesystem.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
+// A second name `name` for the file `existing`, in the same filesystem.
+// Refused (nothing changed) when something of the name `name` exists.
+bool LinkFile(const std::string& existing, const std::string& name);
+
+// Removes the name `path` of a file without asking the file layer whether a
+// handle holds the file open (as files::DeleteFile does): only for a name the
+// caller made itself or holds under a files::Claim. True when the name is
+// gone (also when there was none).
+bool RemoveName(const std::string& path);
+
+// Makes the names created, renamed and removed in `folder` durable.
+bool SyncFolder(const std::string& folder);
+
+// Creates the file `path` holding `bytes`, written to the disk before the
+// call returns. Refused when something of that name exists; a file that could
+// not be written whole is removed.
+bool WriteNewFile(const std::string& path, const std::string& bytes);
+
+// Whether two paths name one and the same file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The system calls under CopyFile, RenameFile, ReplaceFile, LinkFile,
+// RemoveName, SyncFolder and WriteNewFile, in the manner of the file layer's FileIo: the real one calls
+// the system; a test puts in one that fails on purpose, so a routine that
+// copies or renames a set of files can be tested against a copy that breaks
+// off part way, a rename that fails, or a process killed in between.
 class CopyIo {
  public:
   virtual ~CopyIo() = default;
@@ -93,10 +120,18 @@ class CopyIo {
   // rename(2) that never replaces: 0, or -1 with errno set (EEXIST when `to`
   // exists).
   virtual int RenameNoReplace(const char* from, const char* to) = 0;
+  // rename(2), replacing `to`: 0, or -1 with errno set.
+  virtual int RenameReplace(const char* from, const char* to) = 0;
+  // link(2): 0, or -1 with errno set (EEXIST when `name` exists).
+  virtual int Link(const char* existing, const char* name) = 0;
+  // unlink(2): 0, or -1 with errno set.
+  virtual int Unlink(const char* path) = 0;
+  // fsync(2) of a file or folder: 0, or -1 with errno set.
+  virtual int Sync(int fd) = 0;
 };
 // The system's own layer.
 CopyIo& SystemCopyIo();
-// Puts `io` under CopyFile and RenameFile (nullptr: the system's layer) and
+// Puts `io` under the copies and renames (nullptr: the system's layer) and
 // returns the layer that was in use. Not for use from several threads.
 CopyIo* SetCopyIo(CopyIo* io);
 

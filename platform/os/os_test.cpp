@@ -180,6 +180,33 @@ TEST_F(OsTest, RenameMovesButNeverReplaces) {
   EXPECT_FALSE(os::RenameFile("", to));
 }
 
+// The steps of a set moved in that no kill can leave half done: a second
+// name, a replacing rename, a file written whole, a name removed.
+TEST_F(OsTest, SecondNamesReplacingRenamesAndWholeNewFiles) {
+  const std::string target = Put("A.QRV", "old");
+  const std::string copy = Put("A.QRV~new", "new");
+  EXPECT_FALSE(os::LinkFile(target, copy));  // a name in use stays
+  ASSERT_TRUE(os::LinkFile(target, dir_ + "/A.QRV~old"));
+  EXPECT_TRUE(os::SameFile(target, dir_ + "/A.QRV~old"));
+  EXPECT_FALSE(os::SameFile(target, copy));
+  ASSERT_TRUE(os::ReplaceFile(copy, target));
+  EXPECT_EQ(Get(target), "new");
+  EXPECT_EQ(Get(dir_ + "/A.QRV~old"), "old");
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_FALSE(os::ReplaceFile(copy, target));
+  EXPECT_TRUE(os::SyncFolder(dir_));
+
+  EXPECT_TRUE(os::RemoveName(dir_ + "/A.QRV~old"));
+  EXPECT_FALSE(fs::exists(dir_ + "/A.QRV~old"));
+  EXPECT_TRUE(os::RemoveName(dir_ + "/A.QRV~old"));  // no name left: true
+  EXPECT_FALSE(os::RemoveName(""));
+
+  ASSERT_TRUE(os::WriteNewFile(dir_ + "/RESTORE.JNL", "RESTORE 1\n"));
+  EXPECT_EQ(Get(dir_ + "/RESTORE.JNL"), "RESTORE 1\n");
+  EXPECT_FALSE(os::WriteNewFile(dir_ + "/RESTORE.JNL", "other"));
+  EXPECT_EQ(Get(dir_ + "/RESTORE.JNL"), "RESTORE 1\n");
+}
+
 TEST_F(OsTest, SearchUsesThePlatformWildcards) {
   Put("KANRI.QRV", "");
   Put("README", "");

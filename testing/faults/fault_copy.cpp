@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace fixture {
 
@@ -20,17 +21,37 @@ void FaultyCopies::FailRename(int64_t n) {
   renameAt_ = n;
 }
 
+void FaultyCopies::KillAt(int64_t n) {
+  Disarm();
+  killAt_ = n;
+}
+
 void FaultyCopies::Disarm() {
   copyAt_ = 0;
   renameAt_ = 0;
+  killAt_ = 0;
   copies_ = 0;
   renames_ = 0;
+  removals_ = 0;
   fired_ = false;
 }
 
-bool FaultyCopies::CopyData(int from, int to) {
-  if (++copies_ != copyAt_) return os::SystemCopyIo().CopyData(from, to);
+bool FaultyCopies::Step(int64_t& counter, int64_t failAt) {
+  ++counter;
+  if (killAt_ != 0 && Steps() == killAt_) ::raise(SIGKILL);
+  if (counter != failAt) return false;
   fired_ = true;
+  return true;
+}
+
+bool FaultyCopies::RenameFails() {
+  if (!Step(renames_, renameAt_)) return false;
+  errno = EIO;
+  return true;
+}
+
+bool FaultyCopies::CopyData(int from, int to) {
+  if (!Step(copies_, copyAt_)) return os::SystemCopyIo().CopyData(from, to);
   // Half of the bytes reach the disk before it is full.
   char buffer[4096];
   const off_t size = ::lseek(from, 0, SEEK_END);
@@ -46,10 +67,22 @@ bool FaultyCopies::CopyData(int from, int to) {
 }
 
 int FaultyCopies::RenameNoReplace(const char* from, const char* to) {
-  if (++renames_ != renameAt_) return os::SystemCopyIo().RenameNoReplace(from, to);
-  fired_ = true;
-  errno = EIO;
-  return -1;
+  return RenameFails() ? -1 : os::SystemCopyIo().RenameNoReplace(from, to);
 }
+
+int FaultyCopies::RenameReplace(const char* from, const char* to) {
+  return RenameFails() ? -1 : os::SystemCopyIo().RenameReplace(from, to);
+}
+
+int FaultyCopies::Link(const char* existing, const char* name) {
+  return RenameFails() ? -1 : os::SystemCopyIo().Link(existing, name);
+}
+
+int FaultyCopies::Unlink(const char* path) {
+  Step(removals_, 0);
+  return os::SystemCopyIo().Unlink(path);
+}
+
+int FaultyCopies::Sync(int fd) { return skipSyncs_ ? 0 : os::SystemCopyIo().Sync(fd); }
 
 }  // namespace fixture

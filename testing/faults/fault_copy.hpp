@@ -1,12 +1,15 @@
 // A copy-and-rename layer for tests that fails on purpose: put under
-// os::CopyFile and os::RenameFile while the object lives, it counts the
-// copies and renames from the moment it is armed and makes one go wrong.
+// os::CopyFile, os::RenameFile, os::ReplaceFile, os::LinkFile and
+// os::RemoveName while the object lives, it counts the copies, the changes of
+// a name (a rename, a replacing rename, a second name) and the removals from
+// the moment it is armed, and makes one go wrong.
 //
 //   fixture::FaultyCopies faults;
 //   faults.FailCopy(20);      // the 20th copy from now writes half, then finds the disk full
-//   faults.FailRename(30);    // the 30th rename from now fails (EIO)
+//   faults.FailRename(30);    // the 30th change of a name from now fails (EIO)
+//   faults.KillAt(7);         // the 7th step of any kind ends the process (a child's)
 //
-// Every other copy and rename passes to the system unchanged.
+// Every other step passes to the system unchanged.
 #pragma once
 
 #include <cstdint>
@@ -25,25 +28,45 @@ class FaultyCopies final : public os::CopyIo {
   // Copy `n` (counted from 1 from this call on) writes part of its bytes and
   // fails with ENOSPC.
   void FailCopy(int64_t n);
-  // Rename `n` (counted from 1 from this call on) fails with EIO, changing
-  // nothing.
+  // Change of a name `n` (counted from 1 from this call on) fails with EIO,
+  // changing nothing.
   void FailRename(int64_t n);
+  // Step `n` of any kind (counted from 1 from this call on) kills the process
+  // with SIGKILL before it is made: for a child process that stands for a
+  // program killed at that point.
+  void KillAt(int64_t n);
   void Disarm();
+  // Syncs (fsync) do nothing from now on: for tests whose files need not
+  // outlast the machine, only the program (a kill loses nothing written).
+  void SkipSyncs() { skipSyncs_ = true; }
 
   int64_t Copies() const { return copies_; }
   int64_t Renames() const { return renames_; }
+  int64_t Removals() const { return removals_; }
+  int64_t Steps() const { return copies_ + renames_ + removals_; }
   bool Fired() const { return fired_; }
 
   bool CopyData(int from, int to) override;
   int RenameNoReplace(const char* from, const char* to) override;
+  int RenameReplace(const char* from, const char* to) override;
+  int Link(const char* existing, const char* name) override;
+  int Unlink(const char* path) override;
+  int Sync(int fd) override;
 
  private:
+  // Counts a step; true when it is the one to fail.
+  bool Step(int64_t& counter, int64_t failAt);
+  bool RenameFails();
+
   os::CopyIo* previous_;
   int64_t copyAt_ = 0;
   int64_t renameAt_ = 0;
+  int64_t killAt_ = 0;
   int64_t copies_ = 0;
   int64_t renames_ = 0;
+  int64_t removals_ = 0;
   bool fired_ = false;
+  bool skipSyncs_ = false;
 };
 
 }  // namespace fixture

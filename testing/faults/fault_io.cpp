@@ -1,5 +1,7 @@
 #include "testing/faults/fault_io.hpp"
 
+#include <csignal>
+
 namespace fixture {
 
 FaultyIo::FaultyIo() : previous_(files::SetFileIo(this)) {}
@@ -43,6 +45,9 @@ ssize_t FaultyIo::Pwrite(int fd, const void* data, std::size_t len, off_t offset
       return -1;
     case Fault::Crash:
       return static_cast<ssize_t>(len);
+    case Fault::Kill:
+      ::raise(SIGKILL);
+      break;
     default:
       break;
   }

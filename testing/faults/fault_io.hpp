@@ -27,6 +27,7 @@ class FaultyIo final : public files::FileIo {
     ShortWrite,  // write n stores only part of its bytes, then the disk is full
     DiskFull,    // write n and every later one fail with ENOSPC
     Crash,       // write n and every later one are lost: they report success, nothing reaches the disk
+    Kill,        // write n ends the process with SIGKILL before it is made (for a child process)
   };
 
   FaultyIo();
@@ -39,6 +40,8 @@ class FaultyIo final : public files::FileIo {
   void ShortWrite(int64_t n) { Arm(Fault::ShortWrite, n, ENOSPC); }
   void DiskFull(int64_t n) { Arm(Fault::DiskFull, n, ENOSPC); }
   void Crash(int64_t n) { Arm(Fault::Crash, n, 0); }
+  // What the files hold then is what a program killed at that write leaves.
+  void Kill(int64_t n) { Arm(Fault::Kill, n, 0); }
   // No fault any more; the count goes on.
   void Disarm() { fault_ = Fault::None; }
 

@@ -34,6 +34,7 @@ const char* FailureName(keyindex::TxFailure failure) {
     case keyindex::TxFailure::Open: return "open";
     case keyindex::TxFailure::Lock: return "lock";
     case keyindex::TxFailure::Read: return "read";
+    case keyindex::TxFailure::Counter: return "counter";
     case keyindex::TxFailure::Write: return "write";
     case keyindex::TxFailure::Index: return "index";
   }
@@ -135,7 +136,7 @@ int32_t Ledgers::AddSlip(const SlipFields& slip) {
     if (slip.store.empty()) CopyField(head.TenName, customer.TenName);
     CopyField(head.SyaTenCode, customer.TenCode);
   }
-  return AddSlip(head, slip.lines);
+  return AddSlip(head, slip.lines.empty() ? std::vector<Typ_DMeisai>{Fnc_GetBlankDMeisai()} : slip.lines);
 }
 
 int32_t Ledgers::AddSlip(Typ_DHead head, std::vector<Typ_DMeisai> lines) {

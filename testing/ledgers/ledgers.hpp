@@ -48,7 +48,8 @@ struct SlipFields {
   std::string company = {};
   std::string store = {};
   uint8_t syurui = 0;  // 0 type 1, 1 type 2
-  // Lines 1-9 (GyouNo and DeleteMark are set when stored).
+  // Lines 1-9 (GyouNo and DeleteMark are set when stored). None given: one
+  // blank line, as the slip save stores no slip without lines.
   std::vector<Typ_DMeisai> lines = {};
 };
 

@@ -11,6 +11,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/ledger_check.hpp"
 
 namespace slipentry::test {
 
@@ -78,11 +79,9 @@ int32_t SCheck(int32_t recNo) {
 }
 
 void ExpectSlipIndexesSound() {
-  for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
-    keyindex::IndexReport report;
-    ASSERT_TRUE(Fnc_CheckSearchIndexDenpyou(k, report, 0)) << "DHEADS" << k + 1;
-    for (const keyindex::IndexProblem& p : report.problems) ADD_FAILURE() << "DHEADS" << k + 1 << ": " << p.Describe();
-  }
+  keyindex::LedgerReport report;
+  ASSERT_TRUE(keyindex::Fnc_CheckLedgerDenpyou(report, 0, entries::CurrentSlipKeyRules()));
+  EXPECT_TRUE(report.Ok()) << report.Describe();
 }
 
 }  // namespace slipentry::test

@@ -29,7 +29,9 @@ int32_t MirrorSlot(int16_t keyKind, int32_t recNo);
 Typ_DHeadSearchEntry Entry(int16_t keyKind, int32_t slot);
 int32_t SCheck(int32_t recNo);
 
-// Fnc_CheckSearchIndexDenpyou over the five tables finds no problem.
+// The checker of the slip ledger finds nothing a rebuild would change: the
+// five tables sound, every entry what its header gives, SCHECK the count of
+// the headers' billing days.
 void ExpectSlipIndexesSound();
 
 }  // namespace slipentry::test

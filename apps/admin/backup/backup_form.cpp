@@ -132,6 +132,7 @@ SFrm_Sub12::SFrm_Sub12(forms::Services& ui)
                        "レイアウトの復元に失敗しました。\r\n他のプログラムを終了しているか確認後やり直してください。"}) {}
 
 void BackupForm::Form_Load() {
+  if (restoreOnly_) TabStrip1.SetSelectedIndex(kRestoreTab);
   Fnc_SetTab();
   Fnc_SetFKeyDisp();
 }
@@ -139,7 +140,7 @@ void BackupForm::Form_Load() {
 bool BackupForm::Fnc_SetTab() {
   for (int tab = kBackupTab; tab <= kRestoreTab; ++tab) {
     const bool shown = TabStrip1.SelectedIndex() == tab;
-    Frame1[tab - 1].SetEnabled(shown);
+    Frame1[tab - 1].SetEnabled(shown && !(restoreOnly_ && tab == kBackupTab));
     Frame1[tab - 1].SetVisible(shown);
   }
   return true;
@@ -179,7 +180,7 @@ void BackupForm::Form_QueryUnload(bool& cancel) {
 }
 
 void BackupForm::Command1_Click(int index) {
-  if (busy_) return;
+  if (busy_ || (restoreOnly_ && (index == kBackupBrowse || index == kBackupRun))) return;
   switch (index) {
     case kRestoreBrowse: Browse(kRestoreBox); break;
     case kRestoreRun: Fnc_Restore(); break;
@@ -250,7 +251,8 @@ bool BackupForm::Fnc_Restore() {
     ui.MsgBox(texts_.restoreFolderMissing, forms::MsgKind::Warning);
     return false;
   }
-  Fnc_SetDataFileName(true, ui);
+  // The paths whatever the ledger holds now: the restore replaces it.
+  Fnc_SetDataFilePaths(ui);
   if (!backup::CheckBackupSet(kind_, folder)) {
     ui.MsgBox(texts_.restoreInvalid, forms::MsgKind::Critical);
     return false;

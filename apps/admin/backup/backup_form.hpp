@@ -36,6 +36,11 @@ class BackupForm : public forms::Form {
   forms::ControlArray<forms::ProgressBar> ProgressBar1;  // 0 backup, 1 restore
   forms::StatusBar StatusBar1;
 
+  // Opens on the restore page with the backup page unavailable: for a data
+  // folder whose management ledger is missing or of another data version,
+  // which only a restore mends. Called before the screen is shown.
+  void RestoreOnly() { restoreOnly_ = true; }
+
   bool Fnc_SetTab();
   bool Fnc_SetFKeyDisp();
   // False when a check, a question or the copy stopped the run.
@@ -56,6 +61,7 @@ class BackupForm : public forms::Form {
   backup::SetKind kind_;
   Texts texts_;
   bool busy_ = false;
+  bool restoreOnly_ = false;
 };
 
 class SFrm_Sub04 : public BackupForm {

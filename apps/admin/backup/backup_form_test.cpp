@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -163,7 +166,8 @@ TEST_F(BackupScreen, BackupAsksBeforeOverwritingAndShowsProgressOnlyWhileCopying
   EXPECT_EQ(values.back(), 43);
   EXPECT_FALSE(form.ProgressBar1[0].Visible());
   const auto first = Contents(backupDir_);
-  ASSERT_EQ(first.size(), 43u);
+  ASSERT_EQ(first.size(), 44u);  // and the completion record
+  EXPECT_EQ(first.count("BACKUP.OK"), 1u);
   EXPECT_EQ(first.at("GOODS.BAK"), Bytes(Data() / "GOODS.QRV"));
 
   // Again, with a trailing "/": No to the overwrite question leaves the set.
@@ -204,7 +208,7 @@ TEST_F(BackupScreen, AMissingBackupFolderIsMadeWhenTheUserAgrees) {
   ui_.ExpectMessage("バックアップが成功しました。", MsgKind::Information);
   User(form).Click(form.Command1[4]);
   ui_.Verify();
-  EXPECT_EQ(Contents(target).size(), 43u);
+  EXPECT_EQ(Contents(target).size(), 44u);  // and the completion record
 
   // A folder that cannot be made.
   std::ofstream(backupDir_ / "file.txt") << "x";
@@ -265,6 +269,34 @@ TEST_F(BackupScreen, RestoreChecksTheSetAndReportsEachOutcome) {
   form.Discard();
 }
 
+// A data folder whose ledger is of another data version, or missing: the
+// screen opened on its restore page alone restores the set.
+TEST_F(BackupScreen, ALedgerOfAnotherVersionOrNoneIsRestored) {
+  ASSERT_EQ(backup::BackUpSet(backup::SetKind::Data, backupDir_.string(), nullptr), backup::Outcome::Done);
+  const auto saved = Contents(Data());
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no ledger" : "version 1");
+    if (missing) {
+      fs::remove(Data() / "KANRI.QRV");
+    } else {
+      std::fstream ledger(Data() / "KANRI.QRV", std::ios::binary | std::ios::in | std::ios::out);
+      ledger.seekp((KanriRecOption - 1) * 256 + offsetof(Typ_Kanri, KanriByte) + kDataVersionByte);
+      ledger.put(1);
+    }
+    SFrm_Sub04 form(ui_);
+    form.RestoreOnly();
+    form.Show();
+    EXPECT_EQ(form.TabStrip1.SelectedIndex(), 2);
+    EnterFolder(form, 0, backupDir_.string());
+    ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMessage("復元が成功しました。", MsgKind::Information);
+    User(form).Press(forms::vbKeyF7);
+    ui_.Verify();
+    EXPECT_TRUE(Contents(Data()) == saved);
+    form.Discard();
+  }
+}
+
 TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
   for (const char* name : {"KANRI2.QRV", "SPRINT.QRV", "SPRINT2.QRV", "SPRINT3.QRV"}) {
     std::ofstream(Install() / name, std::ios::binary) << std::string(256, name[1]);
@@ -282,12 +314,19 @@ TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
   ui_.ExpectMessage("レイアウトのバックアップが成功しました。", MsgKind::Information);
   user.Click(form.Command1[4]);
   ui_.Verify();
-  EXPECT_EQ(Contents(backupDir_).size(), 5u);
+  EXPECT_EQ(Contents(backupDir_).size(), 6u);  // and the completion record
   EXPECT_EQ(Bytes(backupDir_ / "KANRI.BAK"), "data set");  // the data set's name is not touched
   EXPECT_EQ(Bytes(backupDir_ / "SPRINT3.BAK"), std::string(256, 'P'));
 
-  // Without SPRINT3.BAK the restore takes the other three and leaves SPRINT3.
-  fs::remove(backupDir_ / "SPRINT3.BAK");
+  // A set backed up without SPRINT3: the restore takes the other three and
+  // leaves SPRINT3.
+  fs::remove(Install() / "SPRINT3.QRV");
+  ui_.ExpectMsgBox(kOverwrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("レイアウトのバックアップが成功しました。", MsgKind::Information);
+  user.Click(form.Command1[4]);
+  ui_.Verify();
+  EXPECT_FALSE(fs::exists(backupDir_ / "SPRINT3.BAK"));
   for (const char* name : {"KANRI2.QRV", "SPRINT.QRV", "SPRINT2.QRV", "SPRINT3.QRV"}) {
     std::ofstream(Install() / name, std::ios::binary) << "changed";
   }

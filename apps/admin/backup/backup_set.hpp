@@ -2,12 +2,23 @@
 // the data folder, and the four per-installation layout files of "Data2".
 // Each file's copy is its name with ".BAK" (KANRI.QRV -> KANRI.BAK).
 //
-// Both directions are all or nothing. Every file of the set is first copied
-// to a temporary name beside its target ("KANRI.BAK~new"); only when every
-// copy succeeded do the targets present so far move aside ("KANRI.BAK~old")
-// and the copies take their names; a failing rename puts back every file
-// moved so far. The files moved aside are deleted at the end. A failure
-// leaves the targets exactly as they were and no temporary file.
+// Both directions are all or nothing, also when the program is killed part
+// way. Every file of the set is first copied to a temporary name beside its
+// target ("KANRI.BAK~new"); only when every copy succeeded are the copies
+// moved in: a file in place keeps a second name ("KANRI.BAK~old") and the
+// copy replaces it in one step, so that no name of the set is ever missing. A
+// failing step puts back every file moved so far; the second names go at
+// the end. A failure leaves the targets exactly as they were and no
+// temporary file.
+//
+// A backup set counts as whole only once its run has ended: its completion
+// record ("BACKUP.OK", "LAYOUT.OK"), the backup names and sizes of the set,
+// is moved aside before the first copy moves in and written anew after the
+// last, and the restore accepts no set without it. A restore writes its
+// journal ("RESTORE.JNL", beside the files it replaces) before the first
+// copy moves in and removes it after the last; a restore that broke off
+// leaves it behind, and is undone from it (RecoverRestore) before the files
+// are used again.
 //
 // The files read or replaced in the data folder are held under an exclusive
 // claim for the whole run: a run is refused while any other handle has one of
@@ -40,11 +51,12 @@ std::string BackupName(int slot);
 // True when any name of the set exists in `folder`, as a file or a folder.
 bool AnyBackupPresent(SetKind kind, const std::string& folder);
 
-// True when `folder` holds a sound set: every name the set requires as a
-// file, each file a whole number of records (a last record may be written in
-// its used part only), and for the data set a KANRI.BAK that is a management
-// ledger of the current data version. The ledger files KANRI and KANRI2 hold
-// records of several lengths and are not measured.
+// True when `folder` holds a sound set: the set's completion record, naming
+// every file the set requires, each present as a file of the size recorded,
+// each a whole number of records (a last record may be written in its used
+// part only), and for the data set a KANRI.BAK that is a management ledger of
+// the current data version. The ledger files KANRI and KANRI2 hold records of
+// several lengths and are not measured.
 bool CheckBackupSet(SetKind kind, const std::string& folder);
 
 enum class Outcome {
@@ -65,8 +77,21 @@ using Progress = std::function<void(int n)>;
 Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progress);
 
 // Copies a set from `folder` back over the files at their DataFilePath
-// paths, keeping the backups' times and mode. An optional file whose backup
-// is absent is left as it is.
+// paths, keeping the backups' times and mode. An optional file that the set
+// does not hold is left as it is. A restore that broke off earlier in the
+// same place is undone first (InUse when it cannot be).
 Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& progress);
+
+// The completion record of a set in a backup folder.
+std::string CompletionName(SetKind kind);
+
+// Undoes a restore that broke off in `folder` (the folder of the files it
+// replaced; its journal is there): every file it names goes back to what it
+// was before the restore, then the journal goes. True when nothing is left
+// to undo; false, the journal kept for a later attempt, while a file of it is
+// in use (the restore still runs, or a program has it open) or a step fails.
+bool RecoverRestore(const std::string& folder);
+// The same for the data folder and the "Data2" folder of a program folder.
+bool RecoverRestores(const std::string& programFolder);
 
 }  // namespace backup

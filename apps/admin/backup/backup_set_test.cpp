@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,14 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/startup/data_paths.hpp"
 #include "keyindex/keyindex.hpp"
 #include "platform/os/file_services.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/faults/child_process.hpp"
 #include "testing/faults/fault_copy.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace {
 
@@ -30,7 +35,9 @@ using backup::SetKind;
 
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // Every entry of a folder with its bytes ("<folder>" for a folder).
@@ -79,6 +86,25 @@ std::vector<std::string> IndexReports() {
   }
   Fnc_CloseAllFiles();
   return reports;
+}
+
+// The renames of a run where it is made to fail or killed: the first is the
+// record or the journal, then each file takes two (its second name, its
+// move). Every step of the first three files and what comes before them,
+// both steps of a file in the middle, every step of the last three files and
+// what follows them; the files between take the same steps.
+constexpr int kFiles = 43;
+int NextRenamePoint(int n) {
+  if (n == 7) return 2 * (kFiles / 2);
+  if (n == 2 * (kFiles / 2) + 1) return 2 * kFiles - 4;
+  return n + 1;
+}
+
+// Of the copies, which change no file of the set, the first, one in the
+// middle and the last; then the renames (a fork each).
+int64_t NextKillPoint(int64_t n) {
+  if (n < kFiles) return n == 1 ? kFiles / 2 : kFiles;
+  return kFiles + NextRenamePoint(static_cast<int>(n - kFiles));
 }
 
 class BackupSet : public ::testing::Test {
@@ -135,7 +161,12 @@ TEST_F(BackupSet, BacksUpThe43FilesWithBytesTimesAndModes) {
   EXPECT_EQ(counted.back(), 43);
 
   const auto folder = Contents(backupDir_);
-  EXPECT_EQ(folder.size(), 43u);  // no temporary file
+  EXPECT_EQ(folder.size(), 44u);  // the completion record, and no temporary file
+  // The record names every copy with its size.
+  const std::string record = folder.at("BACKUP.OK");
+  EXPECT_EQ(record.substr(0, record.find('\n')),
+            "KANRI.BAK " + std::to_string(fs::file_size(DataPath(dataslot::kKanri))));
+  EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 43);
   const auto set = backup::FilesOf(SetKind::Data);
   EXPECT_EQ(backup::BackupName(set.front().slot), "KANRI.BAK");
   EXPECT_EQ(backup::BackupName(set.back().slot), "SCHECK.BAK");
@@ -155,33 +186,48 @@ TEST_F(BackupSet, BacksUpThe43FilesWithBytesTimesAndModes) {
   // A second backup replaces every copy.
   ChangeData();
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup() + "/", nullptr), Outcome::Done);
-  EXPECT_EQ(Contents(backupDir_).size(), 43u);
+  EXPECT_EQ(Contents(backupDir_).size(), 44u);
   EXPECT_EQ(Bytes(Backup() + "/GOODS.BAK"), Bytes(DataPath(dataslot::kGoods)));
+}
+
+// Makes `run` fail at its copies (alike wherever they fail: the first, one in
+// the middle, the last) and at its renames, where it changes the set, one at
+// a time, each time checking that `unchanged` holds. Returns the first
+// rename the run does not reach; it has then succeeded.
+int FailInTurn(const std::function<Outcome()>& run, const std::function<bool()>& unchanged) {
+  for (int n : {1, kFiles / 2, kFiles}) {
+    fixture::FaultyCopies faults;
+    faults.SkipSyncs();
+    faults.FailCopy(n);
+    EXPECT_EQ(run(), Outcome::Failed) << "copy " << n;
+    EXPECT_TRUE(faults.Fired()) << "copy " << n;
+    EXPECT_TRUE(unchanged()) << "copy " << n;
+  }
+  int n = 1;
+  for (;; n = NextRenamePoint(n)) {
+    fixture::FaultyCopies faults;
+    faults.SkipSyncs();
+    faults.FailRename(n);
+    const Outcome outcome = run();
+    if (!faults.Fired()) {
+      EXPECT_EQ(outcome, Outcome::Done);
+      return n;
+    }
+    EXPECT_EQ(outcome, Outcome::Failed) << "rename " << n;
+    EXPECT_TRUE(unchanged()) << "rename " << n;
+  }
 }
 
 TEST_F(BackupSet, AFailedOverwritingBackupLeavesTheEarlierSet) {
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
   const auto earlier = Contents(backupDir_);
   ChangeData();
-  struct Case {
-    const char* what;
-    bool copy;
-    int n;
-  };
-  // Renames go file by file: the earlier copy aside, then the new one in.
-  for (const Case& c : {Case{"copy 20", true, 20}, Case{"copy 43", true, 43}, Case{"first rename", false, 1},
-                        Case{"file 20 aside", false, 39}, Case{"file 20 in", false, 40},
-                        Case{"last rename", false, 86}}) {
-    fixture::FaultyCopies faults;
-    if (c.copy) {
-      faults.FailCopy(c.n);
-    } else {
-      faults.FailRename(c.n);
-    }
-    EXPECT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Failed) << c.what;
-    EXPECT_TRUE(faults.Fired()) << c.what;
-    EXPECT_TRUE(Contents(backupDir_) == earlier) << c.what;
-  }
+  // The earlier set's record goes aside first; then, file by file, the
+  // earlier copy gets its second name and the new one replaces it; the new
+  // record comes last.
+  EXPECT_EQ(FailInTurn([&] { return backup::BackUpSet(SetKind::Data, Backup(), nullptr); },
+                       [&] { return Contents(backupDir_) == earlier; }),
+            1 + 2 * kFiles + 1 + 1);
 }
 
 TEST_F(BackupSet, ABackupWhileAnotherProgramHasAFileOpenWritesNothing) {
@@ -229,6 +275,18 @@ TEST_F(BackupSet, ADamagedOrIncompleteSetIsRefused) {
        [&] { std::ofstream(backupDir_ / "DMEISAI.BAK", std::ios::binary | std::ios::app) << 'x'; }},
       {"KANRI.BAK of version 1", versionOne},
       {"KANRI.BAK empty", [&] { fs::resize_file(backupDir_ / "KANRI.BAK", 0); }},
+      {"no completion record (a set of a run that did not end)", [&] { fs::remove(backupDir_ / "BACKUP.OK"); }},
+      {"a record without SCHECK.BAK",
+       [&] {
+         const std::string record = Bytes(backupDir_ / "BACKUP.OK");
+         std::ofstream(backupDir_ / "BACKUP.OK", std::ios::binary) << record.substr(0, record.rfind("SCHECK"));
+       }},
+      {"a record naming a file of no set",
+       [&] { std::ofstream(backupDir_ / "BACKUP.OK", std::ios::binary | std::ios::app) << "OTHER.BAK 0\n"; }},
+      {"a record cut in a line",
+       [&] { fs::resize_file(backupDir_ / "BACKUP.OK", fs::file_size(backupDir_ / "BACKUP.OK") - 1); }},
+      {"TOKUI.BAK replaced by a copy of another size",
+       [&] { std::ofstream(backupDir_ / "TOKUI.BAK", std::ios::binary) << std::string(kTokuiSlotLength, ' '); }},
   };
   const auto data = Contents(Data());
   for (const Case& c : cases) {
@@ -244,6 +302,7 @@ TEST_F(BackupSet, ADamagedOrIncompleteSetIsRefused) {
 
 TEST_F(BackupSet, AFailedRestoreLeavesEveryDataFileAsItWas) {
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  const auto earlier = Contents(Data());
   ChangeData();
   const auto data = Contents(Data());
   {
@@ -251,23 +310,12 @@ TEST_F(BackupSet, AFailedRestoreLeavesEveryDataFileAsItWas) {
     EXPECT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::InUse);
     EXPECT_TRUE(Contents(Data()) == data);
   }
-  struct Case {
-    const char* what;
-    bool copy;
-    int n;
-  };
-  for (const Case& c : {Case{"copy 30", true, 30}, Case{"file 30 aside", false, 59}, Case{"file 30 in", false, 60},
-                        Case{"last rename", false, 86}}) {
-    fixture::FaultyCopies faults;
-    if (c.copy) {
-      faults.FailCopy(c.n);
-    } else {
-      faults.FailRename(c.n);
-    }
-    EXPECT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::Failed) << c.what;
-    EXPECT_TRUE(faults.Fired()) << c.what;
-    EXPECT_TRUE(Contents(Data()) == data) << c.what;
-  }
+  // The journal is put in place first; then, file by file, the current file
+  // gets its second name and the copy replaces it.
+  EXPECT_EQ(FailInTurn([&] { return backup::RestoreSet(SetKind::Data, Backup(), nullptr); },
+                       [&] { return Contents(Data()) == data; }),
+            1 + 2 * kFiles + 1);
+  EXPECT_TRUE(Contents(Data()) == earlier);
   // The data files are free again afterwards.
   ledgers_.Folder().OpenAll();
   Fnc_CloseAllFiles();
@@ -300,11 +348,18 @@ TEST_F(BackupSet, TheLayoutSetTakesSprint3OnlyWhenItsCopyExists) {
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
   const auto dataCopies = Contents(backupDir_);
   ASSERT_EQ(backup::BackUpSet(SetKind::Layout, Backup(), nullptr), Outcome::Done);
-  EXPECT_EQ(Contents(backupDir_).size(), 47u);
+  EXPECT_EQ(Contents(backupDir_).size(), 49u);  // with the two completion records
   EXPECT_EQ(Bytes(Backup() + "/SPRINT.BAK"), Bytes(DataPath(dataslot::kSPrint)));
   EXPECT_EQ(Bytes(Backup() + "/SPRINT3.BAK"), std::string(240, 'u'));
+  // A recorded SPRINT3.BAK that went missing: the set is not whole.
+  fs::rename(backupDir_ / "SPRINT3.BAK", backupDir_ / "kept");
+  EXPECT_FALSE(backup::CheckBackupSet(SetKind::Layout, Backup()));
+  fs::rename(backupDir_ / "kept", backupDir_ / "SPRINT3.BAK");
 
-  fs::remove(backupDir_ / "SPRINT3.BAK");
+  // A layout without SPRINT3 backs up without it, and the earlier copy goes.
+  fs::remove(DataPath(dataslot::kSPrint3));
+  ASSERT_EQ(backup::BackUpSet(SetKind::Layout, Backup(), nullptr), Outcome::Done);
+  EXPECT_FALSE(fs::exists(backupDir_ / "SPRINT3.BAK"));
   for (int slot : {dataslot::kKanri2, dataslot::kSPrint, dataslot::kSPrint2, dataslot::kSPrint3}) {
     std::ofstream(DataPath(slot), std::ios::binary) << std::string(256, 'n');
   }
@@ -321,16 +376,11 @@ TEST_F(BackupSet, TheLayoutSetTakesSprint3OnlyWhenItsCopyExists) {
   EXPECT_EQ(backup::RestoreSet(SetKind::Layout, Backup(), nullptr), Outcome::Invalid);
   EXPECT_EQ(Bytes(DataPath(dataslot::kKanri2)), std::string(256 * 3, 'k'));
 
-  // A folder with only SPRINT3.BAK counts as holding a set; a layout without
-  // SPRINT3 backs up without it, and the earlier copy goes.
+  // A folder with only SPRINT3.BAK counts as holding a set.
   fs::remove_all(backupDir_);
   fs::create_directories(backupDir_);
   std::ofstream(backupDir_ / "SPRINT3.BAK") << "old";
   EXPECT_TRUE(backup::AnyBackupPresent(SetKind::Layout, Backup()));
-  fs::remove(DataPath(dataslot::kSPrint3));
-  ASSERT_EQ(backup::BackUpSet(SetKind::Layout, Backup(), nullptr), Outcome::Done);
-  EXPECT_EQ(Contents(backupDir_).size(), 3u);
-  EXPECT_FALSE(fs::exists(backupDir_ / "SPRINT3.BAK"));
 }
 
 TEST_F(BackupSet, AFolderUnderABackupNameFailsTheBackupAndKeepsTheFolder) {
@@ -339,6 +389,153 @@ TEST_F(BackupSet, AFolderUnderABackupNameFailsTheBackupAndKeepsTheFolder) {
   const auto folder = Contents(backupDir_);
   EXPECT_EQ(folder.size(), 1u);
   EXPECT_EQ(folder.at("DHEAD.BAK"), "<folder>");
+}
+
+// ---------------------------------------------------------------------------
+// Runs killed part way: a child process does the run and is killed at one of
+// its copies, renames or removals (FaultyCopies::KillAt); the parent then
+// does what comes next, the next start or restore.
+
+// Every file of a folder replaced by `files` (name -> bytes).
+void PutBack(const fs::path& folder, const std::map<std::string, std::string>& files) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+// The files of the data set among a folder's contents.
+std::map<std::string, std::string> DataSet(const std::map<std::string, std::string>& contents) {
+  std::map<std::string, std::string> files;
+  for (const backup::SetFile& f : backup::FilesOf(SetKind::Data)) {
+    const auto it = contents.find(fs::path(DataPath(f.slot)).filename().string());
+    if (it != contents.end()) files.insert(*it);
+  }
+  return files;
+}
+
+// Runs `run` in a child process that is killed at step `n`; false when the
+// run ended before it.
+bool KilledAt(int64_t n, const std::function<void()>& run) {
+  Fnc_CloseAllFiles();
+  const fixture::ChildEnd end = fixture::RunInChild([&] {
+    fixture::FaultyCopies faults;
+    faults.SkipSyncs();
+    faults.KillAt(n);
+    run();
+  });
+  EXPECT_NE(end, fixture::ChildEnd::Other);
+  return end == fixture::ChildEnd::Killed;
+}
+
+class KilledRun : public BackupSet {
+ protected:
+  KilledRun() { quiet_.SkipSyncs(); }
+  // Files need not outlast the machine here, only a killed program.
+  fixture::FaultyCopies quiet_;
+};
+
+// The backup copies of a data folder's contents, by backup name.
+std::map<std::string, std::string> CopiesOf(const std::map<std::string, std::string>& data) {
+  std::map<std::string, std::string> copies;
+  for (const backup::SetFile& f : backup::FilesOf(SetKind::Data)) {
+    copies[backup::BackupName(f.slot)] = data.at(fs::path(DataPath(f.slot)).filename().string());
+  }
+  return copies;
+}
+
+// The backup copies in a backup folder's contents.
+std::map<std::string, std::string> CopiesIn(const std::map<std::string, std::string>& folder) {
+  std::map<std::string, std::string> copies;
+  for (const backup::SetFile& f : backup::FilesOf(SetKind::Data)) {
+    const auto it = folder.find(backup::BackupName(f.slot));
+    if (it != folder.end()) copies.insert(*it);
+  }
+  return copies;
+}
+
+TEST_F(KilledRun, ABackupKilledAtAnyStepLeavesTheEarlierSetTheNewOneOrNoneToRestore) {
+  ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  const auto earlierData = Contents(Data());
+  const auto earlierSet = Contents(backupDir_);
+  ChangeData();
+  const auto data = Contents(Data());
+  int64_t n = 1, lastKilled = 0;
+  bool earlier = false, fresh = false, none = false;
+  for (bool killed = true; killed; n = NextKillPoint(n)) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << n);
+    PutBack(backupDir_, earlierSet);
+    killed = KilledAt(n, [&] { backup::BackUpSet(SetKind::Data, Backup(), nullptr); });
+    if (killed) lastKilled = n;
+    // What the next restore would take: a whole set, the earlier or the new
+    // one, or nothing.
+    const auto copies = CopiesIn(Contents(backupDir_));
+    if (backup::CheckBackupSet(SetKind::Data, Backup())) {
+      earlier = earlier || copies == CopiesOf(earlierData);
+      fresh = fresh || copies == CopiesOf(data);
+      EXPECT_TRUE(copies == CopiesOf(earlierData) || copies == CopiesOf(data));
+    } else {
+      none = true;
+    }
+  }
+  // 43 copies, the record aside, 43 files each with its second name and in,
+  // the new record.
+  EXPECT_EQ(lastKilled, 3 * kFiles + 2);
+  EXPECT_TRUE(earlier && fresh && none);
+  // A restore from a set refused changes nothing; a backup after the last
+  // kill leaves a whole set and nothing else, and the restore takes it.
+  PutBack(backupDir_, earlierSet);
+  EXPECT_TRUE(KilledAt(60, [&] { backup::BackUpSet(SetKind::Data, Backup(), nullptr); }));
+  EXPECT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::Invalid);
+  EXPECT_TRUE(Contents(Data()) == data);
+  ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  EXPECT_EQ(Contents(backupDir_).size(), 44u);
+  PutBack(Data(), earlierData);
+  ASSERT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  EXPECT_TRUE(Contents(Data()) == data);
+}
+
+TEST_F(KilledRun, ARestoreKilledAtAnyStepIsUndoneOrCompleteBeforeTheDataAreUsed) {
+  ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  const auto earlierData = Contents(Data());
+  ChangeData();
+  const auto data = Contents(Data());
+  const fs::path journal = Data() / "RESTORE.JNL";
+  int64_t n = 1, lastKilled = 0;
+  bool undone = false, complete = false;
+  for (bool killed = true; killed; n = NextKillPoint(n)) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << n);
+    PutBack(Data(), data);
+    killed = KilledAt(n, [&] { backup::RestoreSet(SetKind::Data, Backup(), nullptr); });
+    if (killed) lastKilled = n;
+    // The folder never lacks its management ledger, even before anything
+    // undoes the run.
+    EXPECT_TRUE(fs::is_regular_file(Data() / "KANRI.QRV"));
+    if (fs::exists(journal)) {
+      // A program that starts meanwhile refuses the data.
+      testui::Unattended ui("Tavrel", ledgers_.Folder().Root().string());
+      std::ofstream(ledgers_.Folder().Root() / "CommonV4.INI", std::ios::binary)
+          << "[FILE]\r\nFOLDER=" << Data().string() << "\r\n";
+      EXPECT_FALSE(Fnc_SetDataFileName(true, ui));
+      fs::remove(ledgers_.Folder().Root() / "CommonV4.INI");
+      dataio::BuildDataFilePaths(Data().string(), Install().string());
+    }
+    // The next start: the data are the earlier set or as they were, whole.
+    EXPECT_TRUE(backup::RecoverRestore(Data().string()));
+    EXPECT_FALSE(fs::exists(journal));
+    const auto now = DataSet(Contents(Data()));
+    undone = undone || now == DataSet(data);
+    complete = complete || now == DataSet(earlierData);
+    EXPECT_TRUE(now == DataSet(data) || now == DataSet(earlierData));
+    if (n % 4 == 0) {
+      // The next restore takes the set and leaves nothing else behind.
+      ASSERT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+      EXPECT_TRUE(Contents(Data()) == earlierData);
+    }
+  }
+  // 43 copies, the journal, 43 files each with its second name and in, the
+  // journal removed.
+  EXPECT_EQ(lastKilled, 3 * kFiles + 2);
+  EXPECT_TRUE(undone && complete);
 }
 
 }  // namespace

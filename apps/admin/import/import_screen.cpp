@@ -314,7 +314,9 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   Label3.SetCaption("検索キー構築中");
   ui.DoEvents();
   rebuild::HeldLock lock;
-  if (!Fnc_DataInit(kind, kInitTables, &lock)) return false;
+  // Held until the rebuild has written the tables it builds in memory.
+  files::Claim claim;
+  if (!Fnc_DataInit(kind, kInitTables, &lock, &claim)) return false;
   SearchKeyReNewCancel = 0;
   const rebuild::Progress progress{&Label3, &ProgressBar1, [&ui] { ui.DoEvents(); }};
   const bool rebuilt = kind == kCustomers ? Fnc_RebuildTokuisakiKeys(progress, std::move(lock))
@@ -327,6 +329,9 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
 bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport::ImportLine>& lines) {
   forms::Services& ui = Ui();
   const csvimport::NumberFill& fill = Fill(kind);
+  // Every record the ledger holds counts as taken, whether or not the number
+  // table knows it: after a run killed part way it does not.
+  csvimport::StoredNumbers stored(kind == kCustomers ? csvimport::Kind::Customers : csvimport::Kind::Products);
   int32_t counter = 0;
   bool allWritten = true;
   for (csvimport::ImportLine& line : lines) {
@@ -341,10 +346,10 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
     csvimport::WriteOutcome outcome;
     if (kind == kCustomers) {
       if (autoNumber) line.tokui.TokuisakiNo.Set(csvimport::AutoNumberText(counter, fill));
-      outcome = Fnc_CustomerWrite(autoNumber, counter, fill, line.tokui, line.tokui2);
+      outcome = Fnc_CustomerWrite(autoNumber, counter, fill, stored, line.tokui, line.tokui2);
     } else {
       if (autoNumber) line.goods.SyouhinNo.Set(csvimport::AutoNumberText(counter, fill));
-      outcome = Fnc_SyouhinWrite(autoNumber, counter, fill, line.goods);
+      outcome = Fnc_SyouhinWrite(autoNumber, counter, fill, stored, line.goods);
     }
     // A number that exists, or no free number left, skips the line as the
     // number test does; a lock or file failure fails the run.
@@ -356,7 +361,7 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
   return allWritten;
 }
 
-bool SFrm_Sub13::Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* keepLock) {
+bool SFrm_Sub13::Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* keepLock, files::Claim* keepClaim) {
   forms::Services& ui = Ui();
   const KindFiles& info = kKinds[kind == kCustomers ? 1 : 0];
   std::vector<std::string> files;
@@ -391,7 +396,9 @@ bool SFrm_Sub13::Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* kee
   // Every file of the mode free, and the counter record held: nothing is
   // deleted otherwise. The final preparation waits for them with the retry
   // budget, since the ledger already holds the imported records.
-  files::Claim claim;
+  files::Claim ownClaim;
+  const bool handOver = keepLock != nullptr && mode == kInitTables;
+  files::Claim& claim = handOver && keepClaim != nullptr ? *keepClaim : ownClaim;
   rebuild::HeldLock lock;
   for (int16_t waits = 0;; ++waits) {
     int16_t err = 0;
@@ -424,13 +431,13 @@ bool SFrm_Sub13::Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* kee
     for (auto& value : rec.KanriLong) value = 0;
     done = dataio::WriteRecord(kLedgerSlot, records[i], rec, retry);
   }
-  claim.Release();
+  if (!done || !handOver) claim.Release();
   if (!done) {
     lock.reset();
     if (mode != kInitTables) ui.MsgBox(kMsgInUse, forms::MsgKind::Critical);
     return false;
   }
-  if (keepLock != nullptr && mode == kInitTables) {
+  if (handOver) {
     // The rebuild takes the lock over and closes slot 100 at its end.
     *keepLock = std::move(lock);
     writer.close = false;

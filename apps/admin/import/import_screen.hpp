@@ -15,6 +15,7 @@
 
 #include "apps/admin/import/import_convert.hpp"
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
+#include "platform/files/file_handle.hpp"
 #include "platform/forms/forms.hpp"
 
 class SFrm_Sub13 : public forms::Form {
@@ -55,9 +56,11 @@ class SFrm_Sub13 : public forms::Form {
   // message, false) or the counter record is held elsewhere: then mode 1
   // gives the in-use message and false, mode 3 true (the import appends),
   // mode 2, which waits for the lock with the retry budget first, false. In
-  // mode 2 a true result hands the counter lock to `keepLock` when given, for
-  // the rebuild; otherwise the lock is released.
-  bool Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* keepLock = nullptr);
+  // mode 2 a true result hands the counter lock to `keepLock` and the claim
+  // of the emptied files to `keepClaim` when given, for the rebuild (which
+  // then builds the tables in memory); otherwise both are released.
+  bool Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* keepLock = nullptr,
+                    files::Claim* keepClaim = nullptr);
 
   // The message of the last run that returned false without one of its own.
   const std::string& FailureText() const { return failure_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,11 @@
 #include "keyindex/keyindex.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/faults/fault_io.hpp"
+#include "testing/faults/child_process.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
+#include "testing/ui/unattended_ui.hpp"
 
 namespace {
 
@@ -604,6 +608,145 @@ TEST_F(ImportRun, ALineNotWrittenOrAFinalPreparationRefusedFailsTheRun) {
     other.reset();
     EXPECT_EQ(Goods().size(), 8u);
     form->Discard();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Runs killed part way, then run again as the user would: a child process
+// runs the import and is killed at one of its writes (FaultyIo::Kill), the
+// parent runs the same file again.
+
+class KilledImport : public ImportRun {
+ protected:
+  // Every file of the data folder replaced by `files`.
+  void PutBack(const std::map<std::string, std::string>& files) {
+    Fnc_CloseAllFiles();
+    const fs::path folder = ledgers_.Folder().DataDir();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files) std::ofstream(folder / name, std::ios::binary) << bytes;
+  }
+
+  // Imports `file` in a child process killed at its write `n`; false when
+  // the run ended before it.
+  bool KilledAt(int64_t n, int32_t kind, const std::string& file, bool autoNumber) {
+    Fnc_CloseAllFiles();
+    const fixture::ChildEnd end = fixture::RunInChild([&] {
+      testui::Unattended ui("Morvane", programs_.string());
+      SFrm_Sub13 form(ui);
+      form.Show();
+      form.Text1.SetText(file);
+      fixture::FaultyIo faults;
+      faults.Kill(n);
+      form.Fnc_InportData(kind, false, autoNumber, false);
+    });
+    EXPECT_NE(end, fixture::ChildEnd::Other);
+    return end == fixture::ChildEnd::Killed;
+  }
+
+  // The writes of a whole run of `file` on the data as they are.
+  int64_t WritesOfARun(int32_t kind, const std::string& file, bool autoNumber) {
+    fixture::FaultyIo count;
+    auto form = Open(kind, file, false, autoNumber, false);
+    EXPECT_TRUE(form->Fnc_InportData(kind, false, autoNumber, false));
+    form->Discard();
+    return count.Writes();
+  }
+
+  // The numbers of the stored records of a kind (blank records left out),
+  // each with how often it is stored.
+  std::map<std::string, int> StoredNumbers(int32_t kind) {
+    std::map<std::string, int> numbers;
+    const int slot = kind == SFrm_Sub13::kProducts ? dataslot::kGoods : dataslot::kTokui;
+    dataio::OpenSlot(slot);
+    int32_t count = 0;
+    EXPECT_TRUE(dataio::RecordCount(slot, count));
+    dataio::Retry retry;
+    for (int32_t r = 1; r <= count; ++r) {
+      std::string number;
+      if (kind == SFrm_Sub13::kProducts) {
+        Typ_Goods g;
+        EXPECT_TRUE(dataio::ReadRecord(slot, r, g, retry));
+        number = g.SyouhinNo.Text(1);
+      } else {
+        Typ_Tokui t;
+        EXPECT_TRUE(dataio::ReadRecord(slot, r, t, retry));
+        number = t.TokuisakiNo.Text(1);
+      }
+      if (!number.empty()) ++numbers[number];
+    }
+    dataio::CloseSlot(slot);
+    return numbers;
+  }
+
+  // Every table of the kind passes the checker and holds an entry for every
+  // record the counter counts.
+  void ExpectTablesWhole(int32_t kind) {
+    ExpectIndexed(kind, ReadKanri(kind == SFrm_Sub13::kProducts ? KanriRecGoods : KanriRecTokui).KanriLong[0]);
+  }
+
+  // Kill points spread over a run's writes; most fall in its final rebuild.
+  static constexpr int kPoints = 10;
+};
+
+TEST_F(KilledImport, GivenNumbersAreStoredOnceWhereverTheFirstRunWasKilled) {
+  Fill();
+  ledgers_.Folder().OpenAll();
+  for (int i = 6; i <= 20; ++i) ledgers_.AddProduct(std::to_string(i), "既存" + std::to_string(i));
+  Fnc_CloseAllFiles();
+  std::vector<std::string> lines;
+  for (int i = 101; i <= 112; ++i) lines.push_back(std::to_string(i) + ",品" + std::to_string(i) + ",規格");
+  const std::string file = Csv(lines);
+  const auto before = Folder();
+  const int64_t writes = WritesOfARun(SFrm_Sub13::kProducts, file, false);
+  ASSERT_GT(writes, kPoints);
+  std::map<std::string, int> expected;
+  for (int i = 1; i <= 20; ++i) expected[std::to_string(i)] = 1;
+  for (int i = 101; i <= 112; ++i) expected[std::to_string(i)] = 1;
+  for (int k = 0; k < kPoints; ++k) {
+    const int64_t n = 1 + k * (writes - 1) / (kPoints - 1);
+    SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << writes);
+    PutBack(before);
+    EXPECT_TRUE(KilledAt(n, SFrm_Sub13::kProducts, file, false));
+    auto form = Open(SFrm_Sub13::kProducts, file, false, false, false);
+    EXPECT_TRUE(form->Fnc_InportData(SFrm_Sub13::kProducts, false, false, false));
+    form->Discard();
+    EXPECT_EQ(StoredNumbers(SFrm_Sub13::kProducts), expected);
+    ExpectTablesWhole(SFrm_Sub13::kProducts);
+  }
+}
+
+TEST_F(KilledImport, AutomaticNumbersGoOnAfterTheRecordsOfTheKilledRun) {
+  Fill();
+  ledgers_.Folder().OpenAll();
+  for (int i = 6; i <= 15; ++i) ledgers_.AddCustomer(std::to_string(i), "既存商事", "店" + std::to_string(i));
+  Fnc_CloseAllFiles();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 10; ++i) lines.push_back(",丸山商事,支店" + std::to_string(i));
+  const std::string file = Csv(lines);
+  const auto before = Folder();
+  const int64_t writes = WritesOfARun(SFrm_Sub13::kCustomers, file, true);
+  ASSERT_GT(writes, kPoints);
+  for (int k = 0; k < kPoints; ++k) {
+    const int64_t n = 1 + k * (writes - 1) / (kPoints - 1);
+    SCOPED_TRACE(testing::Message() << "killed at write " << n << " of " << writes);
+    PutBack(before);
+    EXPECT_TRUE(KilledAt(n, SFrm_Sub13::kCustomers, file, true));
+    const auto killed = StoredNumbers(SFrm_Sub13::kCustomers);
+    auto form = Open(SFrm_Sub13::kCustomers, file, false, true, false);
+    EXPECT_TRUE(form->Fnc_InportData(SFrm_Sub13::kCustomers, false, true, false));
+    form->Discard();
+    // The second run stores all ten lines under numbers of their own, after
+    // every number stored before it.
+    const auto now = StoredNumbers(SFrm_Sub13::kCustomers);
+    EXPECT_EQ(now.size(), killed.size() + 10);
+    for (const auto& [number, times] : now) EXPECT_EQ(times, 1) << number;
+    int highest = 0;
+    for (const auto& [number, times] : killed) highest = std::max(highest, std::stoi(number));
+    int fresh = 0;
+    for (const auto& [number, times] : now) fresh += killed.count(number) == 0 && std::stoi(number) > highest;
+    EXPECT_EQ(fresh, 10);
+    ExpectTablesWhole(SFrm_Sub13::kCustomers);
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
 #include "common/entries/entries.hpp"
 #include "common/search/ledger_search.hpp"
+#include "common/text/key_compare.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
 
@@ -15,15 +18,18 @@ namespace {
 constexpr int32_t kMaxAutoNumber = 99'999'999;
 
 // The number check, under the counter lock so that a number another
-// workstation wrote a moment ago is seen. With automatic numbering a taken
-// number gives way to the next one of the run's counter.
+// workstation wrote a moment ago is seen: in the number table, and among the
+// stored records. With automatic numbering a taken number gives way to the
+// next one of the run's counter.
 template <std::size_t N, typename Held>
 WriteOutcome FreeNumber(FixedText<N>& field, bool autoNumber, int32_t& autoCounter, const NumberFill& fill,
-                        Held held) {
+                        StoredNumbers& stored, dataio::Retry& retry, Held held) {
+  if (!stored.CatchUp(retry)) return WriteOutcome::Failed;
   while (true) {
     bool taken = false;
-    if (!held(field.Text(1), 0, taken)) return WriteOutcome::Failed;
-    if (!taken) return WriteOutcome::Written;
+    const std::string number = field.Text(1);
+    if (!held(number, 0, taken)) return WriteOutcome::Failed;
+    if (!taken && !stored.Holds(number)) return WriteOutcome::Written;
     if (!autoNumber) return WriteOutcome::NumberExists;
     if (autoCounter >= kMaxAutoNumber) {
       autoCounter = kMaxAutoNumber + 1;
@@ -36,16 +42,35 @@ WriteOutcome FreeNumber(FixedText<N>& field, bool autoNumber, int32_t& autoCount
 
 }  // namespace
 
+bool StoredNumbers::CatchUp(dataio::Retry& retry) {
+  const int slot = kind_ == Kind::Customers ? dataslot::kTokui : dataslot::kGoods;
+  int32_t count = 0;
+  if (!dataio::RecordCount(slot, count)) return false;
+  for (; read_ < count; ++read_) {
+    const int32_t recNo = read_ + 1;
+    if (kind_ == Kind::Customers) {
+      Typ_Tokui customer;
+      if (!dataio::ReadRecord(slot, recNo, customer, retry)) return false;
+      numbers_.insert(EntryKeyText(entries::CustomerEntry(0, customer, recNo)));
+    } else {
+      Typ_Goods product;
+      if (!dataio::ReadRecord(slot, recNo, product, retry)) return false;
+      numbers_.insert(EntryKeyText(entries::ProductEntry(0, product, recNo)));
+    }
+  }
+  return true;
+}
+
 }  // namespace csvimport
 
 using csvimport::WriteOutcome;
 
 WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
-                              Typ_Goods& goods) {
+                              csvimport::StoredNumbers& stored, Typ_Goods& goods) {
   keyindex::ProductTransaction tx;
   if (!tx.Locked() || !tx.Ok()) return WriteOutcome::Failed;
-  const WriteOutcome number = csvimport::FreeNumber(goods.SyouhinNo, autoNumber, autoCounter, fill,
-                                                    Fnc_SyouhinNumberHeld);
+  const WriteOutcome number = csvimport::FreeNumber(goods.SyouhinNo, autoNumber, autoCounter, fill, stored,
+                                                    tx.Retry(), Fnc_SyouhinNumberHeld);
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecord(recNo, goods)) return WriteOutcome::Failed;
@@ -55,11 +80,11 @@ WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvim
 }
 
 WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
-                               Typ_Tokui& tokui, const Typ_Tokui2& tokui2) {
+                               csvimport::StoredNumbers& stored, Typ_Tokui& tokui, const Typ_Tokui2& tokui2) {
   keyindex::CustomerTransaction tx;
   if (!tx.Locked() || !tx.Ok()) return WriteOutcome::Failed;
-  const WriteOutcome number = csvimport::FreeNumber(tokui.TokuisakiNo, autoNumber, autoCounter, fill,
-                                                    Fnc_CustomerNumberHeld);
+  const WriteOutcome number = csvimport::FreeNumber(tokui.TokuisakiNo, autoNumber, autoCounter, fill, stored,
+                                                    tx.Retry(), Fnc_CustomerNumberHeld);
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecords(recNo, tokui, tokui2)) return WriteOutcome::Failed;

@@ -17,6 +17,7 @@
 #include "common/search/ledger_search.hpp"
 #include "common/search/match_modes.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/transaction.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
@@ -70,6 +71,8 @@ void ExpectNumberIndexSound(int32_t records) {
 class ImportWrite : public ::testing::Test {
  protected:
   fixture::Ledgers ledgers;
+  csvimport::StoredNumbers goodsStored{csvimport::Kind::Products};
+  csvimport::StoredNumbers customersStored{csvimport::Kind::Customers};
 };
 
 TEST_F(ImportWrite, AutomaticNumbersPassTheTakenOnes) {
@@ -77,12 +80,12 @@ TEST_F(ImportWrite, AutomaticNumbersPassTheTakenOnes) {
   const NumberFill fill;
   int32_t counter = 1;  // the run's counter for the first line
   Typ_Goods first = Goods(csvimport::AutoNumberText(counter, fill), "ペン");
-  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, first), WriteOutcome::Written);
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, goodsStored, first), WriteOutcome::Written);
   EXPECT_EQ(counter, 6);
   EXPECT_EQ(first.SyouhinNo.Text(1), "6");
   ++counter;  // the next line is offered 7
   Typ_Goods second = Goods(csvimport::AutoNumberText(counter, fill), "ノート");
-  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, second), WriteOutcome::Written);
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, goodsStored, second), WriteOutcome::Written);
   EXPECT_EQ(counter, 7);
 
   Typ_Goods stored;
@@ -101,10 +104,10 @@ TEST_F(ImportWrite, ZeroFilledAutomaticNumbers) {
   const NumberFill fill{true, 4};
   int32_t counter = 1;
   Typ_Goods g = Goods(csvimport::AutoNumberText(counter, fill), "ペン");
-  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, g), WriteOutcome::Written);
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, goodsStored, g), WriteOutcome::Written);
   ++counter;
   Typ_Goods h = Goods("0001", "ノート");  // taken: the writer moves on to 0003
-  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, h), WriteOutcome::Written);
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, fill, goodsStored, h), WriteOutcome::Written);
   EXPECT_EQ(counter, 3);
   Typ_Goods stored;
   ASSERT_TRUE(Fnc_ReadGoods(1, stored));
@@ -119,15 +122,58 @@ TEST_F(ImportWrite, ATakenNumberIsNotWrittenWithoutAutomaticNumbering) {
   const auto before = Snapshot(ledgers.Folder().DataDir());
   int32_t counter = 0;
   Typ_Goods g = Goods("3", "ペン");
-  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::NumberExists);
+  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, goodsStored, g), WriteOutcome::NumberExists);
   Typ_Tokui t = Fnc_GetBlankTokui();
   t.TokuisakiNo.Set("3");
   t.SyaName.Set("丸山商事");
-  EXPECT_EQ(Fnc_CustomerWrite(false, counter, {}, t, Fnc_GetBlankTokui2()), WriteOutcome::NumberExists);
+  EXPECT_EQ(Fnc_CustomerWrite(false, counter, {}, customersStored, t, Fnc_GetBlankTokui2()),
+            WriteOutcome::NumberExists);
   EXPECT_EQ(counter, 0);
   EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
   EXPECT_TRUE(CounterFree(KanriRecGoods));
   EXPECT_TRUE(CounterFree(KanriRecTokui));
+}
+
+// Stores a record as a save killed before its number entry leaves it.
+void StoreWithoutEntry(const Typ_Goods& product) {
+  keyindex::ProductTransaction tx;
+  int32_t recNo = 0;
+  ASSERT_TRUE(tx.NewRecord(recNo) && tx.WriteRecord(recNo, product));
+}
+
+// A stored record that the number table does not hold (a run killed before
+// its entry, or during the import's own final rebuild) is taken all the same,
+// and so is such a record that another workstation adds while the run goes on.
+TEST_F(ImportWrite, ARecordTheNumberTableLacksIsTakenAllTheSame) {
+  ledgers.AddProduct("1", "既存");
+  for (const char* number : {"2", "3"}) StoreWithoutEntry(Goods(number, "既存"));
+  ledgers.AddCustomer("6", "既存商事", "本店");
+  {
+    keyindex::CustomerTransaction tx;
+    Typ_Tokui customer = Fnc_GetBlankTokui();
+    customer.TokuisakiNo.Set("7");
+    int32_t recNo = 0;
+    ASSERT_TRUE(tx.NewRecord(recNo) && tx.WriteRecords(recNo, customer, Fnc_GetBlankTokui2()));
+  }
+  int32_t counter = 0;
+  Typ_Goods g = Goods("2", "ペン");
+  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, goodsStored, g), WriteOutcome::NumberExists);
+  Typ_Tokui t = Fnc_GetBlankTokui();
+  t.TokuisakiNo.Set("7");
+  t.SyaName.Set("丸山商事");
+  EXPECT_EQ(Fnc_CustomerWrite(false, counter, {}, customersStored, t, Fnc_GetBlankTokui2()),
+            WriteOutcome::NumberExists);
+  // Automatic numbers go on after the stored ones.
+  counter = 1;
+  Typ_Goods a = Goods(csvimport::AutoNumberText(counter, {}), "ノート");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, {}, goodsStored, a), WriteOutcome::Written);
+  EXPECT_EQ(a.SyouhinNo.Text(1), "4");
+  StoreWithoutEntry(Goods("5", "他端末"));
+  ++counter;
+  Typ_Goods b = Goods(csvimport::AutoNumberText(counter, {}), "定規");
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, {}, goodsStored, b), WriteOutcome::Written);
+  EXPECT_EQ(b.SyouhinNo.Text(1), "6");
+  EXPECT_EQ(Counter(KanriRecGoods), 6);
 }
 
 TEST_F(ImportWrite, NoAutomaticNumberPastEightDigits) {
@@ -135,7 +181,7 @@ TEST_F(ImportWrite, NoAutomaticNumberPastEightDigits) {
   const auto before = Snapshot(ledgers.Folder().DataDir());
   int32_t counter = 99999999;
   Typ_Goods g = Goods("99999999", "ペン");
-  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, {}, g), WriteOutcome::NoFreeNumber);
+  EXPECT_EQ(Fnc_SyouhinWrite(true, counter, {}, goodsStored, g), WriteOutcome::NoFreeNumber);
   EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
 }
 
@@ -147,7 +193,7 @@ TEST_F(ImportWrite, ACounterAheadOfTheLedgerPadsUpToTheNewRecord) {
   ASSERT_TRUE(Fnc_WriteKanri(KanriRecGoods, k, false));
   int32_t counter = 0;
   Typ_Goods g = Goods("20", "ペン");
-  ASSERT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Written);
+  ASSERT_EQ(Fnc_SyouhinWrite(false, counter, {}, goodsStored, g), WriteOutcome::Written);
   EXPECT_EQ(Counter(KanriRecGoods), 11);
   const std::string goods = FileBytes(DataFilePath[dataslot::kGoods]);
   ASSERT_EQ(goods.size(), 10u * kGoodsSlotLength + sizeof(Typ_Goods));  // a record is written to its used length
@@ -173,7 +219,7 @@ TEST_F(ImportWrite, ACustomerTakesOneRecordNumberInBothFilesAndItsNumberEntry) {
   t2.Address[0].Set("東京都");
   t2.Shimebi = 20;
   int32_t counter = 0;
-  ASSERT_EQ(Fnc_CustomerWrite(false, counter, {}, t, t2), WriteOutcome::Written);
+  ASSERT_EQ(Fnc_CustomerWrite(false, counter, {}, customersStored, t, t2), WriteOutcome::Written);
   Typ_Tokui storedT;
   Typ_Tokui2 storedT2;
   ASSERT_TRUE(Fnc_ReadCustomer(2, storedT, storedT2));
@@ -205,12 +251,12 @@ TEST_F(ImportWrite, ACounterHeldElsewhereWritesNothing) {
     ASSERT_TRUE(other.Lock(KanriRecGoods));
     int32_t counter = 0;
     Typ_Goods g = Goods("2", "ペン");
-    EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Failed);
+    EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, goodsStored, g), WriteOutcome::Failed);
   }
   EXPECT_EQ(Snapshot(ledgers.Folder().DataDir()), before);
   int32_t counter = 0;
   Typ_Goods g = Goods("2", "ペン");
-  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, g), WriteOutcome::Written);  // the next line tries again
+  EXPECT_EQ(Fnc_SyouhinWrite(false, counter, {}, goodsStored, g), WriteOutcome::Written);  // the next line tries again
 }
 
 // Every write of a call failed in turn, for both writers: the call fails, the
@@ -227,18 +273,20 @@ TEST(ImportWriteFaults, TheCounterIsFreeAfterEveryFailedWrite) {
         ledgers.AddCustomer(std::to_string(i * 2), "既存商事", "本店");
       }
       int32_t counter = 0;
+      csvimport::StoredNumbers goodsStored(csvimport::Kind::Products);
+      csvimport::StoredNumbers customersStored(csvimport::Kind::Customers);
       WriteOutcome outcome;
       {
         fixture::FaultyIo faults;
         faults.FailWrite(n);
         if (kind == 0) {
           Typ_Goods g = Goods("3", "ペン");
-          outcome = Fnc_SyouhinWrite(false, counter, {}, g);
+          outcome = Fnc_SyouhinWrite(false, counter, {}, goodsStored, g);
         } else {
           Typ_Tokui t = Fnc_GetBlankTokui();
           t.TokuisakiNo.Set("3");
           t.SyaName.Set("丸山商事");
-          outcome = Fnc_CustomerWrite(false, counter, {}, t, Fnc_GetBlankTokui2());
+          outcome = Fnc_CustomerWrite(false, counter, {}, customersStored, t, Fnc_GetBlankTokui2());
         }
         fired = faults.Fired();
       }

@@ -162,7 +162,7 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   MENU_DATA_INIT.OnClick = [this] { ShowDataInit(); };
   Menu_GetData.OnClick = [this] { ShowImport(); };
   Menu_SearchReNew.OnClick = [this] { ShowSearchKeyReNew(); };
-  MENU_BackUp.OnClick = [this] { ShowBackUp<SFrm_Sub04>(); };
+  MENU_BackUp.OnClick = [this] { ShowDataBackUp(); };
   MENU_BackUp2.OnClick = [this] { ShowBackUp<SFrm_Sub12>(); };
   MENU_HELP1.OnClick = [this] { ShowHelp(); };
   MENU_HELP_SUB.OnClick = [this] { ShowAbout(); };
@@ -178,6 +178,8 @@ void SFrm_Main::Form_Load() {
   appTitle_ = Caption();
   MainFormCaption = Caption();
   Fnc_SetRetryWait();
+  // A restore killed part way is undone before anything opens the data.
+  backup::RecoverRestores(program);
   Fnc_ReadCommonINI();
   Fnc_SetInputColor();
   Fnc_ReadKeyInfo();
@@ -457,6 +459,19 @@ void SFrm_Main::ShowBackUp() {
   if (!Fnc_CheckKanriFile()) return;
   Screen form(Ui());
   form.Show(forms::vbModal);
+}
+
+void SFrm_Main::ShowDataBackUp() {
+  // A registered data folder whose ledger is missing or of another data
+  // version: the restore is the way back, so its page opens alone.
+  Fnc_SetKanriFileName();
+  if (!KanriPath.empty() && Fnc_ReadDataVersionAt(KanriPath) != kDataVersion) {
+    SFrm_Sub04 form(Ui());
+    form.RestoreOnly();
+    form.Show(forms::vbModal);
+    return;
+  }
+  ShowBackUp<SFrm_Sub04>();
 }
 
 void SFrm_Main::ShowHelp() { Fnc_ShowHelp(Ui(), helpPath_); }

@@ -88,6 +88,9 @@ class SFrm_Main : public forms::Form {
   // "バックアップ&復元" (SFrm_Sub04) or its layout twin (SFrm_Sub12).
   template <class Screen>
   void ShowBackUp();
+  // The data backup; on its restore page alone for a ledger that is missing
+  // or of another data version.
+  void ShowDataBackUp();
   void ShowHelp();
   void ShowAbout();
 

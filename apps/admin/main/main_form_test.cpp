@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "apps/admin/backup/backup_form.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "testing/admin/admin_test_support.hpp"
 #include "apps/admin/main/data_init.hpp"
@@ -183,6 +184,68 @@ TEST_F(MainForm, LedgerOfAnotherVersionIsNotRegistered) {
   Discard(form);
 }
 
+// The registered data folder holds a ledger of another data version, or
+// none: the other Tools items refuse, but the data backup opens on its
+// restore page, the way back, with the backup page unavailable.
+TEST_F(MainForm, ALedgerOfAnotherVersionOrNoneOpensTheRestorePageAlone) {
+  MakeLedger(LedgerPath());
+  EditRecord(LedgerPath(), KanriRecOption, [](Typ_Kanri& r) { r.KanriByte[kDataVersionByte] = 1; });
+  WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
+  SFrm_Main form(ui);
+  form.Show();
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "no ledger" : "version 1");
+    if (missing) fs::remove(LedgerPath());
+    ui.ExpectModal<SFrm_Sub04>("SFrm_Sub04", [](SFrm_Sub04& screen) {
+      EXPECT_EQ(screen.TabStrip1.SelectedIndex(), 2);
+      EXPECT_TRUE(screen.Frame1[1].Visible() && screen.Frame1[1].Enabled());
+      User user(screen);
+      user.SelectTab(screen.TabStrip1, 1);
+      EXPECT_TRUE(screen.Frame1[0].Visible());
+      EXPECT_FALSE(screen.Frame1[0].Enabled());
+      // Neither its key nor its buttons back up, or browse for the backup.
+      screen.Text1[1].SetText("/tmp");
+      user.Press(forms::vbKeyF7);
+      user.Press(forms::vbKeyF8);
+      screen.Command1[4].OnClick();
+      user.Press(forms::vbKeyEscape);
+      EXPECT_FALSE(screen.IsLoaded());
+    });
+    User(form).Menu(form.MENU_BackUp);
+    ui.Verify();
+    // The layout backup still asks for a ledger of the right version.
+    ui.ExpectMessage("データのバージョンが違います。\r\nデータ用フォルダを変更し、<登録>を先に行って下さい。",
+                     MsgKind::Plain);
+    User(form).Menu(form.MENU_BackUp2);
+    ui.Verify();
+  }
+  Discard(form);
+}
+
+// A restore killed while it renamed the data files left its journal: the
+// next start puts the data back before anything reads them.
+TEST_F(MainForm, TheStartUndoesARestoreThatBrokeOff) {
+  MakeLedger(LedgerPath());
+  WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
+  // KANRI.QRV was being replaced: the copy is in, the old ledger waits under
+  // its second name; GOODS.QRV had not been reached.
+  const auto ledger = FileBytes(LedgerPath());
+  fs::rename(LedgerPath(), LedgerPath() + "~old");
+  std::ofstream(LedgerPath(), std::ios::binary) << "restored ledger";
+  std::ofstream(DataFolder() + "/GOODS.QRV", std::ios::binary) << "goods";
+  std::ofstream(DataFolder() + "/GOODS.QRV~new", std::ios::binary) << "restored goods";
+  const auto goods = FileBytes(DataFolder() + "/GOODS.QRV");
+  std::ofstream(DataFolder() + "/RESTORE.JNL", std::ios::binary) << "RESTORE 1\n+KANRI.QRV\n+GOODS.QRV\n";
+  SFrm_Main form(ui);
+  form.Show();
+  EXPECT_EQ(FileBytes(LedgerPath()), ledger);
+  EXPECT_EQ(FileBytes(DataFolder() + "/GOODS.QRV"), goods);
+  for (const char* left : {"/KANRI.QRV~old", "/GOODS.QRV~new", "/RESTORE.JNL"}) {
+    EXPECT_FALSE(fs::exists(DataFolder() + left)) << left;
+  }
+  Discard(form);
+}
+
 TEST_F(MainForm, DataInitialisationItemFollowsCleate) {
   struct Case {
     std::vector<std::string> lines;
@@ -353,7 +416,7 @@ TEST_F(MainForm, ToolsItemsCheckTheRegisteredLedgerFirst) {
   WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
   for (forms::Menu* item : {&form.MENU_DenpyoInput, &form.MENU_ItemMove, &form.MENU_IME, &form.MENU_InputKind,
                             &form.WriteInfo, &form.MENU_SETKEY, &form.Menu_SeikyuDaySet, &form.Menu_SearchReNew,
-                            &form.Menu_GetData, &form.MENU_BackUp, &form.MENU_BackUp2}) {
+                            &form.Menu_GetData, &form.MENU_BackUp2}) {
     ui.ExpectMessage("データのバージョンが違います。\r\nデータ用フォルダを変更し、<登録>を先に行って下さい。",
                      MsgKind::Plain);
     User(form).Menu(*item);

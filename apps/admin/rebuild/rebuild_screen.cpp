@@ -44,6 +44,13 @@ const std::string kMsgFailed = "再構築に失敗しました。\r\n再度再�
 const std::string kMsgDone = "再構築が終了しました。";
 const std::string kMsgReportWritten = "\r\n連動明細の情報を次のファイルに書き出しました。\r\n";
 
+// A counter of the management ledger that did not fit its file, set to the
+// file's record count before the rebuild.
+std::string CounterFittedMessage(const rebuild::FittedCounter& fitted) {
+  return std::string("管理ファイルの") + fitted.what + "件数が" + fitted.file + "と合いません。\r\n" + fitted.file +
+         "の件数（" + std::to_string(fitted.now) + "件）に直して再構築します。";
+}
+
 struct KindInfo {
   int32_t counterRecord;
   bool (*reset)(int16_t);
@@ -224,6 +231,7 @@ bool SFrm_Sub10::Fnc_CustomerSearchKeyReNew() { return ReNew(kCustomers); }
 
 bool SFrm_Sub10::Fnc_DenpyouSearchKeyReNew() {
   forms::Services& ui = Ui();
+  if (!PrepareSlips()) return false;
   bool repaired = true;
   if (Check2.Value() == forms::vbChecked &&
       ui.MsgBox(kMsgDuplicates, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::Yes) ==
@@ -238,6 +246,26 @@ bool SFrm_Sub10::Fnc_DenpyouSearchKeyReNew() {
   // An abort during a repair leaves the slip tables as they were.
   if (!repaired || SearchKeyReNewCancel != 0) return repaired;
   return ReNew(kSlips);
+}
+
+bool SFrm_Sub10::Prepare(int kind, dataio::RecordLock& lock) {
+  std::vector<rebuild::FittedCounter> fitted;
+  if (!rebuild::Prepare(kKinds[kind].counterRecord, lock, fitted)) return false;
+  for (const rebuild::FittedCounter& f : fitted) Ui().MsgBox(CounterFittedMessage(f), forms::MsgKind::Warning);
+  return true;
+}
+
+bool SFrm_Sub10::PrepareSlips() {
+  // The repairs walk the slips by the counters: a damaged one is mended
+  // first. Locked elsewhere, the counters are left to ReNew, which says so.
+  if (!dataio::OpenSlot(kLedgerSlot)) return false;
+  bool prepared = true;
+  {
+    dataio::RecordLock lock(kLedgerSlot, KanriRecDenpyou);
+    if (lock.Held()) prepared = Prepare(kSlips, lock);
+  }
+  dataio::CloseSlot(kLedgerSlot);
+  return prepared;
 }
 
 bool SFrm_Sub10::ReNew(int kind) {
@@ -259,15 +287,24 @@ bool SFrm_Sub10::ReNew(int kind) {
     Ui().MsgBox(kMsgInUse, forms::MsgKind::Critical);
     return true;
   }
+  // Everything the rebuild needs is there before anything is emptied.
+  if (!Prepare(kind, *lock)) {
+    lock.reset();
+    claim.Release();
+    dataio::CloseSlot(kLedgerSlot);
+    return false;
+  }
   bool emptied = true;
   for (int16_t k = 0; emptied && k < info.indexes; ++k) emptied = info.reset(k);
   if (emptied && kind == kSlips) emptied = Fnc_ResetSCheckFile();
-  claim.Release();
   if (!emptied) {
+    claim.Release();
     lock.reset();
     dataio::CloseSlot(kLedgerSlot);
     return false;
   }
+  // The claim holds until the rebuild has written the tables and closed its
+  // handles: it builds them in memory meanwhile.
   forms::Services& ui = Ui();
   const rebuild::Progress progress{&Label1, &ProgressBar1, [&ui] { ui.DoEvents(); }};
   return info.rebuild(progress, std::move(lock));

@@ -4,15 +4,18 @@
 //
 // Each chosen kind, in the order products, customers, slips: the kind's files
 // are claimed (no other program may have them open), its counter record is
-// locked through slot 100, its tables emptied (for slips SCHECK too), the
-// claim released, and the rebuild runs with the lock handed over, so no
-// writer elsewhere saves into the emptied tables. A kind whose files are in
-// use deletes nothing.
+// locked through slot 100, what the rebuild needs is checked (a counter that
+// does not fit its file is set to the file's record count, and the user told
+// so), its tables emptied (for slips SCHECK too), the claim released, and the
+// rebuild runs with the lock handed over, so no writer elsewhere saves into
+// the emptied tables. A kind whose files are in use, or whose rebuild could
+// not run, deletes nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "common/data/record_lock.hpp"
 #include "platform/forms/forms.hpp"
 
 // True while a run of the screen is in progress; closing then asks to abort.
@@ -49,6 +52,12 @@ class SFrm_Sub10 : public forms::Form {
   void Run();
   // Claims, locks and empties kind `kind`, then rebuilds it.
   bool ReNew(int kind);
+  // The rebuild's needs checked under the held counter lock, a damaged
+  // counter set to its file's record count (the user is told); false when
+  // the rebuild cannot run.
+  bool Prepare(int kind, dataio::RecordLock& lock);
+  // The same for the slips before their repairs, under a lock of its own.
+  bool PrepareSlips();
   bool opened_ = false;
   std::string reportPath_;  // the linked-line report of the run, once written
 };

@@ -5,19 +5,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/entries/entries.hpp"
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/ledger_check.hpp"
 #include "platform/codepage/codepage.hpp"
+#include "platform/files/file_io.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
@@ -34,6 +40,8 @@ const char* const kConfirm =
 const char* const kDone = "再構築が終了しました。";
 const char* const kInUse = "初期化に失敗しました。\r\n他のプログラムが起動している場合は、終了して再度実行してください。";
 const char* const kAborted = "再構築を中止しました。\r\n再度再構築を行って下さい。";
+const char* const kFailed = "再構築に失敗しました。\r\n再度再構築を行って下さい。";
+const char* const kLinked = "明細行の連動を確認し、存在する場合は自動的に分岐します。\r\nよろしいですか？";
 const char* const kDuplicates =
     "重複伝票№を確認し、存在する場合は自動的にあらたな伝票№に割り当てます。\r\n重複伝票№の修復を行います。"
     "\r\n\r\nよろしいですか？";
@@ -83,17 +91,17 @@ class RebuildScreen : public ::testing::Test {
     return files;
   }
 
+  // The ledger with `kinds` tables holds `entries` records, each indexed,
+  // and the checker finds nothing a rebuild would change (slips: SCHECK too).
   void ExpectIndexed(int kinds, int entries) {
     ledgers_.Folder().OpenAll();
-    for (int16_t k = 0; k < kinds; ++k) {
-      keyindex::IndexReport report;
-      bool read = false;
-      if (kinds == kGoodsIndexCount) read = Fnc_CheckSearchIndexSyouhin(k, report, 0);
-      if (kinds == kTokuiIndexCount) read = Fnc_CheckSearchIndexTokuisaki(k, report, 0);
-      if (kinds == kDenpyouIndexCount) read = Fnc_CheckSearchIndexDenpyou(k, report, 0);
-      EXPECT_TRUE(read && report.Ok()) << kinds << " " << k;
-      EXPECT_EQ(report.entries, entries) << kinds << " " << k;
-    }
+    keyindex::LedgerReport report;
+    bool read = false;
+    if (kinds == kGoodsIndexCount) read = keyindex::Fnc_CheckLedgerSyouhin(report, 0);
+    if (kinds == kTokuiIndexCount) read = keyindex::Fnc_CheckLedgerTokuisaki(report, 0);
+    if (kinds == kDenpyouIndexCount) read = keyindex::Fnc_CheckLedgerDenpyou(report, 0, entries::CurrentSlipKeyRules());
+    EXPECT_TRUE(read && report.Ok()) << kinds << ": " << report.Describe();
+    for (const keyindex::IndexReport& index : report.indexes) EXPECT_EQ(index.entries, entries) << kinds;
     Fnc_CloseAllFiles();
   }
 
@@ -221,6 +229,39 @@ TEST_F(RebuildScreen, SlipsInUseDeleteNothingWhileTheOthersAreRebuilt) {
   }
 }
 
+// The tables are built in memory under the claim and written at the end: a
+// failed write there is the rebuild's failure; a second run mends it.
+TEST_F(RebuildScreen, AFailedWriteAtTheEndShowsTheFailure) {
+  Fill();
+  SFrm_Sub10 form(ui_);
+  form.Show();
+  form.Check1[0].SetValue(forms::vbChecked);
+  fixture::FaultyIo faults;
+  uint64_t writesBefore = 0;
+  ui_.OnDoEvents([&](int) {
+    // The walk writes nothing: the next write after the last product's
+    // progress is the first of the end.
+    if (form.ProgressBar1.Value() == 1) writesBefore = files::CallCount(files::Call::Write);
+    if (form.ProgressBar1.Value() == 5 && !faults.Fired()) {
+      EXPECT_EQ(files::CallCount(files::Call::Write), writesBefore);
+      faults.FailWrite(1);
+    }
+  });
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kFailed, MsgKind::Critical);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  EXPECT_TRUE(faults.Fired());
+  faults.Disarm();
+  ui_.OnDoEvents(nullptr);
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kDone, MsgKind::Information);
+  User(form).Click(form.Command2[0]);
+  ui_.Verify();
+  ExpectIndexed(kGoodsIndexCount, 5);
+  form.Discard();
+}
+
 // The linked-line repair's report is named in the run's end message.
 TEST_F(RebuildScreen, TheEndMessageNamesTheLinkedLineReport) {
   Fill();
@@ -279,6 +320,93 @@ TEST_F(RebuildScreen, ClosingWhileBusyAsksAndAnAbortInARepairKeepsTheSlipTables)
   ui_.Verify();
   EXPECT_TRUE(Folder() == before);
   EXPECT_TRUE(form.Unload());
+}
+
+// A counter of the management ledger below 0 or too far past its file made
+// the rebuild refuse after it had emptied the tables: nothing could be found
+// any more, and every later rebuild failed the same way. Now the counter is
+// set to its file's record count, the user told so, and the rebuild runs.
+TEST_F(RebuildScreen, ACounterThatDoesNotFitItsFileIsSetToItAndTheRebuildRuns) {
+  struct Case {
+    const char* what;
+    int kind;  // Check1 index
+    int32_t record;
+    int field;
+    int32_t damaged;
+    bool repairs;  // the slip repairs ticked too
+    const char* message;
+  };
+  const Case cases[] = {
+      {"products below 0", 0, KanriRecGoods, kanri3::kGoodsCount, -1, false,
+       "管理ファイルの商品件数が商品ファイルと合いません。\r\n商品ファイルの件数（5件）に直して再構築します。"},
+      {"customers far beyond", 1, KanriRecTokui, kanri2::kTokuiCount, 5 + 101, false,
+       "管理ファイルの得意先件数が得意先ファイルと合いません。\r\n得意先ファイルの件数（5件）に直して再構築します。"},
+      {"slips below 0", 2, KanriRecDenpyou, kanri4::kDHeadCount, -1, false,
+       "管理ファイルの伝票件数が伝票ファイルと合いません。\r\n伝票ファイルの件数（5件）に直して再構築します。"},
+      {"slip lines at the largest number, with the repairs", 2, KanriRecDenpyou, kanri4::kDMeisaiCount,
+       std::numeric_limits<int32_t>::max(), true,
+       "管理ファイルの伝票明細件数が伝票明細ファイルと合いません。\r\n伝票明細ファイルの件数（5件）に直して再構築します。"},
+  };
+  Fill();
+  const auto fine = Folder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : fine) std::ofstream(ledgers_.Folder().DataDir() + name, std::ios::binary) << bytes;
+    dataio::OpenSlot(dataslot::kKanri);
+    Typ_Kanri counter;
+    ASSERT_TRUE(Fnc_ReadKanri(c.record, counter, false));
+    counter.KanriLong[c.field] = c.damaged;
+    ASSERT_TRUE(Fnc_WriteKanri(c.record, counter, false));
+    Fnc_CloseAllFiles();
+
+    SFrm_Sub10 form(ui_);
+    form.Show();
+    form.Check1[c.kind].SetValue(forms::vbChecked);
+    form.Check2.SetValue(c.repairs ? forms::vbChecked : forms::vbUnchecked);
+    form.Check3.SetValue(c.repairs ? forms::vbChecked : forms::vbUnchecked);
+    ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMessage(c.message, MsgKind::Warning);
+    if (c.repairs) {
+      ui_.ExpectMsgBox(kDuplicates, MsgKind::Plain, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
+      ui_.ExpectMsgBox(kLinked, MsgKind::Plain, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
+    }
+    ui_.ExpectMessage(kDone, MsgKind::Information);
+    User(form).Click(form.Command2[0]);
+    ui_.Verify();
+    form.Discard();
+
+    dataio::OpenSlot(dataslot::kKanri);
+    ASSERT_TRUE(Fnc_ReadKanri(c.record, counter, false));
+    EXPECT_EQ(counter.KanriLong[c.field], 5);
+    Fnc_CloseAllFiles();
+    ExpectIndexed(c.kind == 0 ? kGoodsIndexCount : c.kind == 1 ? kTokuiIndexCount : kDenpyouIndexCount, 5);
+  }
+}
+
+// Nothing is emptied before every need of the rebuild is met: when the
+// mended counter cannot be written back, the tables stay as they were.
+TEST_F(RebuildScreen, ARebuildThatCannotRunEmptiesNothing) {
+  Fill();
+  dataio::OpenSlot(dataslot::kKanri);
+  Typ_Kanri counter;
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecGoods, counter, false));
+  counter.KanriLong[kanri3::kGoodsCount] = -1;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecGoods, counter, false));
+  Fnc_CloseAllFiles();
+  const auto before = Folder();
+  SFrm_Sub10 form(ui_);
+  form.Show();
+  form.Check1[0].SetValue(forms::vbChecked);
+  ui_.ExpectMsgBox(kConfirm, MsgKind::Information, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage(kFailed, MsgKind::Critical);
+  {
+    fixture::FaultyIo faults;
+    faults.FailWrite(1);
+    User(form).Click(form.Command2[0]);
+  }
+  ui_.Verify();
+  form.Discard();
+  EXPECT_TRUE(Folder() == before);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "common/data/data_files.hpp"
@@ -32,6 +31,7 @@ struct Kind {
   const char* caption;            // the progress text before "p%)"
   int32_t counterRecord;          // the writers' lock record
   std::span<const int> fileSet;   // first-set slots of the ledger's files
+  keyindex::LedgerOf ledger;      // whose tables the engine builds
   // Reads record i and enters it into every table of the ledger.
   std::function<bool(int32_t i, dataio::Retry& retry)> indexRecord;
 };
@@ -100,53 +100,89 @@ bool Run(const Kind& kind, const Progress& progress, HeldLock held,
     progress.bar->SetMin(1);
     progress.bar->SetMax(n <= 1 ? 2 : n);
   }
+  // While the caller holds the claim of the ledger's index files, the
+  // tables are built in memory and written once at the end; otherwise each
+  // insertion writes its files as it goes.
+  keyindex::LedgerBuild build(kind.ledger);
+  const bool inMemory = build.Begin(retry);
+  bool walked = true;
   for (int32_t i = 1; i <= n; ++i) {
     ShowProgress(progress, kind.caption, i, n);
     if (SearchKeyReNewCancel != 0) break;
-    if (!kind.indexRecord(i, retry)) return false;
+    if (!kind.indexRecord(i, retry)) {
+      walked = false;
+      break;
+    }
   }
-  return true;
+  // After an abort or a failed step the tables hold the records before it,
+  // as they would have been written one by one.
+  const bool written = !inMemory || build.WriteOut(retry);
+  return walked && written;
 }
 
-// The stored header with the surrounding NULs and spaces of a text field cut.
-std::string_view CutTrim(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-  while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
-  return bytes;
+// The counters of each counter record: the field, the first-set slot of the
+// file it counts, and their names in messages.
+struct CounterOf {
+  int32_t record;
+  int field;
+  int slot;
+  const char* what;
+  const char* file;
+};
+constexpr CounterOf kCounters[] = {
+    {KanriRecGoods, kanri3::kGoodsCount, dataslot::kGoods, "商品", "商品ファイル"},
+    {KanriRecTokui, kanri2::kTokuiCount, dataslot::kTokui, "得意先", "得意先ファイル"},
+    {KanriRecDenpyou, kanri4::kDHeadCount, dataslot::kDHead, "伝票", "伝票ファイル"},
+    {KanriRecDenpyou, kanri4::kDMeisaiCount, dataslot::kDMeisai, "伝票明細", "伝票明細ファイル"},
+};
+
+std::span<const int> FileSetOf(int32_t counterRecord) {
+  if (counterRecord == KanriRecGoods) return dataslot::kGoodsSet;
+  if (counterRecord == KanriRecTokui) return dataslot::kCustomerSet;
+  return dataslot::kSlipSet;
 }
-
-bool DigitsOnly(const FixedText<8>& date) {
-  for (char c : CutTrim(date.Bytes())) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-bool ZeroOrOne(uint8_t value) { return value == 0 || value == 1; }
-
-constexpr int64_t kLargestOwnNumber = 99999999;
 
 }  // namespace
 
-bool HeaderFailsCheck(const Typ_DHead& head) {
-  const bool neverWritten = head.JisyaDenpyouNo.raw == 0 && CutTrim(head.JisyaDenpyouNoText.Bytes()).empty();
-  const bool badValue = !ZeroOrOne(head.DeleteMark) ||
-                        head.JisyaDenpyouNo.raw > kLargestOwnNumber * Currency::kScale ||
-                        !ZeroOrOne(head.TeiseiKubun[0]) || !ZeroOrOne(head.TeiseiKubun[1]) ||
-                        !ZeroOrOne(head.DenpyouFlag[Typ_DHead::PrintMark]) ||
-                        head.DenpyouFlag[Typ_DHead::DenpyouKind] != 0 ||
-                        head.DenpyouFlag[Typ_DHead::DenpyouSyurui] > 3;
-  const bool badDate = !badValue && !(DigitsOnly(head.NouhinDate) && DigitsOnly(head.HacchuDate) &&
-                                      DigitsOnly(head.JitsuNouhinDate) && DigitsOnly(head.SeikyuDate));
-  return neverWritten || badValue || badDate;
+bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<FittedCounter>& fitted) {
+  fitted.clear();
+  std::vector<int> opened;
+  auto closeOpened = [&opened] {
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) dataio::CloseSlot(*it);
+  };
+  for (int first : FileSetOf(counterRecord)) {
+    const int slot = dataslot::Second(first);
+    if (FileNoTable[static_cast<std::size_t>(slot)] != 0) continue;
+    if (!dataio::OpenSlot(slot)) {
+      closeOpened();
+      return false;
+    }
+    opened.push_back(slot);
+  }
+  dataio::Retry retry;
+  Typ_Kanri counter;
+  bool ok = lock.Held() && lock.RecordNo() == counterRecord && lock.Read(counter, retry);
+  for (const CounterOf& c : kCounters) {
+    if (!ok || c.record != counterRecord) continue;
+    int32_t records = 0;
+    ok = dataio::RecordCount(dataslot::Second(c.slot), records);
+    const int32_t value = counter.KanriLong[c.field];
+    if (!ok || dataio::CounterFitsFile(value, records)) continue;
+    fitted.push_back({c.what, c.file, value, records});
+    counter.KanriLong[c.field] = records;
+  }
+  closeOpened();
+  if (ok && !fitted.empty()) ok = lock.Write(counter, retry);
+  if (!ok) fitted.clear();
+  return ok;
 }
 
 }  // namespace rebuild
 
 bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
-      "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, [](int32_t i, dataio::Retry& retry) {
+      "商品検索キー再構築中(", KanriRecGoods, dataslot::kGoodsSet, keyindex::LedgerOf::Products,
+      [](int32_t i, dataio::Retry& retry) {
         Typ_Goods product;
         if (!dataio::ReadRecord(dataslot::Second(dataslot::kGoods), i, product, retry)) return false;
         const auto made = entries::ProductEntries(product, i);
@@ -160,7 +196,8 @@ bool Fnc_RebuildSyouhinKeys(const rebuild::Progress& progress, rebuild::HeldLock
 
 bool Fnc_RebuildTokuisakiKeys(const rebuild::Progress& progress, rebuild::HeldLock heldLock) {
   const rebuild::Kind kind{
-      "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, [](int32_t i, dataio::Retry& retry) {
+      "得意先検索キー再構築中(", KanriRecTokui, dataslot::kCustomerSet, keyindex::LedgerOf::Customers,
+      [](int32_t i, dataio::Retry& retry) {
         Typ_Tokui customer;
         if (!dataio::ReadRecord(dataslot::Second(dataslot::kTokui), i, customer, retry)) return false;
         const auto made = entries::CustomerEntries(customer, i);
@@ -178,12 +215,16 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   entries::SlipKeyRules rules = entries::CurrentSlipKeyRules();
   const int headSlot = dataslot::Second(dataslot::kDHead);
   const int checkSlot = dataslot::Second(dataslot::kSCheck);
+  int32_t lineRecords = 0;
   const rebuild::Kind kind{
-      "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, [&](int32_t i, dataio::Retry& retry) {
+      "伝票検索キー再構築中(", KanriRecDenpyou, dataslot::kSlipSet, keyindex::LedgerOf::Slips,
+      [&](int32_t i, dataio::Retry& retry) {
         Typ_DHead head;
         if (!dataio::ReadRecord(headSlot, i, head, retry)) return false;
-        if (rebuild::HeaderFailsCheck(head)) {
-          // Marked deleted and written back; nothing else of it changes.
+        if (entries::SlipHeaderRefused(head, lineRecords)) {
+          // Marked deleted and written back; nothing else of it changes. A
+          // live header whose lines do not hold was written in part, or is
+          // damaged.
           head.DeleteMark = 1;
           if (!Fnc_PadRandomFile(static_cast<int16_t>(headSlot), i) ||
               !dataio::WriteRecord(headSlot, i, head, retry)) {
@@ -210,6 +251,6 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
   return rebuild::Run(kind, progress, std::move(heldLock), [&](const Typ_Kanri& counter, dataio::Retry&) {
     DenpyouNoKind = kanri4::ValidKind(counter.KanriLong[kanri4::kDenpyouNoKind]);
     rules.numberingKind = DenpyouNoKind;
-    return true;
+    return dataio::RecordCount(dataslot::Second(dataslot::kDMeisai), lineRecords);
   });
 }

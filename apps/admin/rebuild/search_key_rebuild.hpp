@@ -24,8 +24,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/data/record_lock.hpp"
+#include "common/entries/entries.hpp"
 #include "common/records/slip.hpp"
 #include "platform/forms/controls.hpp"
 
@@ -50,6 +52,28 @@ int32_t Percent(int32_t i, int32_t n);
 // The counter record's lock through slot 100, as the caller took it.
 using HeldLock = std::unique_ptr<dataio::RecordLock>;
 
+// A counter of a ledger's counter record that did not fit the file it counts
+// and was set to that file's record count.
+struct FittedCounter {
+  const char* what;  // what it counts, as messages name it: "商品", "得意先", "伝票", "伝票明細"
+  const char* file;  // the file: "商品ファイル", ...
+  int32_t was;
+  int32_t now;
+};
+
+// What the rebuild of the ledger whose counter record is `counterRecord` (3
+// products, 2 customers, 4 slips) needs, checked before the caller empties
+// any table, and a damaged counter given a way back: the ledger's writer set
+// opens (what this opens it closes again), and the counter record, held
+// locked through slot 100 by `lock`, reads. Each counter of that record that
+// does not fit the file it counts (dataio::CounterFitsFile: below 0, or
+// further past the file's end than a failed write leaves it) is set to the
+// file's record count and the record written back; `fitted` lists them (the
+// customer or product count, for slips the slip and the line count). False,
+// with nothing written, when a file does not open or a read fails, or when
+// the write back fails: nothing is to be emptied then.
+bool Prepare(int32_t counterRecord, dataio::RecordLock& lock, std::vector<FittedCounter>& fitted);
+
 }  // namespace rebuild
 
 // True when the walk reached its last record or stopped at an abort; false
@@ -60,9 +84,7 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
 
 namespace rebuild {
 
-// The check of a stored slip header before it is indexed: true when the
-// header is to be marked deleted (a header never written, or one holding a
-// value no slip writer stores).
-bool HeaderFailsCheck(const Typ_DHead& head);
+// The check of a stored slip header before it is indexed (common/entries).
+using entries::HeaderFailsCheck;
 
 }  // namespace rebuild

@@ -6,12 +6,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
-#include <vector>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "apps/admin/ledger/entity_files.hpp"
 #include "apps/admin/ledger/scheck_file.hpp"
 #include "common/data/data_files.hpp"
+#include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri.hpp"
@@ -19,6 +23,8 @@
 #include <cstring>
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
+#include "platform/files/file_handle.hpp"
+#include "platform/files/file_io.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
@@ -70,6 +76,46 @@ void EmptyTables(Ledger ledger) {
       break;
   }
   dataio::CloseSlot(dataslot::Second(dataslot::kKanri));
+}
+
+std::span<const int> SlotsOf(Ledger ledger) {
+  switch (ledger) {
+    case Ledger::Products: return dataslot::kGoodsSet;
+    case Ledger::Customers: return dataslot::kCustomerSet;
+    default: return dataslot::kSlipSet;
+  }
+}
+
+// While it lives, the ledger's files are claimed as the rebuild screen claims
+// them from before it empties the tables until the rebuild has ended, so
+// that the rebuild builds the tables in memory. This program's own handles
+// of the files are closed meanwhile and opened again at the end.
+class Claimed {
+ public:
+  explicit Claimed(Ledger ledger) : slots_(SlotsOf(ledger)) {
+    for (int slot : slots_) dataio::CloseSlot(slot);
+    int16_t err = 0;
+    EXPECT_TRUE(claim_.Take(admin::FilesOf(static_cast<admin::Entity>(ledger)), err)) << err;
+  }
+  ~Claimed() {
+    for (int slot : slots_) dataio::CloseSlot(slot);
+    claim_.Release();
+    for (int slot : slots_) dataio::OpenSlot(slot);
+  }
+  Claimed(const Claimed&) = delete;
+  Claimed& operator=(const Claimed&) = delete;
+
+ private:
+  std::span<const int> slots_;
+  files::Claim claim_;
+};
+
+bool Rebuild(Ledger ledger, const rebuild::Progress& progress) {
+  switch (ledger) {
+    case Ledger::Products: return Fnc_RebuildSyouhinKeys(progress);
+    case Ledger::Customers: return Fnc_RebuildTokuisakiKeys(progress);
+    default: return Fnc_RebuildDenpyouKeys(progress);
+  }
 }
 
 // The index files and headers of a ledger, for byte comparisons.
@@ -179,8 +225,35 @@ TEST_F(RebuildTest, CustomerNumbersSortAsStoredText) {
   EXPECT_EQ(Record<Typ_TokuiSearchEntry>(dataslot::kTokuiS1, 102).EntryKey.Text(1), "9");
 }
 
+// The rebuild one record after the other, and the one in memory that runs
+// while the screen holds the claim of the ledger's files.
+class RebuildPathTest : public RebuildTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool InMemory() const { return GetParam(); }
+  // Empties the ledger's tables and rebuilds them on the path of the test.
+  bool EmptyAndRebuild(Ledger ledger) {
+    std::optional<Claimed> claim;
+    if (InMemory()) claim.emplace(ledger);
+    EmptyTables(ledger);
+    const uint64_t writes = files::CallCount(files::Call::Write);
+    const bool ok = Rebuild(ledger, Bar());
+    // In memory each file and header is written once at the end (the slip
+    // run writes SCHECK as it goes).
+    const uint64_t written = files::CallCount(files::Call::Write) - writes;
+    if (InMemory() && ledger != Ledger::Slips) {
+      EXPECT_LE(written, 4u * kDenpyouIndexCount);
+    }
+    return ok;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, RebuildPathTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InMemory" : "RecordByRecord";
+                         });
+
 // The writers' tables, emptied and rebuilt, come back byte for byte.
-TEST_F(RebuildTest, RebuiltTablesEqualWhatTheWritersStored) {
+TEST_P(RebuildPathTest, RebuiltTablesEqualWhatTheWritersStored) {
   ledgers_.SetDenpyouNoKind(0);
   for (int i = 0; i < 150; ++i) {
     // Keys out of order, with repeats, so that blocks split.
@@ -203,13 +276,7 @@ TEST_F(RebuildTest, RebuiltTablesEqualWhatTheWritersStored) {
     // The writers' SCHECK reaches its last counted day; the rebuilt one is
     // the whole 37,000 days.
     if (ledger == Ledger::Slips) stored["SCHECK"].resize(kSCheckRecordCount * sizeof(int32_t), '\0');
-    EmptyTables(ledger);
-    ASSERT_NE(IndexState(ledger), stored);
-    switch (ledger) {
-      case Ledger::Products: EXPECT_TRUE(Fnc_RebuildSyouhinKeys(Bar())); break;
-      case Ledger::Customers: EXPECT_TRUE(Fnc_RebuildTokuisakiKeys(Bar())); break;
-      case Ledger::Slips: EXPECT_TRUE(Fnc_RebuildDenpyouKeys(Bar())); break;
-    }
+    EXPECT_TRUE(EmptyAndRebuild(ledger));
     const auto rebuilt = IndexState(ledger);
     for (const auto& [name, bytes] : stored) {
       const std::string& again = rebuilt.at(name);
@@ -218,18 +285,17 @@ TEST_F(RebuildTest, RebuiltTablesEqualWhatTheWritersStored) {
   }
 }
 
-TEST_F(RebuildTest, AbortLeavesExactlyTheRecordsBefore) {
+TEST_P(RebuildPathTest, AbortLeavesExactlyTheRecordsBefore) {
   for (int i = 1; i <= 12; ++i) {
     fixture::SlipFields slip;
     slip.ownNo = std::to_string(i);
     slip.seikyuDate = "20000101";
     ledgers_.AddSlip(slip);
   }
-  EmptyTables(Ledger::Slips);
   onYield_ = [&] {
     if (bar_.Value() == 8) SearchKeyReNewCancel = 1;
   };
-  EXPECT_TRUE(Fnc_RebuildDenpyouKeys(Bar()));
+  EXPECT_TRUE(EmptyAndRebuild(Ledger::Slips));
   for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
     keyindex::IndexReport report;
     ASSERT_TRUE(Fnc_CheckSearchIndexDenpyou(k, report, 0));
@@ -284,6 +350,38 @@ TEST_F(RebuildTest, FailedInsertionEndsTheRunWithTheRecordsBefore) {
   EXPECT_EQ(report.entries, 4);
   fixture::OtherHandle ledger(dataslot::kKanri);
   EXPECT_TRUE(ledger.Lock(KanriRecGoods));
+}
+
+// A write that fails at the end of a build in memory fails the run, and a
+// new run mends what it left.
+TEST_F(RebuildTest, FailedFinalWriteEndsTheRunWithFalse) {
+  for (int i = 1; i <= 8; ++i) ledgers_.AddProduct(std::to_string(i), "品");
+  const auto stored = IndexState(Ledger::Products);
+  {
+    Claimed claim(Ledger::Products);
+    EmptyTables(Ledger::Products);
+    fixture::FaultyIo faults;
+    // The walk writes nothing: the next write after the last record's
+    // progress is the first of the end.
+    onYield_ = [&] {
+      if (bar_.Value() == 8) faults.FailWrite(1);
+    };
+    EXPECT_FALSE(Fnc_RebuildSyouhinKeys(Bar()));
+    EXPECT_TRUE(faults.Fired());
+    EXPECT_EQ(faults.Writes(), 1);
+  }
+  EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
+  {
+    fixture::OtherHandle ledger(dataslot::kKanri);
+    EXPECT_TRUE(ledger.Lock(KanriRecGoods));
+  }
+  onYield_ = nullptr;
+  {
+    Claimed claim(Ledger::Products);
+    EmptyTables(Ledger::Products);
+    EXPECT_TRUE(Fnc_RebuildSyouhinKeys(Bar()));
+  }
+  EXPECT_TRUE(IndexState(Ledger::Products) == stored);
 }
 
 TEST_F(RebuildTest, LockHeldElsewhereWritesNothing) {
@@ -434,6 +532,101 @@ TEST(RebuildAfterACrash, WriterStoppedAtSeededPointsLeavesSoundTables) {
       ASSERT_TRUE(Fnc_CheckSearchIndexDenpyou(k, report, 0));
       EXPECT_TRUE(report.Ok()) << round << " " << k;
       EXPECT_GE(report.entries, 4) << round << " " << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void SetCounter(int32_t record, int32_t n) {
+  Typ_Kanri rec;
+  ASSERT_TRUE(Fnc_ReadKanri(record, rec, false));
+  rec.KanriLong[0] = n;
+  ASSERT_TRUE(Fnc_WriteKanri(record, rec, false));
+}
+
+template <typename T>
+void Fill(int slot, int32_t counterRecord, int32_t n, const std::function<T(int32_t)>& make) {
+  dataio::Retry retry;
+  for (int32_t i = 1; i <= n; ++i) ASSERT_TRUE(dataio::WriteRecord(slot, i, make(i), retry));
+  SetCounter(counterRecord, n);
+}
+
+// Ledgers with keys in random order, repeats, Japanese names and headers that
+// fail the check, rebuilt one record after the other and in memory: every
+// table, mirror, block file and header of the twelve indexes, SCHECK and the
+// slip headers come out byte for byte the same, after blocks split many
+// times.
+TEST(RebuildInMemory, WritesWhatTheRecordByRecordRebuildWrites) {
+  SearchKeyReNewCancel = 0;
+  fixture::Ledgers ledgers;
+  ledgers.SetDenpyouNoKind(0);
+  std::mt19937 random(20260301);
+  auto number = [&](int digits) {
+    std::string text;
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  const char* const words[] = {"鉛筆", "ノート", "ｶﾞﾑ", "消しゴム", "定規", "髙橋", "№"};
+  auto word = [&] { return std::string(words[random() % std::size(words)]) + std::to_string(random() % 40); };
+  constexpr int32_t kRecords = 1000;
+  Fill<Typ_Goods>(dataslot::kGoods, KanriRecGoods, kRecords, [&](int32_t) {
+    Typ_Goods g = Fnc_GetBlankGoods();
+    g.SyouhinNo.Set(number(1 + static_cast<int>(random() % 6)));
+    g.SyouhinCode1.Set(number(13));
+    g.SyouhinCode2.Set(random() % 5 == 0 ? "" : number(4));
+    g.Hinmei.Set(word());
+    return g;
+  });
+  Fill<Typ_Tokui>(dataslot::kTokui, KanriRecTokui, kRecords, [&](int32_t) {
+    Typ_Tokui t = Fnc_GetBlankTokui();
+    t.TokuisakiNo.Set(number(4));
+    t.SyaName.Set(word());
+    t.TenName.Set(random() % 3 == 0 ? "本店" : word());
+    return t;
+  });
+  Fill<Typ_DHead>(dataslot::kDHead, KanriRecDenpyou, kRecords, [&](int32_t i) {
+    Typ_DHead h = Fnc_GetBlankDHead();
+    const int64_t own = 1 + static_cast<int64_t>(random() % 5000);
+    h.JisyaDenpyouNo = Currency::FromRaw(own * Currency::kScale);
+    h.JisyaDenpyouNoText.Set(std::to_string(own));
+    h.AiteDenpyouNo.Set(number(1 + static_cast<int>(random() % 8)));
+    h.HacchuDate.Set("2024" + number(4));
+    h.NouhinDate.Set("2025" + number(4));
+    h.SeikyuDate.Set(random() % 4 == 0 ? "" : "202403" + std::to_string(10 + random() % 20));
+    h.TokuiRecNo = 1 + static_cast<int32_t>(random() % 60);
+    if (i % 97 == 0) h.DenpyouFlag[Typ_DHead::DenpyouKind] = 1;  // marked deleted by the check
+    return h;
+  });
+
+  for (Ledger ledger : {Ledger::Products, Ledger::Customers, Ledger::Slips}) {
+    auto state = [&] {
+      auto files = IndexState(ledger);
+      if (ledger == Ledger::Slips) files["DHEAD"] = FileBytes(dataslot::kDHead);
+      return files;
+    };
+    int blockMoves = 0;
+    keyindex::SetMoveObserver([&](const keyindex::ChunkMove& move) {
+      if (move.target == keyindex::MoveTarget::Blocks) ++blockMoves;
+    });
+    EmptyTables(ledger);
+    ASSERT_TRUE(Rebuild(ledger, rebuild::Progress{}));
+    const auto oneByOne = state();
+    // Full inner blocks gave way to new blocks placed after them.
+    EXPECT_GE(blockMoves, 5) << static_cast<int>(ledger);
+    {
+      Claimed claim(ledger);
+      EmptyTables(ledger);
+      ASSERT_TRUE(Rebuild(ledger, rebuild::Progress{}));
+    }
+    keyindex::SetMoveObserver(nullptr);
+    const auto inMemory = state();
+    ASSERT_EQ(inMemory.size(), oneByOne.size());
+    for (const auto& [name, bytes] : oneByOne) {
+      const std::string& built = inMemory.at(name);
+      EXPECT_TRUE(built == bytes) << name << " " << built.size() << " " << bytes.size();
     }
   }
 }

@@ -50,7 +50,7 @@ DeleteOutcome Fnc_DenpyouDelete(SlipBuffers& slip, forms::Services& ui) {
   const char* problem = msg::kDeleteFailed;
   bool alreadyDeleted = false;
   {
-    dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou);
+    dataio::RecordLock lock(dataslot::kKanri, KanriRecDenpyou, dataio::LockWait::Bounded);
     dataio::Retry retry;
     auto readAll = [&]() {
       Typ_Kanri counter;

@@ -11,6 +11,7 @@
 #include "common/entries/entries.hpp"
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/ledger_check.hpp"
 #include "keyindex/transaction.hpp"
 
 namespace slipentry {
@@ -58,10 +59,13 @@ Number DatedNumber(int16_t kind, const Typ_DHead& head, Typ_DHead& target) {
 // The item whose date gives the month of a dated own number.
 int16_t DateItem(int16_t kind) { return kind == 2 ? kItemHacchuDate : kItemNouhinDate; }
 
-// Whether the failed update of table `kind` met a damaged index.
-bool IndexDamaged(int16_t kind) {
-  keyindex::IndexReport report;
-  return Fnc_CheckSearchIndexDenpyou(kind, report, -1) && !report.Ok();
+// Whether a save that failed after its checks left, or met, a state that
+// only the rebuild of the search keys mends: an index that breaks its rules,
+// an entry that is not what its header gives, a billing-day count that is
+// not the headers'. Read through the save's handles, on its retry budget.
+bool NeedsRebuild(keyindex::SlipTransaction& tx) {
+  keyindex::LedgerReport report;
+  return Fnc_CheckLedgerDenpyou(report, -1, tx.Rules(), &tx.Retry()) && !report.Ok();
 }
 
 }  // namespace
@@ -154,8 +158,7 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
 
   // The writes.
   if (!tx.WriteSlip(recNo, head, lines, isNew ? nullptr : &stored)) {
-    const int16_t failed = tx.FailedKind();
-    return fail(failed >= 0 && IndexDamaged(failed) ? msg::kRebuildKeys : msg::kSaveFailed);
+    return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
   }
   tx.Unlock();
 

@@ -40,9 +40,11 @@ struct SaveResult {
 // The lines are compacted on a copy (rows with input move up, numbered 1..n);
 // the buffers and LoadDHeadRecNo change only when the slip is stored, to the
 // slip as stored (both copies). A refused or failed save leaves them as typed.
-// Every failure shows "登録に失敗しました。", or the rebuild message when an
-// index update failed on a damaged index; what was written before a failure
-// stays written, the changed slip's header live.
+// Every failure shows "登録に失敗しました。", or the rebuild message when the
+// slip ledger's checker then finds a state the rebuild mends (an index
+// broken, an entry not what its header gives, a billing-day count off); what
+// was written before a failure stays written, the changed slip's header
+// live, a new slip's header deleted until its last write.
 SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui);
 
 }  // namespace slipentry

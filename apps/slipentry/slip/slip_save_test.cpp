@@ -22,8 +22,10 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "common/entries/entries.hpp"
 #include "common/records/kanri_map.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/ledger_check.hpp"
 #include "keyindex/slip_marks.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
@@ -479,7 +481,8 @@ class FailFirstWriteTo final : public files::FileIo {
   bool fired_ = false;
 };
 
-TEST_F(SlipSaveTest, AFailedIndexUpdateOfAChangedSlipLeavesItsHeaderLive) {
+// The order-date entry keeps the old date: the save asks for the rebuild.
+TEST_F(SlipSaveTest, AFailedIndexUpdateOfAChangedSlipLeavesItsHeaderLiveAndAsksForTheRebuild) {
   for (int i = 1; i <= 3; ++i) {
     NewSlip(1, ("2024060" + std::to_string(i)).c_str(), "20240610");
     SaveAs(std::to_string(i));
@@ -490,7 +493,7 @@ TEST_F(SlipSaveTest, AFailedIndexUpdateOfAChangedSlipLeavesItsHeaderLive) {
     // The first write to the order-date table's files fails, after the
     // header and the tables before it have been written.
     FailFirstWriteTo failing("DHEADS3");
-    ui.ExpectMessage(msg::kSaveFailed, forms::MsgKind::Critical);
+    ui.ExpectMessage(msg::kRebuildKeys, forms::MsgKind::Critical);
     EXPECT_EQ(Fnc_DenpyouWrite4(slip, ui).outcome, SaveOutcome::Failed);
     EXPECT_TRUE(failing.Fired());
   }
@@ -498,7 +501,17 @@ TEST_F(SlipSaveTest, AFailedIndexUpdateOfAChangedSlipLeavesItsHeaderLive) {
   EXPECT_EQ(Head(1).HacchuDate.Text(), "20240615");
   EXPECT_EQ(slip.LoadDHeadRecNo, 1);
   EXPECT_EQ(slip.DHeadBuff[kStored].HacchuDate.Text(), "20240601");
-  ExpectSlipIndexesSound();
+  keyindex::LedgerReport report;
+  ASSERT_TRUE(keyindex::Fnc_CheckLedgerDenpyou(report, 0, entries::CurrentSlipKeyRules()));
+  ASSERT_EQ(report.indexes.size(), 5u);
+  // The tables from the order-date one on keep the entry with the old date.
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(report.indexes[k].Ok(), k < 2) << "DHEADS" << k + 1;
+    if (k < 2) continue;
+    ASSERT_EQ(report.indexes[k].problems.size(), 1u);
+    EXPECT_EQ(report.indexes[k].problems[0].kind, keyindex::IndexProblem::Kind::StaleEntry);
+    EXPECT_EQ(report.indexes[k].problems[0].recNo, 1);
+  }
 }
 
 TEST_F(SlipSaveTest, TheSavesReadsAndWritesShareOneRetryBudget) {
