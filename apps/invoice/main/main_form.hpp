@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,6 @@ class SFrm_Main : public PrintMainForm {
   // The print run (also 印刷 in the file menu and the key of function 2);
   // nothing while a run is busy.
   void Cmd_Print_Click() override;
-
-  // Called after each detail line is printed: where a test makes the run
-  // fail in the middle of a page. Empty in the program.
-  std::function<void()> OnDetailLinePrinted;
 
  private:
   void Form_Load();

@@ -202,7 +202,6 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
       pageTotal_ += Fnc_PrintDetailLine(head, lines[static_cast<std::size_t>(k)], page.cursor.RowOffset(),
                                         dateBasis_, page.memory)
                         .raw;
-      if (OnDetailLinePrinted) OnDetailLinePrinted();
       // D: the next row, or the page is full.
       if (page.cursor.Advance() && !EndPage()) return RunEnd::Failed;
     }
