@@ -32,42 +32,34 @@
 // The customer ledger as the shared ledger-form cases see it.
 struct CustomerLedger {
   using Form = SFrm_Main;
-  static constexpr const char* kExe = "Kulmeth";
-  static constexpr const char* kCaption = "Kulmeth4";
-  static constexpr int kBoxCount = kCustomerBoxCount;
+  static constexpr ledgerform::LedgerFacts kFacts{
+      .exe = "Kulmeth",
+      .caption = "Kulmeth4",
+      .boxCount = kCustomerBoxCount,
+      .questionDefault = forms::MsgResult::None,
+      .charKindRecord = KanriRecTokuiCharKind,
+      .countRecord = KanriRecTokui,
+      .countIndex = kanri2::kTokuiCount,
+      .fixedDigits = kanri_option::kTokuiFixedDigits,
+      .digits = kanri_option::kTokuiDigits,
+      .indexCount = 3,
+      .recordSlot = dataslot::kTokui,
+      .brokenFile = "TOKUI2.QRV",
+      .openFailed = "得意先ファイルがオープンできません。",
+      .listDialog = "SFrm_TokuisakiHELP",
+      .askCopy = "読込得意先の内容を新規データにしますか？",
+  };
   static int32_t Loaded(const Form& f) { return f.LoadedRecNo; }
-  static constexpr forms::MsgResult kQuestionDefault = forms::MsgResult::None;
-  static constexpr int32_t kCharKindRecord = KanriRecTokuiCharKind;
-  static constexpr int32_t kCountRecord = KanriRecTokui;
-  static constexpr int kCountIndex = kanri2::kTokuiCount;
-  static constexpr int kFixedDigits = kanri_option::kTokuiFixedDigits;
-  static constexpr int kDigits = kanri_option::kTokuiDigits;
-  static constexpr int16_t kIndexCount = 3;
   static bool CheckIndex(int16_t kind, keyindex::IndexReport& report) {
     return Fnc_CheckSearchIndexTokuisaki(kind, report, 0);
   }
-  static constexpr int kRecordSlot = dataslot::kTokui;
-  static constexpr const char* kBrokenFile = "TOKUI2.QRV";
-  static constexpr const char* kOpenFailed = "得意先ファイルがオープンできません。";
-  static constexpr const char* kListDialog = "SFrm_TokuisakiHELP";
-  static constexpr const char* kAskCopy = "読込得意先の内容を新規データにしますか？";
   static int32_t Add(fixture::Ledgers& ledgers, const std::string& number, const std::string& company) {
     return ledgers.AddCustomer(number, company, "");
   }
   // The new-customer defaults: 伝票種類 2, 〆日 and 請求日 31, 消費税有無
   // and 請求書控え 1.
   static std::vector<std::string> Cleared(const std::string& number) {
-    std::vector<std::string> boxes(kCustomerBoxCount);
-    boxes[0] = number;
-    boxes[7] = "2";
-    boxes[15] = "31";
-    boxes[16] = "0";
-    boxes[17] = "31";
-    boxes[18] = "1";
-    boxes[19] = "0";
-    boxes[20] = "0";
-    boxes[21] = "1";
-    return boxes;
+    return {number, "", "", "", "", "", "", "2", "", "", "", "", "", "", "", "31", "0", "31", "1", "0", "0", "1", "", ""};
   }
   static std::vector<std::string> ClearedByNew() { return Cleared({}); }
 };

@@ -28,25 +28,27 @@ std::vector<std::string> Cleared(const std::string& number = {}, const char* cos
 // The product ledger as the shared ledger-form cases see it.
 struct ProductLedger {
   using Form = SFrm_Main;
-  static constexpr const char* kExe = "Gorvash";
-  static constexpr const char* kCaption = "Gorvash4";
-  static constexpr int kBoxCount = kProductBoxCount;
+  static constexpr ledgerform::LedgerFacts kFacts{
+      .exe = "Gorvash",
+      .caption = "Gorvash4",
+      .boxCount = kProductBoxCount,
+      .questionDefault = forms::MsgResult::Yes,
+      .charKindRecord = KanriRecGoodsCharKind,
+      .countRecord = KanriRecGoods,
+      .countIndex = kanri3::kGoodsCount,
+      .fixedDigits = kanri_option::kGoodsFixedDigits,
+      .digits = kanri_option::kGoodsDigits,
+      .indexCount = kGoodsIndexCount,
+      .recordSlot = dataslot::kGoods,
+      .brokenFile = "GOODSS2S.QRV",
+      .openFailed = "商品ファイルがオープンできません。",
+      .listDialog = "SFrm_SyouhinHELP",
+      .askCopy = "読込商品の内容を新規データにしますか？",
+  };
   static int32_t Loaded(const Form& f) { return f.LoadGoodsRecNo; }
-  static constexpr forms::MsgResult kQuestionDefault = forms::MsgResult::Yes;
-  static constexpr int32_t kCharKindRecord = KanriRecGoodsCharKind;
-  static constexpr int32_t kCountRecord = KanriRecGoods;
-  static constexpr int kCountIndex = kanri3::kGoodsCount;
-  static constexpr int kFixedDigits = kanri_option::kGoodsFixedDigits;
-  static constexpr int kDigits = kanri_option::kGoodsDigits;
-  static constexpr int16_t kIndexCount = kGoodsIndexCount;
   static bool CheckIndex(int16_t kind, keyindex::IndexReport& report) {
     return Fnc_CheckSearchIndexSyouhin(kind, report, 0);
   }
-  static constexpr int kRecordSlot = dataslot::kGoods;
-  static constexpr const char* kBrokenFile = "GOODSS2S.QRV";
-  static constexpr const char* kOpenFailed = "商品ファイルがオープンできません。";
-  static constexpr const char* kListDialog = "SFrm_SyouhinHELP";
-  static constexpr const char* kAskCopy = "読込商品の内容を新規データにしますか？";
   static int32_t Add(fixture::Ledgers& ledgers, const std::string& number, const std::string& name) {
     return ledgers.AddProduct(number, name);
   }

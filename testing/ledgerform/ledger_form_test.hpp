@@ -5,7 +5,7 @@
 //
 //   struct CustomerLedger {
 //     using Form = SFrm_Main;
-//     static constexpr const char* kExe = "Kulmeth";
+//     static constexpr ledgerform::LedgerFacts kFacts{.exe = "Kulmeth", ...};
 //     ...
 //   };
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, CustomerLedger);
@@ -47,18 +47,37 @@ inline const char* const kFailed = "登録に失敗しました。";
 inline const char* const kAskClose = "プログラムを終了します。\r\nよろしいですか？";
 inline const char* const kAskClear = "編集中データをクリアします。\r\nよろしいですか？";
 
+// What the cases need to know of a ledger besides its form and records.
+struct LedgerFacts {
+  const char* exe;
+  const char* caption;
+  int boxCount;
+  // The button the write, copy and closing questions preselect.
+  forms::MsgResult questionDefault;
+  // Management-ledger records: the boxes' character kinds, the count record
+  // with the index of the count.
+  int32_t charKindRecord;
+  int32_t countRecord;
+  int countIndex;
+  // The options of the number's zero fill: on, and its digits.
+  int fixedDigits;
+  int digits;
+  int16_t indexCount;  // the key tables
+  int recordSlot;      // the ledger's record file
+  // A file of the ledger's set, and the start-up message when it does not open.
+  const char* brokenFile;
+  const char* openFailed;
+  const char* listDialog;
+  const char* askCopy;
+};
+
 // The main form `L::Form` of a program on the form model, with its program
 // folder a data folder of the ledgers fixture.
 //
-// `L` names: Form, kExe, kCaption, kBoxCount, Loaded(form), kQuestionDefault
-// (the write, copy and closing questions' preselected button), the
-// management-ledger records kImeRecord, kCharKindRecord, kCountRecord with
-// kCountIndex, the options kFixedDigits and kDigits, kIndexCount and
-// CheckIndex(kind, report), kRecordSlot (the ledger's record file), kBrokenFile
-// and kOpenFailed (a file of the ledger's set and the start-up message when it
-// does not open), kListDialog, kAskCopy, Add(ledgers, number, name) (the
-// record's name in box 1), Cleared(number) (the boxes after a clear) and
-// ClearedByNew() (after 新規 without a record).
+// `L` names: Form, kFacts (LedgerFacts), Loaded(form), CheckIndex(kind,
+// report), Add(ledgers, number, name) (the record's name in box 1),
+// Cleared(number) (the boxes after a clear) and ClearedByNew() (after 新規
+// without a record).
 template <class L>
 class LedgerFormTest : public ::testing::Test {
  protected:
@@ -67,7 +86,7 @@ class LedgerFormTest : public ::testing::Test {
   LedgerFormTest() {
     program_ = ledgers.Folder().Root();
     ui.SetProgramFolder(program_.string());
-    ui.SetExeName(L::kExe);
+    ui.SetExeName(L::kFacts.exe);
     Ini("[FILE]\r\nFOLDER=\r\n");
     FKeyTable = Typ_FKeyTable{};
     Fnc_SetDefaultFKeyTable(FKeyTable);
@@ -92,7 +111,7 @@ class LedgerFormTest : public ::testing::Test {
   }
   void Option(int index, uint8_t value) { SetByte(KanriRecOption, index, value); }
   // The character kind of setting item `item`.
-  void Kind(int item, uint8_t kind) { SetByte(L::kCharKindRecord, item, kind); }
+  void Kind(int item, uint8_t kind) { SetByte(L::kFacts.charKindRecord, item, kind); }
 
   // Loads the form as the program starts it; the first box has the focus.
   Form& Open() {
@@ -106,7 +125,7 @@ class LedgerFormTest : public ::testing::Test {
   forms::TextBox& Box(int i) { return form->Text1[i]; }
   std::vector<std::string> Boxes() {
     std::vector<std::string> texts;
-    for (int i = 0; i < L::kBoxCount; ++i) texts.push_back(Box(i).Text());
+    for (int i = 0; i < L::kFacts.boxCount; ++i) texts.push_back(Box(i).Text());
     return texts;
   }
   // Types into a box after clicking it.
@@ -120,7 +139,7 @@ class LedgerFormTest : public ::testing::Test {
   }
   // The write question for the next write, answered `answer`.
   void ExpectAskWrite(forms::MsgResult answer = forms::MsgResult::Yes) {
-    ui.ExpectMsgBox(kAskWrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, answer, L::kQuestionDefault);
+    ui.ExpectMsgBox(kAskWrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, answer, L::kFacts.questionDefault);
   }
   // The register key with its question answered Yes; `messages` follow.
   void Write(std::initializer_list<std::pair<std::string, forms::MsgKind>> messages) {
@@ -148,11 +167,11 @@ class LedgerFormTest : public ::testing::Test {
   // The ledger's record count in the management ledger.
   int32_t Count() {
     Typ_Kanri rec;
-    EXPECT_TRUE(Fnc_ReadKanri(L::kCountRecord, rec, false));
-    return rec.KanriLong[L::kCountIndex];
+    EXPECT_TRUE(Fnc_ReadKanri(L::kFacts.countRecord, rec, false));
+    return rec.KanriLong[L::kFacts.countIndex];
   }
   void ExpectIndexesSound() {
-    for (int16_t kind = 0; kind < L::kIndexCount; ++kind) {
+    for (int16_t kind = 0; kind < L::kFacts.indexCount; ++kind) {
       keyindex::IndexReport report;
       ASSERT_TRUE(L::CheckIndex(kind, report));
       EXPECT_TRUE(report.Ok()) << "key table " << kind + 1 << ": "
@@ -176,7 +195,7 @@ TYPED_TEST_SUITE_P(LedgerFormCases);
 
 TYPED_TEST_P(LedgerFormCases, StartsWithItsKeysAndCount) {
   auto& f = this->Open();
-  EXPECT_EQ(f.Caption(), TypeParam::kCaption);
+  EXPECT_EQ(f.Caption(), TypeParam::kFacts.caption);
   EXPECT_EQ(f.Command2[1].Caption(), "▲[F9]");
   EXPECT_EQ(f.Command2[0].Caption(), "▼[F10]");
   EXPECT_EQ(f.Command4.Caption(), "一覧[F3]");
@@ -213,10 +232,10 @@ TYPED_TEST_P(LedgerFormCases, StartUpFailuresEndTheProgramWithTheirMessage) {
   namespace fs = std::filesystem;
   // The ledger's files cannot be opened: a folder stands where one belongs.
   Fnc_CloseAllFiles();
-  const fs::path broken = fs::path(this->ledgers.Folder().DataDir()) / TypeParam::kBrokenFile;
+  const fs::path broken = fs::path(this->ledgers.Folder().DataDir()) / TypeParam::kFacts.brokenFile;
   fs::remove(broken);
   fs::create_directories(broken);
-  this->ui.ExpectMessage(TypeParam::kOpenFailed, forms::MsgKind::Critical);
+  this->ui.ExpectMessage(TypeParam::kFacts.openFailed, forms::MsgKind::Critical);
   this->form = std::make_unique<typename TypeParam::Form>(this->ui);
   this->form->Show();
   EXPECT_FALSE(this->form->IsLoaded());
@@ -237,14 +256,14 @@ TYPED_TEST_P(LedgerFormCases, ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns) {
   EXPECT_TRUE(f.IsLoaded());
   f.WriteBusy = false;
   this->ui.ExpectMsgBox(kAskClose, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No,
-                        TypeParam::kQuestionDefault);
+                        TypeParam::kFacts.questionDefault);
   this->user().Click(f.Command3);
   EXPECT_TRUE(f.IsLoaded());
   this->ui.ExpectMsgBox(kAskClose, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
-                        TypeParam::kQuestionDefault);
+                        TypeParam::kFacts.questionDefault);
   this->user().Menu(f.MENU_END);
   EXPECT_FALSE(f.IsLoaded());
-  EXPECT_EQ(FileNoTable[TypeParam::kRecordSlot], 0);
+  EXPECT_EQ(FileNoTable[TypeParam::kFacts.recordSlot], 0);
 }
 
 TYPED_TEST_P(LedgerFormCases, HelpAndAbout) {
@@ -279,10 +298,10 @@ TYPED_TEST_P(LedgerFormCases, NumberIsZeroFilledAndLookedUp) {
       {5, "123456", forms::vbKeyReturn, "123456", false}, {6, "345", forms::vbKeyTab, "000345", false},
       {6, "1234567", forms::vbKeyReturn, "1234567", false}, {6, " 12 ", forms::vbKeyTab, "000012", false},
   };
-  this->Option(TypeParam::kFixedDigits, 1);
+  this->Option(TypeParam::kFacts.fixedDigits, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " with " + std::to_string(c.digits) + " digits");
-    this->Option(TypeParam::kDigits, c.digits);
+    this->Option(TypeParam::kFacts.digits, c.digits);
     auto& f = this->Open();
     // An unknown number clears the other boxes, also when they were typed.
     this->TypeInto(2, "M6");
@@ -313,7 +332,7 @@ TYPED_TEST_P(LedgerFormCases, NumberIsZeroFilledAndLookedUp) {
   EXPECT_EQ(f.ActiveControl(), &this->Box(0));
 
   // Without the fill the number is looked up as it is.
-  this->Option(TypeParam::kFixedDigits, 0);
+  this->Option(TypeParam::kFacts.fixedDigits, 0);
   f.Discard();
   this->Open();
   this->TypeInto(0, "12");
@@ -332,7 +351,7 @@ TYPED_TEST_P(LedgerFormCases, TheListLoadsThePickedRecord) {
   TypeParam::Add(this->ledgers, "00001", "A");
   const int32_t b = TypeParam::Add(this->ledgers, "00002", "B");
   auto& f = this->Open();
-  this->ui.ExpectModal(TypeParam::kListDialog, [b](forms::Form& dlg) {
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [b](forms::Form& dlg) {
     HelpSelected = true;
     HelpRecordNo = b;
     dlg.Unload();
@@ -344,7 +363,7 @@ TYPED_TEST_P(LedgerFormCases, TheListLoadsThePickedRecord) {
   EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
   EXPECT_EQ(f.ActiveControl(), &this->Box(1));
   this->user().Press(forms::vbKeyF3);  // elsewhere the list key does nothing
-  this->ui.ExpectModal(TypeParam::kListDialog, [](forms::Form& dlg) { dlg.Unload(); });
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [](forms::Form& dlg) { dlg.Unload(); });
   this->user().Click(f.Command4);
   EXPECT_EQ(this->Loaded(), b);
 }
@@ -359,7 +378,7 @@ TYPED_TEST_P(LedgerFormCases, AFailedReadLeavesTheShownRecord) {
   ASSERT_EQ(this->Loaded(), 1);
   const std::vector<std::string> shown = this->Boxes();
   // Another workstation holds the records of 0012 (record 3) and 0099 (2).
-  fixture::OtherHandle other(TypeParam::kRecordSlot);
+  fixture::OtherHandle other(TypeParam::kFacts.recordSlot);
   ASSERT_TRUE(other.Lock(3));
   ASSERT_TRUE(other.Lock(2));
   forms::User u = this->user();
@@ -367,7 +386,7 @@ TYPED_TEST_P(LedgerFormCases, AFailedReadLeavesTheShownRecord) {
   EXPECT_EQ(this->Loaded(), 1);
   EXPECT_EQ(this->Boxes(), shown);
   EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
-  this->ui.ExpectModal(TypeParam::kListDialog, [](forms::Form& dlg) {
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [](forms::Form& dlg) {
     HelpSelected = true;
     HelpRecordNo = 2;
     dlg.Unload();
@@ -393,8 +412,8 @@ TYPED_TEST_P(LedgerFormCases, NewCopiesOrClearsAndTheClearKeyAsks) {
   copy[0] = "";
   // From the button while the number box has the focus: the copied record
   // is not recalled again.
-  this->ui.ExpectMsgBox(TypeParam::kAskCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
-                        TypeParam::kQuestionDefault);
+  this->ui.ExpectMsgBox(TypeParam::kFacts.askCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
+                        TypeParam::kFacts.questionDefault);
   this->user().Click(this->Box(0));
   this->user().Click(f.Command5);
   EXPECT_EQ(this->Boxes(), copy);
@@ -405,8 +424,8 @@ TYPED_TEST_P(LedgerFormCases, NewCopiesOrClearsAndTheClearKeyAsks) {
   // No (from the menu): a clear.
   this->TypeInto(0, "00001");
   this->user().Tab();
-  this->ui.ExpectMsgBox(TypeParam::kAskCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::No,
-                        TypeParam::kQuestionDefault);
+  this->ui.ExpectMsgBox(TypeParam::kFacts.askCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::No,
+                        TypeParam::kFacts.questionDefault);
   this->user().Menu(f.MENU_NEW);
   EXPECT_EQ(this->Boxes(), TypeParam::ClearedByNew());
   EXPECT_EQ(this->Loaded(), 0);
@@ -499,7 +518,7 @@ TYPED_TEST_P(LedgerFormCases, WriteFollowsItsOptions) {
 
   // Byte 1 = 0: Enter in the last box stays there.
   this->Open();
-  const int last = TypeParam::kBoxCount - 1;
+  const int last = TypeParam::kFacts.boxCount - 1;
   this->user().Click(this->Box(last));
   this->user().Press(forms::vbKeyReturn);
   EXPECT_EQ(this->form->ActiveControl(), &this->Box(last));
