@@ -14,6 +14,8 @@
 #include "platform/postal/input_method.hpp"
 #include "platform/postal/postal_table.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 // The 24 boxes: label, bytes kept, maximum length, setting item (records 10
@@ -238,3 +240,5 @@ void SFrm_Main::Cmd_Address_Click() {
 void SFrm_Main::MENU_HELP2_Click() {
   if (!webPage_.empty()) Ui().OpenDocument(webPage_);
 }
+
+}  // namespace kulmeth

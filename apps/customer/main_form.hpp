@@ -12,6 +12,8 @@
 #include "common/records/customer.hpp"
 #include "lookup/ledger_form.hpp"
 
+namespace kulmeth {
+
 class SFrm_Main : public lookup::LedgerForm {
  public:
   explicit SFrm_Main(forms::Services& ui);
@@ -53,3 +55,5 @@ class SFrm_Main : public lookup::LedgerForm {
 
   std::string webPage_;
 };
+
+}  // namespace kulmeth

@@ -29,6 +29,8 @@
 #include "testing/postal/postal_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace kulmeth {
+
 // The customer ledger as the shared ledger-form cases see it.
 struct CustomerLedger {
   using Form = SFrm_Main;
@@ -64,9 +66,13 @@ struct CustomerLedger {
   static std::vector<std::string> ClearedByNew() { return Cleared({}); }
 };
 
+}  // namespace kulmeth
+
 namespace ledgerform {
-INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, CustomerLedger);
+INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, kulmeth::CustomerLedger);
 }  // namespace ledgerform
+
+namespace kulmeth {
 
 namespace {
 
@@ -570,3 +576,5 @@ TEST_F(KulmethTest, AddressFromTheAddressProgram) {
 }
 
 }  // namespace
+
+}  // namespace kulmeth

@@ -11,6 +11,8 @@
 #include "common/search/ledger_search.hpp"
 #include "lookup/syouhin_help.hpp"
 
+namespace gorvash {
+
 namespace {
 
 // The eleven boxes in two columns under the number box: 品名 .. 色 on the
@@ -129,8 +131,10 @@ void SFrm_Main::ReformatPrice(int index) {
 // Register
 
 bool SFrm_Main::Fnc_SyouhinWrite4() {
-  const bool saved = ::Fnc_SyouhinWrite4(Ui(), BoxTexts(), LoadGoodsRecNo, GoodsBuff, Kept);
+  const bool saved = gorvash::Fnc_SyouhinWrite4(Ui(), BoxTexts(), LoadGoodsRecNo, GoodsBuff, Kept);
   if (saved) MENU_ChangeCode.SetEnabled(true);
   Fnc_DispDataCount();
   return saved;
 }
+
+}  // namespace gorvash

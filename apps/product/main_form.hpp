@@ -12,6 +12,8 @@
 #include "common/records/product.hpp"
 #include "lookup/ledger_form.hpp"
 
+namespace gorvash {
+
 class SFrm_Main : public lookup::LedgerForm {
  public:
   explicit SFrm_Main(forms::Services& ui);
@@ -48,3 +50,5 @@ class SFrm_Main : public lookup::LedgerForm {
 
   void ReformatPrice(int index);
 };
+
+}  // namespace gorvash

@@ -16,6 +16,8 @@
 #include "testing/ledgerform/ledger_form_test.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
+namespace gorvash {
+
 namespace {
 
 // The boxes after a clear: 入り数 and 売単価 "0", 原単価 "0.00" (新規: "0").
@@ -52,13 +54,17 @@ struct ProductLedger {
   static int32_t Add(fixture::Ledgers& ledgers, const std::string& number, const std::string& name) {
     return ledgers.AddProduct(number, name);
   }
-  static std::vector<std::string> Cleared(const std::string& number) { return ::Cleared(number); }
-  static std::vector<std::string> ClearedByNew() { return ::Cleared({}, "0"); }
+  static std::vector<std::string> Cleared(const std::string& number) { return gorvash::Cleared(number); }
+  static std::vector<std::string> ClearedByNew() { return gorvash::Cleared({}, "0"); }
 };
 
+}  // namespace gorvash
+
 namespace ledgerform {
-INSTANTIATE_TYPED_TEST_SUITE_P(Gorvash, LedgerFormCases, ProductLedger);
+INSTANTIATE_TYPED_TEST_SUITE_P(Gorvash, LedgerFormCases, gorvash::ProductLedger);
 }  // namespace ledgerform
+
+namespace gorvash {
 
 namespace {
 
@@ -235,3 +241,5 @@ TEST_F(GorvashTest, EnterInTheLastBoxShowsThePriceBeforeItAsks) {
 }
 
 }  // namespace
+
+}  // namespace gorvash

@@ -3,13 +3,17 @@
 // every ledger form must pass, run by each program's test against its own
 // ledger. A ledger is described by a traits type:
 //
+//   namespace kulmeth {
 //   struct CustomerLedger {
 //     using Form = SFrm_Main;
 //     static constexpr ledgerform::LedgerFacts kFacts{.exe = "Kulmeth", ...};
 //     ...
 //   };
-//   INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, CustomerLedger);
 //   using KulmethTest = ledgerform::LedgerFormTest<CustomerLedger>;
+//   }  // namespace kulmeth
+//   namespace ledgerform {
+//   INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, kulmeth::CustomerLedger);
+//   }  // namespace ledgerform
 #pragma once
 
 #include <gtest/gtest.h>

@@ -126,7 +126,7 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
       ledgers_.AddSlip(slip);
     }
     if (kind_ == Kind::Customers) {
-      customerForm_ = std::make_unique<SFrm_Main>(ui_);
+      customerForm_ = std::make_unique<kulmeth::SFrm_Main>(ui_);
       customerForm_->Show();
       ASSERT_TRUE(customerForm_->IsLoaded());
     }
@@ -190,24 +190,24 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
         customerForm_->LoadedRecNo = 0;
         customerForm_->TokuiData = Fnc_GetBlankTokui();
         customerForm_->Tokui2Data = Fnc_GetBlankTokui2();
-        for (int i = 0; i < kCustomerBoxCount; ++i) customerForm_->Text1[i].SetText("");
-        customerForm_->Text1[customer_box::kNumber].SetText("0099");
-        customerForm_->Text1[customer_box::kCompany].SetText("検証商事");
-        customerForm_->Text1[customer_box::kStore].SetText("本店");
-        customerForm_->Text1[customer_box::kAddress1].SetText("東京都千代田区");
+        for (int i = 0; i < kulmeth::kCustomerBoxCount; ++i) customerForm_->Text1[i].SetText("");
+        customerForm_->Text1[kulmeth::customer_box::kNumber].SetText("0099");
+        customerForm_->Text1[kulmeth::customer_box::kCompany].SetText("検証商事");
+        customerForm_->Text1[kulmeth::customer_box::kStore].SetText("本店");
+        customerForm_->Text1[kulmeth::customer_box::kAddress1].SetText("東京都千代田区");
         break;
       }
       case Kind::Products:
         productRecNo_ = 0;
         productBuff_ = Fnc_GetBlankGoods();
         productBoxes_ = {};
-        productBoxes_[product_box::kNumber] = "00099";
-        productBoxes_[product_box::kName] = "検証品";
-        productBoxes_[product_box::kCode1] = "4909";
-        productBoxes_[product_box::kCode2] = "X9";
-        productBoxes_[product_box::kPieces] = "0";
-        productBoxes_[product_box::kCost] = "0.00";
-        productBoxes_[product_box::kSelling] = "0";
+        productBoxes_[gorvash::product_box::kNumber] = "00099";
+        productBoxes_[gorvash::product_box::kName] = "検証品";
+        productBoxes_[gorvash::product_box::kCode1] = "4909";
+        productBoxes_[gorvash::product_box::kCode2] = "X9";
+        productBoxes_[gorvash::product_box::kPieces] = "0";
+        productBoxes_[gorvash::product_box::kCost] = "0.00";
+        productBoxes_[gorvash::product_box::kSelling] = "0";
         break;
     }
   }
@@ -217,7 +217,7 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
     switch (kind_) {
       case Kind::Slips: return slipentry::Fnc_DenpyouWrite4(slip_, ui_).outcome == slipentry::SaveOutcome::Stored;
       case Kind::Customers: return customerForm_->Fnc_CustomerWrite4();
-      case Kind::Products: return Fnc_SyouhinWrite4(ui_, productBoxes_, productRecNo_, productBuff_);
+      case Kind::Products: return gorvash::Fnc_SyouhinWrite4(ui_, productBoxes_, productRecNo_, productBuff_);
     }
     return false;
   }
@@ -418,8 +418,8 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
 
   slipentry::SlipSettings settings_;
   slipentry::SlipBuffers slip_{settings_};
-  std::unique_ptr<SFrm_Main> customerForm_;
-  ProductBoxTexts productBoxes_{};
+  std::unique_ptr<kulmeth::SFrm_Main> customerForm_;
+  gorvash::ProductBoxTexts productBoxes_{};
   int32_t productRecNo_ = 0;
   Typ_Goods productBuff_{};
 };
