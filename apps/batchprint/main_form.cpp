@@ -21,6 +21,8 @@
 #include "slipprint/print_settings.hpp"
 #include "slipprint/printer_setting.hpp"
 
+namespace dakrit {
+
 namespace {
 
 constexpr int kClientWidth = 5430;
@@ -258,3 +260,4 @@ void SFrm_Main::Mnu_Tool_Sub_Click(int index) {
   }
 }
 
+}  // namespace dakrit

@@ -14,6 +14,8 @@
 #include "common/focus/print_form.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace dakrit {
+
 // One entry of the search-item list; its index is the slip search's key
 // number (0 own slip number, 1 partner slip number, 2 order date, 3 delivery
 // date). The length is decimal text, as the table keeps it.
@@ -89,3 +91,5 @@ class SFrm_Main : public PrintMainForm {
 // The slip-type counters of a found list: [0] type 1, [1] type 2, [2] other.
 // Each header is read (a header that cannot be read counts as blank: type 1).
 bool Fnc_CountDenpyouSyurui(const std::vector<int32_t>& recNos, std::array<int32_t, 3>& counts);
+
+}  // namespace dakrit

@@ -15,6 +15,8 @@
 #include "platform/printer/printer_device.hpp"
 #include "slipprint/print_denpyo.hpp"
 
+namespace dakrit {
+
 namespace {
 
 const char* const kTypeNames[2] = {"ターンアラウンド1型", "ターンアラウンド2型"};
@@ -195,3 +197,5 @@ void SFrm_Main::RunSteps() {
     }
   }
 }
+
+}  // namespace dakrit

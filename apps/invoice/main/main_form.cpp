@@ -23,6 +23,8 @@
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 
 constexpr int kClientWidth = 4995;
@@ -190,3 +192,5 @@ void SFrm_Main::PadCustomerNo(int index) {
   if (!Fnc_ReadKanri(KanriRecOption, option, false)) return;
   Fnc_PadLedgerNoBox(Txt_Range[index], option, LedgerNo::Customers);
 }
+
+}  // namespace seplin

@@ -12,6 +12,8 @@
 #include "common/focus/print_form.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_Main : public PrintMainForm {
  public:
   explicit SFrm_Main(forms::Services& ui);
@@ -68,3 +70,5 @@ inline constexpr const char* kMsgPrintFinished = "印刷が終了しました。
 inline constexpr const char* kMsgPrintAborted = "印刷を中断しました。";
 // The run stopped on a failure, with or without the customer it was printing.
 std::string PrintFailureMessage(const std::string& customerNo);
+
+}  // namespace seplin

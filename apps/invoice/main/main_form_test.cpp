@@ -20,6 +20,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -466,3 +468,5 @@ TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
 }
 
 }  // namespace
+
+}  // namespace seplin

@@ -15,6 +15,8 @@
 #include "common/search/ledger_search.hpp"
 #include "platform/printer/printer_device.hpp"
 
+namespace seplin {
+
 using namespace invoice;
 
 namespace {
@@ -219,3 +221,5 @@ bool SFrm_Main::EndPage() {
   Page().cursor.EndPage();
   return sent && copied;
 }
+
+}  // namespace seplin

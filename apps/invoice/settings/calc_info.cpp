@@ -12,6 +12,8 @@
 #include "common/records/kanri_map.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 constexpr int32_t kRateBytes = 3;
 }  // namespace
@@ -99,3 +101,5 @@ void SFrm_CalcInfo::Text1_KeyPress(int16_t& keyAscii) {
 void SFrm_CalcInfo::Text1_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   if (keyCode == forms::vbKeyReturn || keyCode == forms::vbKeyDown) Combo1.SetFocus();
 }
+
+}  // namespace seplin

@@ -11,6 +11,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 
 const char* const kTabs[] = {"自社情報欄", "得意先住所欄", "請求額欄", "明細欄", "頁計欄"};
@@ -348,3 +350,5 @@ void SFrm_SeikyuLayOut::UpDown(int row, int column, int16_t& keyCode) {
 void SFrm_SeikyuLayOut::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

@@ -20,6 +20,8 @@
 #include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 using forms::MsgKind;
@@ -157,3 +159,5 @@ TEST_F(ItemLayoutTest, AFailedPrintStringWriteIsReported) {
 }
 
 }  // namespace
+
+}  // namespace seplin

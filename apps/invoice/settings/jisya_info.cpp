@@ -9,6 +9,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 
 struct Box {
@@ -117,3 +119,5 @@ void SFrm_JisyaInfo::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*
     Text1[index - 1].SetFocus();
   }
 }
+
+}  // namespace seplin

@@ -16,6 +16,8 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 
 constexpr int kColumns = 8;
@@ -380,3 +382,5 @@ bool Sfrm_Keisen::Fnc_WriteData() {
 void Sfrm_Keisen::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

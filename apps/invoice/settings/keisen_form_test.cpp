@@ -18,6 +18,8 @@
 #include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 using forms::MsgButtons;
@@ -196,3 +198,5 @@ TEST_F(KeisenTest, TheRowLimits) {
 }
 
 }  // namespace
+
+}  // namespace seplin

@@ -11,6 +11,8 @@
 #include "common/data/record_access.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace {
 
 const char* const kInch = "[1インチ=1440,1センチ=567]";
@@ -314,3 +316,5 @@ void SFrm_LayOut::Standard() {
 void SFrm_LayOut::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   invoice::HandleSettingsKey(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace seplin

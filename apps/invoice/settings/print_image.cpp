@@ -14,6 +14,8 @@
 #include "common/numfmt/numfmt.hpp"
 #include "platform/printer/printer_device.hpp"
 
+namespace seplin {
+
 using namespace invoice;
 
 namespace {
@@ -293,3 +295,5 @@ void SFrm_PrintImage::Command1_Click(int index) {
 void SFrm_PrintImage::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   invoice::HandleSettingsKey(*this, keyCode, nullptr);
 }
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 #include "platform/printer/printer_device.hpp"
 #include "slipprint/paper_lists.hpp"
 
+namespace seplin {
+
 SFrm_SetPrinter::SFrm_SetPrinter(forms::Services& ui) : Form(ui, "SFrm_SetPrinter") {
   invoice::DeclareSettingsDialog(*this, "印刷設定");
   Add(Label1, "Label1").Move(120, 180, 1680, 255);
@@ -98,3 +100,5 @@ bool SFrm_SetPrinter::Fnc_WriteData() {
 void SFrm_SetPrinter::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -158,3 +160,5 @@ std::string FloatText(float value) {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -11,6 +11,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // The window of a settings dialog: fixed dialog border, key preview,
@@ -86,3 +88,5 @@ bool NumberIn(const forms::TextBox& box, float& value);
 std::string FloatText(float value);
 
 }  // namespace invoice
+
+}  // namespace seplin

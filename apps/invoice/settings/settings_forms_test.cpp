@@ -20,6 +20,8 @@
 #include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 using forms::MsgKind;
@@ -276,3 +278,5 @@ TEST_F(CalcInfoTest, OtherRoundingValuesAndALockedRecord) {
 }
 
 }  // namespace
+
+}  // namespace seplin
