@@ -8,7 +8,7 @@
 #include "platform/forms/form.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
-namespace slipentry {
+namespace tavrel::slipentry {
 
 struct SlipFieldsFixture {
   SlipFieldsFixture() {
@@ -25,4 +25,4 @@ struct SlipFieldsFixture {
   SlipFields fields{boxes, slip};
 };
 
-}  // namespace slipentry
+}  // namespace tavrel::slipentry

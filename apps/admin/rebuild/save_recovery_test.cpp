@@ -172,14 +172,14 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
       case Kind::Slips: {
         slip_.Fnc_ClearDenpyouBuff();
         slip_.LoadDHeadRecNo = 0;
-        Typ_DHead& head = slip_.DHeadBuff[slipentry::kWorking];
+        Typ_DHead& head = slip_.DHeadBuff[tavrel::slipentry::kWorking];
         head.SyaName.Set("検証商事");
         head.AiteDenpyouNo.Set("X9");
         head.HacchuDate.Set("20240607");
         head.NouhinDate.Set("20240617");
         head.SeikyuDate.Set("20240630");
         for (int r = 0; r < 2; ++r) {
-          Typ_DMeisai& line = slip_.DMeisaiBuff[slipentry::kWorking][r];
+          Typ_DMeisai& line = slip_.DMeisaiBuff[tavrel::slipentry::kWorking][r];
           line = Fnc_GetBlankDMeisai();
           line.Hinmei.Set(r == 0 ? "検証品甲" : "検証品乙");
           line.Suuryou = 10 * (r + 1);
@@ -215,7 +215,7 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   // The user's save of the screen; true when the program said it stored it.
   bool Save() {
     switch (kind_) {
-      case Kind::Slips: return slipentry::Fnc_DenpyouWrite4(slip_, ui_).outcome == slipentry::SaveOutcome::Stored;
+      case Kind::Slips: return tavrel::slipentry::Fnc_DenpyouWrite4(slip_, ui_).outcome == tavrel::slipentry::SaveOutcome::Stored;
       case Kind::Customers: return customerForm_->Fnc_CustomerWrite4();
       case Kind::Products: return gorvash::Fnc_SyouhinWrite4(ui_, productBoxes_, productRecNo_, productBuff_);
     }
@@ -371,12 +371,12 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   void ChangedSlipScreen() {
     slip_.Fnc_ClearDenpyouBuff();
     const Typ_DHead stored = Read<Typ_DHead>(dataslot::kDHead, 2);
-    for (int b : {slipentry::kStored, slipentry::kWorking}) {
+    for (int b : {tavrel::slipentry::kStored, tavrel::slipentry::kWorking}) {
       slip_.DHeadBuff[b] = stored;
       for (int r = 0; r < 2; ++r) slip_.DMeisaiBuff[b][r] = Read<Typ_DMeisai>(dataslot::kDMeisai, stored.MeisaiRecNo[r]);
     }
-    slip_.DHeadBuff[slipentry::kWorking].HacchuDate.Set("20240702");
-    slip_.DHeadBuff[slipentry::kWorking].SeikyuDate.Set("20240731");
+    slip_.DHeadBuff[tavrel::slipentry::kWorking].HacchuDate.Set("20240702");
+    slip_.DHeadBuff[tavrel::slipentry::kWorking].SeikyuDate.Set("20240731");
     slip_.LoadDHeadRecNo = 2;
   }
 
@@ -416,8 +416,8 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   std::string expected_;
   int64_t points_ = 0;
 
-  slipentry::SlipSettings settings_;
-  slipentry::SlipBuffers slip_{settings_};
+  tavrel::slipentry::SlipSettings settings_;
+  tavrel::slipentry::SlipBuffers slip_{settings_};
   std::unique_ptr<kulmeth::SFrm_Main> customerForm_;
   gorvash::ProductBoxTexts productBoxes_{};
   int32_t productRecNo_ = 0;

@@ -15,6 +15,8 @@
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
 
+namespace tavrel {
+
 namespace {
 
 using forms::MsgButtons;
@@ -502,3 +504,5 @@ TEST_F(BoxEditing, TheDeleteKeyActsOnlyInTheNumberBoxes) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

@@ -24,6 +24,8 @@
 #include "platform/files/file_handle.hpp"
 #include "slipprint/print_settings.hpp"
 
+namespace tavrel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -695,3 +697,5 @@ TEST_F(TavrelTest, MenusOpenThePrintSettingsTheHelpAndTheAboutBox) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

@@ -8,6 +8,8 @@
 #include "common/records/kanri_map.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -201,3 +203,5 @@ TEST_F(FieldRoutinesTest, AppliesACustomerToTheHeader) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -13,6 +13,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -175,3 +177,5 @@ TEST_F(SlipDeleteTest, OwnNumberOfTheQuestionFollowsTheNumberingKind) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -19,6 +19,8 @@
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ui/unattended_ui.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -89,3 +91,5 @@ TEST(SlipSaveConcurrency, FourWorkstationsSaveEverySlipAtTheFirstPress) { SaveAt
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

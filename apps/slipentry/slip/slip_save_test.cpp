@@ -30,6 +30,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -530,3 +532,5 @@ TEST_F(SlipSaveTest, TheSavesReadsAndWritesShareOneRetryBudget) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel
