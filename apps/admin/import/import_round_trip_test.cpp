@@ -26,6 +26,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -214,3 +216,5 @@ TEST_F(RoundTrip, ProductsComeBackToTheSameCells) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -47,6 +47,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/unattended_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -458,3 +460,5 @@ INSTANTIATE_TEST_SUITE_P(NewSaves, SaveRecovery, ::testing::Values(Kind::Slips, 
                          });
 
 }  // namespace
+
+}  // namespace morvane

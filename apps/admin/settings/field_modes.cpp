@@ -7,6 +7,8 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 
 namespace {
@@ -224,3 +226,5 @@ void FieldModeForm::Register() {
 void FieldModeForm::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace morvane
