@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace morvane;
+
 std::string Digits(int width, long long value) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*lld", width, value);

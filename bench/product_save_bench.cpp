@@ -31,6 +31,8 @@
 
 namespace {
 
+using namespace gorvash;
+
 enum Kind { kNew = 0, kRename = 1 };
 
 std::string Number(int n) {

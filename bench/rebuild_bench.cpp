@@ -47,6 +47,8 @@
 
 namespace {
 
+using namespace morvane;
+
 std::string Digits(int width, long value) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*ld", width, value);

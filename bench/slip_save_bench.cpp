@@ -30,7 +30,7 @@
 
 namespace {
 
-using namespace slipentry;
+using namespace tavrel::slipentry;
 
 constexpr int kSlipsPerCustomer = 200;
 constexpr int kSlipsPerDay = 30;

@@ -2,6 +2,8 @@
 // of a turnaround type, prepare the printer device, place one slip with the
 // layout of its type, end the page or the document, and put the printer's
 // bin and paper back. The slip is always printed from its stored records.
+// The calls run one way: this pipeline, the layouts (slip_layouts.hpp), the
+// field printers and the job settings they read (field_printers.hpp).
 //
 // A slip is printed once the document that holds it has ended well: with
 // SetDefPerChk set each slip is a document of its own, ended by
@@ -22,26 +24,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "common/records/kanri.hpp"
+#include "slipprint/field_printers.hpp"
 
 namespace forms {
 class Services;
 }
-
-// The settings of the job, set by a successful Fnc_LoadPrintSetting and kept
-// until the next one.
-extern Typ_Kanri PrtCompany;         // KANRI record 1: the own-company lines
-extern Typ_PrintOption PrtOption;
-extern Typ_KanriRaw PrtCoord;        // margins and layout item offsets
-extern Typ_KanriRaw PrtPaper;        // bin and paper choice
-extern std::string PrtPrinterName;   // the device name the job prints on
-extern int16_t PrtDefaultBin;        // the printer's default bin and paper,
-extern int16_t PrtDefaultPaper;      // put back after the job
-extern float PrtCharsPerInch;
-extern float PrtLinesPerInch;
 
 // Reads management-ledger record 1 and the four print records of `type`
 // (0 type 1, 1 type 2), resolves the stored printer name against the
@@ -75,16 +63,3 @@ bool Fnc_EndPrintJob();
 // Puts the printer's default bin and paper back where the settings changed
 // them; failures are ignored.
 void Fnc_RestorePrinterPaper();
-
-// Places one value on the slip grid: `text` cut at a NUL and trimmed,
-// right-aligned in `alignWidth` CP932 bytes when above 0 (a longer value
-// prints as that many "*"), up to `zeroDigits` trailing "0" removed, blank
-// when `blankIfZero` and it reads as 0; shifted by the margins and the
-// offsets of `layoutItem` (-1: margins only), rounded to whole millimetres.
-// With strikeMode 1 and a non-blank `correctedText` the value is struck
-// through. False only when the offsets or the item are out of range.
-bool Fnc_PrintField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t strikeMode,
-                    std::string_view correctedText, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero);
-// The same shaping; true when the value would fit on the page. No output.
-bool Fnc_CheckField(std::string_view text, int16_t column, int16_t line, int16_t layoutItem, int16_t strikeMode,
-                    std::string_view correctedText, int16_t alignWidth, int16_t zeroDigits, bool blankIfZero);

@@ -10,6 +10,7 @@
 #include "common/records/kanri2_map.hpp"
 #include "keyindex/slip_marks.hpp"
 #include "slipprint/dot_print.hpp"
+#include "slipprint/field_printers.hpp"
 #include "slipprint/print_denpyo.hpp"
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/printer/slip_printing.hpp"

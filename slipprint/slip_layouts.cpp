@@ -6,7 +6,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri2_map.hpp"
-#include "slipprint/print_denpyo.hpp"
+#include "slipprint/field_printers.hpp"
 
 int16_t PrnCheckBuff[kPrnCheckCount] = {};
 int16_t PrnCheckBuffInit = 0;

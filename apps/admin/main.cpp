@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
   SetThisProgram("Morvane");
   return qtview::RunApplication(argc, argv, ThisProgram().icon,
-                                [](forms::Services& ui) { return std::make_unique<SFrm_Main>(ui); });
+                                [](forms::Services& ui) { return std::make_unique<morvane::SFrm_Main>(ui); });
 }

@@ -23,6 +23,8 @@
 #include "testing/printer/slip_paper_dialog.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace dakrit {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,3 +127,5 @@ TEST_F(DakritPrinting, ABatchOfBothTypesMarksOnlyTheSlipsOfWrittenDocuments) {
 }
 
 }  // namespace
+
+}  // namespace dakrit

@@ -24,6 +24,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace dakrit {
+
 namespace {
 
 using qtprogram::WaitFor;
@@ -81,3 +83,5 @@ TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace dakrit

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<printer::SystemPrinting> printing;
   return qtview::RunApplication(argc, argv, ThisProgram().icon, [&printing](forms::Services& ui) {
     printing = printer::InstallSystemPrinting(ui.ProgramFolder());
-    return std::make_unique<SFrm_Main>(ui);
+    return std::make_unique<dakrit::SFrm_Main>(ui);
   });
 }

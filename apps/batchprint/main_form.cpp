@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "apps/batchprint/option_prtcoord.hpp"
 #include "common/about/about.hpp"
@@ -13,6 +12,7 @@
 #include "common/dates/dates.hpp"
 #include "common/fileutil/help.hpp"
 #include "common/focus/focus.hpp"
+#include "common/focus/print_form.hpp"
 #include "common/instance/instance.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "common/startup/data_paths.hpp"
@@ -21,25 +21,12 @@
 #include "slipprint/print_settings.hpp"
 #include "slipprint/printer_setting.hpp"
 
-namespace {
+namespace dakrit {
 
-// The function slots the form acts on or ignores, in the order it tests
-// them; the keys of slots 3 and 8 have no action.
-constexpr int kFormSlots[] = {fkey::kDelete, fkey::kList,     fkey::kPrint, fkey::kRegister,
-                              fkey::kSearch, fkey::kPrevious, fkey::kNext,  fkey::kClose};
+namespace {
 
 constexpr int kClientWidth = 5430;
 constexpr int kClientHeight = 3270;
-
-const char* const kAskEnd = "プログラムを終了します。\r\nよろしいですか？";
-const char* const kAskAbortEnd = "現在印刷を行っています。\r\n印刷を中断しプログラムを終了しますか？";
-
-std::string TodayText() {
-  const dates::Ymd today = dates::Today();
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", today.year, today.month, today.day);
-  return buffer;
-}
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -56,13 +43,7 @@ int32_t ItemLength(const Typ_SearchItem& item) {
 
 }  // namespace
 
-SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
-  SetCaption("Dakrit4");
-  SetBorderStyle(forms::FormBorder::FixedSingle);
-  SetMaxButton(false);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterScreen);
-  SetFont({"ＭＳ ゴシック", 9.75});
+SFrm_Main::SFrm_Main(forms::Services& ui) : PrintMainForm(ui, "Dakrit4", {"ＭＳ ゴシック", 9.75}) {
 
   // Tab order as declared: the frames and labels take their places too.
   Add(Fram_PrintRange, "Fram_PrintRange").Move(120, 120, 5190, 1035);
@@ -97,34 +78,18 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
     Opt_NewOrAgain[i].SetToolTipText("発行区分を選択します。");
   }
 
-  Add(Cmd_Print, "Cmd_Print").Move(2040, 2520, 1575, 375);
-  Cmd_Print.SetCaption("印刷");
-  Cmd_Print.SetToolTipText("印刷を実行します。");
-  Add(Cmd_Cancel, "Cmd_Cancel").Move(3735, 2520, 1575, 375);
-  Cmd_Cancel.SetCaption("閉じる");
-  Cmd_Cancel.SetToolTipText("プログラムを終了します。");
-  Add(PBar_Print, "PBar_Print").Move(120, 2580, 1800, 255);
-  PBar_Print.SetVisible(false);
-  Add(SBar_Bottom, "SBar_Bottom").Move(0, kClientHeight - 300, kClientWidth, 300);
+  DeclareRunControls({2040, 2520, 1575, 375}, {3735, 2520, 1575, 375}, {120, 2580, 1800, 255},
+                     {0, kClientHeight - 300, kClientWidth, 300});
   SetClientSize(kClientWidth, kClientHeight);
 
-  AddMenu(Mnu_File, "Mnu_File").SetCaption("ファイル(&F)");
-  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 0, &Mnu_File).SetCaption("印刷(&P)");
-  Mnu_File_Sub[0].SetShortcut(forms::Ctrl('P'));
-  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 1, &Mnu_File).SetCaption("-");
-  AddMenu(Mnu_File_Sub, "Mnu_File_Sub", 99, &Mnu_File).SetCaption("閉じる(&X)");
-  AddMenu(Mnu_Tool, "Mnu_Tool").SetCaption("ツール(&T)");
+  DeclareFileMenu();
   const char* tools[5] = {"1型 レイアウト設定(&R)...", "1型 印刷設定(&O)...", "-", "2型 レイアウト設定(&S)...",
                           "2型 印刷設定(&P)..."};
   for (int i = 0; i < 5; ++i) AddMenu(Mnu_Tool_Sub, "Mnu_Tool_Sub", i, &Mnu_Tool).SetCaption(tools[i]);
-  AddMenu(Mnu_Help, "Mnu_Help").SetCaption("ヘルプ(&H)");
-  AddMenu(MENU_HELP1, "MENU_HELP1", &Mnu_Help).SetCaption("ヘルプ(&H)");
-  AddMenu(MENU_H1, "MENU_H1", &Mnu_Help).SetCaption("-");
-  AddMenu(Mnu_Help_Sub, "Mnu_Help_Sub", 0, &Mnu_Help).SetCaption("バージョン情報(&V)...");
+  DeclareHelpMenu();
 
   OnLoad = [this] { Form_Load(); };
-  OnUnload = [this](bool& cancel) { Form_Unload(cancel); };
-  OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
+  ConnectPrintHandlers();
   Cmb_SearchItem.OnClick = [this] { Cmb_SearchItem_Click(); };
   for (int i : Txt_Range.Indexes()) {
     forms::TextBox& box = Txt_Range[i];
@@ -141,19 +106,13 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
       c->OnLostFocus = [this, c] { Fnc_ClearFocusColor(*c, SBar_Bottom); };
     }
   }
-  Cmd_Print.OnClick = [this] { Cmd_Print_Click(); };
-  Cmd_Cancel.OnClick = [this] { Cmd_Cancel_Click(); };
-  Mnu_File_Sub[0].OnClick = [this] { Cmd_Print_Click(); };
-  Mnu_File_Sub[99].OnClick = [this] { Unload(); };
   for (int i : Mnu_Tool_Sub.Indexes()) Mnu_Tool_Sub[i].OnClick = [this, i] { Mnu_Tool_Sub_Click(i); };
-  MENU_HELP1.OnClick = [this] { MENU_HELP1_Click(); };
-  Mnu_Help_Sub[0].OnClick = [this] { Mnu_Help_Sub_Click(0); };
 }
 
 void SFrm_Main::Form_Load() {
   try {
     if (!Startup()) {
-      ending_ = true;
+      run_.ending = true;
       Unload();
     }
   } catch (...) {
@@ -211,7 +170,7 @@ bool SFrm_Main::Startup() {
   // 8. All types, new issue.
   Opt_DenpyoType[0].SetValue(true);
   Opt_NewOrAgain[0].SetValue(true);
-  printAbort_ = false;
+  run_.abort = false;
   // 9.-12.
   Fnc_ReadFKeyTable(FKeyTable);
   Fnc_SetIdleState(true);
@@ -220,89 +179,15 @@ bool SFrm_Main::Startup() {
   return true;
 }
 
+// Also when the program is closed during a run: the run sees the closing at
+// its next yield, ends its open document, then ends the program here
+// (UnwindForClose).
 void SFrm_Main::EndProgram() {
-  ending_ = true;
   Fnc_WriteKanri(Kanri2RecBatchPrint, Kanri2RecPrintMain, true);
-  Fnc_CloseAllFiles();
-}
-
-void SFrm_Main::Form_Unload(bool& cancel) {
-  if (ending_) return;
-  using forms::MsgButtons;
-  using forms::MsgKind;
-  using forms::MsgResult;
-  if (printBusy_) {
-    if (Ui().MsgBox(kAskAbortEnd, MsgKind::Question, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes) {
-      cancel = true;
-      return;
-    }
-    // The run sees this at its next yield: it ends its open document, then
-    // the program writes its record and ends (UnwindForClose).
-    closeDuringRun_ = true;
-    printAbort_ = true;
-    ending_ = true;
-    return;
-  }
-  if (Ui().MsgBox(kAskEnd, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes) != MsgResult::Yes) {
-    cancel = true;
-    return;
-  }
-  EndProgram();
-}
-
-bool SFrm_Main::Fnc_SetFKeyDisp() {
-  Cmd_Print.SetCaption(Fnc_FKeyCaption("印刷", fkey::kPrint));
-  Cmd_Cancel.SetCaption(Fnc_FKeyCaption("閉じる", fkey::kClose));
-  return true;
-}
-
-void SFrm_Main::Fnc_SetIdleState(bool BlnPara_Idle) {
-  SBar_Bottom.SetSimpleText("");
-  Cmd_Cancel.SetCaption(BlnPara_Idle ? "閉じる" : "中断");
-  PBar_Print.SetVisible(!BlnPara_Idle);
-  for (forms::Control* c : Controls()) {
-    if (c != &Cmd_Cancel && c != &PBar_Print) c->SetEnabled(BlnPara_Idle);
-  }
-  for (forms::Menu* m : Menus()) {
-    forms::Menu* parent = m->ParentMenu();
-    if (parent == &Mnu_File || parent == &Mnu_Tool || m == &MENU_H1) continue;
-    m->SetEnabled(BlnPara_Idle);
-  }
-  printBusy_ = !BlnPara_Idle;
+  PrintMainForm::EndProgram();
 }
 
 void SFrm_Main::Fnc_MoveNextControl() { ::Fnc_MoveNextControl(*this); }
-
-void SFrm_Main::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  try {
-    switch (Fnc_FKeySlotOf(keyCode, kFormSlots)) {
-      case fkey::kPrint:
-        if (!printBusy_) Cmd_Print_Click();
-        return;
-      case fkey::kClose:
-        if (printBusy_) {
-          printAbort_ = true;
-        } else {
-          Unload();
-        }
-        return;
-      case -1:
-        break;
-      default:
-        return;  // the other slots are ignored
-    }
-    if (keyCode == forms::vbKeyReturn) Fnc_MoveNextControl();
-  } catch (...) {
-  }
-}
-
-void SFrm_Main::Cmd_Cancel_Click() {
-  if (printBusy_) {
-    printAbort_ = true;
-  } else {
-    Unload();
-  }
-}
 
 const Typ_SearchItem* SFrm_Main::CurrentItem() const {
   if (searchItemIndex_ < 0 || searchItemIndex_ >= static_cast<int>(searchItems_.size())) return nullptr;
@@ -320,45 +205,22 @@ void SFrm_Main::Cmb_SearchItem_Click() {
     if (kind == "N" || kind == "S") {
       Txt_Range[i].SetText("");
     } else if (kind == "D") {
-      Txt_Range[i].SetText(TodayText());
+      Txt_Range[i].SetText(dates::TodayText());
     }
   }
 }
 
-void SFrm_Main::Txt_Range_GotFocus(int index) {
-  forms::TextBox& box = Txt_Range[index];
-  box.SetSelStart(0);
-  box.SetSelLength(forms::CharCount(box.Text()));
-  Fnc_SetFocusColor(box, SBar_Bottom);
-}
+void SFrm_Main::Txt_Range_GotFocus(int index) { Fnc_RangeBoxGotFocus(Txt_Range[index], SBar_Bottom); }
 
+// A box keeps one byte less than its maximum length.
 void SFrm_Main::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
   const Typ_SearchItem* item = CurrentItem();
   if (item == nullptr) return;
   const std::string kind = Upper(item->ItemKind);
-  const bool digit = keyAscii >= '0' && keyAscii <= '9';
-  if (kind == "N") {
-    if (keyAscii != forms::vbKeyBack && !digit) keyAscii = 0;
-  } else if (kind == "D") {
-    if (keyAscii != forms::vbKeyBack && keyAscii != '/' && !digit) keyAscii = 0;
-  } else if (kind == "S") {
-    if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
-  }
-  if (keyAscii == 0 || keyAscii == forms::vbKeyBack) return;
-  const forms::TextBox& box = Txt_Range[index];
-  int32_t bytes = 0;
-  Fnc_GetAnsiLen(box.Text(), bytes);
-  if (bytes >= box.MaxLength() - 1 && box.SelLength() == 0) keyAscii = 0;
+  Fnc_RangeBoxKeyPress(Txt_Range[index], kind.empty() ? ' ' : kind[0], Txt_Range[index].MaxLength() - 1, keyAscii);
 }
 
-void SFrm_Main::Txt_Range_Change(int index) {
-  forms::TextBox& box = Txt_Range[index];
-  std::string cut;
-  if (!Fnc_CutAnsiLeft(box.Text(), box.MaxLength() - 1, cut) || cut == box.Text()) return;
-  const int caret = box.SelStart();
-  box.SetText(cut);
-  box.SetSelStart(std::min(caret, forms::CharCount(cut)));
-}
+void SFrm_Main::Txt_Range_Change(int index) { Fnc_RangeBoxChange(Txt_Range[index], Txt_Range[index].MaxLength() - 1); }
 
 void SFrm_Main::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];
@@ -398,10 +260,4 @@ void SFrm_Main::Mnu_Tool_Sub_Click(int index) {
   }
 }
 
-void SFrm_Main::MENU_HELP1_Click() { Fnc_ShowHelp(Ui(), HelpFilePath); }
-
-void SFrm_Main::Mnu_Help_Sub_Click(int index) {
-  if (index != 0) return;
-  SFrm_About about(Ui());
-  about.Show(forms::vbModal);
-}
+}  // namespace dakrit

@@ -19,6 +19,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace dakrit {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -270,3 +272,5 @@ TEST_F(DakritForm, TheToolMenuOpensTheSettingsOfEachTypeAndHelpOpensTheDocument)
 }
 
 }  // namespace
+
+}  // namespace dakrit

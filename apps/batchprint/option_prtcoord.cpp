@@ -12,6 +12,8 @@
 #include "slipprint/print_check.hpp"
 #include "slipprint/print_settings.hpp"
 
+namespace dakrit {
+
 namespace {
 
 // The printed items in the order of their offsets.
@@ -408,3 +410,5 @@ void SFrm_Option_PrtCoord::Cmd_Reset_Click() {
   // The item boxes show the selected item's new values too.
   for (int i : Txt_Item.Indexes()) Txt_Item[i].SetText("0");
 }
+
+}  // namespace dakrit

@@ -12,6 +12,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace dakrit {
+
 class SFrm_Option_PrtCoord : public forms::Form {
  public:
   explicit SFrm_Option_PrtCoord(forms::Services& ui);
@@ -66,3 +68,5 @@ class SFrm_Option_PrtCoord : public forms::Form {
 // The text of a margin in hundredths of a millimetre: "0.00" ("-0.50",
 // "2.00", "1000.00").
 std::string Fnc_FormatMargin(int64_t hundredths);
+
+}  // namespace dakrit

@@ -18,6 +18,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace dakrit {
+
 namespace {
 
 using forms::MsgButtons;
@@ -285,3 +287,5 @@ TEST_F(PrtCoordForm, ASaveThatCannotLockTheRecordSaysSoAndKeepsTheEdits) {
 }
 
 }  // namespace
+
+}  // namespace dakrit

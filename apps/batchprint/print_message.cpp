@@ -1,5 +1,7 @@
 #include "apps/batchprint/print_message.hpp"
 
+namespace dakrit {
+
 int16_t PrintMessageResult = 0;
 
 namespace {
@@ -67,3 +69,5 @@ int16_t Fnc_ShowPrintMessage(forms::Services& ui, const std::string& typeName, c
   }
   return PrintMessageResult;
 }
+
+}  // namespace dakrit

@@ -8,6 +8,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace dakrit {
+
 // The answer of the last prompt: 1 OK, 2 キャンセル. Set to 2 before every
 // prompt, so closing the window without a button counts as キャンセル.
 extern int16_t PrintMessageResult;
@@ -26,3 +28,5 @@ class SFrm_PrintMessage : public forms::Form {
 // Shows the prompt modally with `typeName` in red before the fixed heading
 // and `text` below it; returns PrintMessageResult.
 int16_t Fnc_ShowPrintMessage(forms::Services& ui, const std::string& typeName, const std::string& text);
+
+}  // namespace dakrit

@@ -15,6 +15,8 @@
 #include "platform/printer/printer_device.hpp"
 #include "slipprint/print_denpyo.hpp"
 
+namespace dakrit {
+
 namespace {
 
 const char* const kTypeNames[2] = {"ターンアラウンド1型", "ターンアラウンド2型"};
@@ -49,7 +51,7 @@ bool Fnc_CountDenpyouSyurui(const std::vector<int32_t>& recNos, std::array<int32
 }
 
 void SFrm_Main::Cmd_Print_Click() {
-  if (printBusy_) return;
+  if (run_.busy) return;
   RunPrint();
 }
 
@@ -67,7 +69,7 @@ void SFrm_Main::RunPrint() {
   } catch (...) {
     // An unexpected failure ends the run like the others: in the idle state.
   }
-  if (ending_) return;
+  if (run_.ending) return;
   // 8. Every way out of the run ends here.
   Fnc_SetIdleState(true);
   PBar_Print.SetValue(0);
@@ -85,7 +87,7 @@ void SFrm_Main::RunSteps() {
                                                                                                   : kIssueAll;
     const bool onlyType1 = Opt_DenpyoType[1].Value();
     const bool onlyType2 = Opt_DenpyoType[2].Value();
-    printAbort_ = false;
+    run_.abort = false;
 
     // 2. The selection; an empty end of the range selects nothing.
     std::vector<int32_t> recNos;
@@ -139,11 +141,11 @@ void SFrm_Main::RunSteps() {
       std::vector<int32_t> inDocument;
       for (const int32_t recNo : recNos) {
         Ui().DoEvents();
-        if (closeDuringRun_) {
+        if (ClosingDuringRun()) {
           UnwindForClose(documentOpen, inDocument);
           return;
         }
-        if (printAbort_) break;
+        if (run_.abort) break;
         Typ_DHead head = Fnc_GetBlankDHead();
         Fnc_ReadDHead(recNo, head);
         if (head.DenpyouFlag[Typ_DHead::DenpyouSyurui] != p) continue;
@@ -183,15 +185,17 @@ void SFrm_Main::RunSteps() {
         }
       }
       Fnc_RestorePrinterPaper();
-      if (failed || printAbort_) break;
+      if (failed || run_.abort) break;
     }
 
     // 7. The end message.
     const std::string unmarkedLine =
         unmarked > 0 ? "\r\n印刷済みにできなかった伝票が " + std::to_string(unmarked) + " 件あります。" : "";
     if (!failed) {
-      const std::string text = std::string(printAbort_ ? "印刷を中断しました。" : "印刷が終了しました。") + unmarkedLine;
+      const std::string text = std::string(run_.abort ? "印刷を中断しました。" : "印刷が終了しました。") + unmarkedLine;
       Ui().MsgBox(text, unmarked > 0 ? MsgKind::Warning : MsgKind::Information);
     }
   }
 }
+
+}  // namespace dakrit

@@ -19,6 +19,8 @@
 #include "testing/printer/slip_printing.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace dakrit {
+
 namespace {
 
 using forms::MsgButtons;
@@ -404,3 +406,5 @@ TEST_F(DakritRun, CountsByTypeWithAHeaderThatCannotBeReadAsTypeOne) {
 }
 
 }  // namespace
+
+}  // namespace dakrit

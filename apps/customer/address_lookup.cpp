@@ -16,6 +16,8 @@
 #include "platform/os/process.hpp"
 #include "platform/postal/input_method.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 const char* const kPrefectures3[] = {
@@ -164,3 +166,5 @@ bool Fnc_SplitAddressLines(const std::string& address, std::string& line1, std::
   line1 = address;
   return true;
 }
+
+}  // namespace kulmeth

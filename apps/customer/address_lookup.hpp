@@ -14,6 +14,8 @@ namespace postal {
 class InputMethod;
 }
 
+namespace kulmeth {
+
 // The input method's conversion candidates of the postal code (`count` of
 // them). False when no input context could be made; true also without a
 // candidate.
@@ -50,3 +52,5 @@ bool Fnc_PickPrefectureCandidate(int32_t count, const std::vector<std::string>& 
 // up to and with that character, line 2 the rest. With none of them line 1 is
 // the whole address and line 2 is left as it was.
 bool Fnc_SplitAddressLines(const std::string& address, std::string& line1, std::string& line2);
+
+}  // namespace kulmeth

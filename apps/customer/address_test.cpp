@@ -22,6 +22,8 @@
 #include "testing/postal/postal_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,3 +303,5 @@ TEST(AddressSettings, CheckTextAndTimeLimit) {
 }
 
 }  // namespace
+
+}  // namespace kulmeth

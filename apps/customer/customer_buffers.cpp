@@ -7,6 +7,8 @@
 #include "common/records/fixed_text.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 std::string Trimmed(const std::string& s) { return Fnc_CutNullTrim(s, 1); }
@@ -109,3 +111,5 @@ void Fnc_ClearCustomerReserved(Typ_Tokui& tokui, Typ_Tokui2& tokui2) {
   tokui.TokuiReservedInt2 = 0;
   std::memset(tokui2.Tokui2Reserved, 0, sizeof tokui2.Tokui2Reserved);
 }
+
+}  // namespace kulmeth

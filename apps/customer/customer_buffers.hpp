@@ -7,6 +7,8 @@
 
 #include "common/records/customer.hpp"
 
+namespace kulmeth {
+
 inline constexpr int kCustomerBoxCount = 24;
 using CustomerBoxTexts = std::array<std::string, kCustomerBoxCount>;
 
@@ -41,3 +43,5 @@ void Fnc_CustomerBoxesToBuff(const CustomerBoxTexts& boxes, const std::string& n
 
 // Zeroes the reserved fields, which a new customer stores as zeros.
 void Fnc_ClearCustomerReserved(Typ_Tokui& tokui, Typ_Tokui2& tokui2);
+
+}  // namespace kulmeth

@@ -8,6 +8,8 @@
 #include "apps/customer/customer_buffers.hpp"
 #include "common/records/record_bytes.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 // Boxes as the form shows them after Fnc_ClearData, with a name.
@@ -140,3 +142,5 @@ TEST(CustomerBoxes, StoredCustomerShows) {
 }
 
 }  // namespace
+
+}  // namespace kulmeth

@@ -11,6 +11,8 @@
 #include "keyindex/transaction.hpp"
 #include "lookup/code_input.hpp"
 
+namespace kulmeth {
+
 namespace {
 
 const char* const kMsgFailed = "登録に失敗しました。";
@@ -91,3 +93,5 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
   ui.MsgBox("登録しました。", forms::MsgKind::Information);
   return true;
 }
+
+}  // namespace kulmeth

@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
   SetThisProgram("Kulmeth");
   return qtview::RunApplication(argc, argv, ThisProgram().icon,
-                                [](forms::Services& ui) { return std::make_unique<SFrm_Main>(ui); });
+                                [](forms::Services& ui) { return std::make_unique<kulmeth::SFrm_Main>(ui); });
 }

@@ -1,15 +1,12 @@
-// Kulmeth's main form on the form model: start-up, the boxes' input rules,
-// the recall by number, list and number order, the new entry, the write with
-// its checks and its three search tables, the number change from the menu,
-// the address lookup and closing.
+// Kulmeth's main form on the form model: the cases of every ledger form run
+// against the customer ledger, and what only the customer form has: its
+// design texts, the boxes' input rules, the recall in number order, the
+// write with its checks and its three search tables, the copy without the
+// reserved bytes, the help web page and the address lookup.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,15 +20,59 @@
 #include "common/records/kanri_map.hpp"
 #include "common/records/record_bytes.hpp"
 #include "keyindex/keyindex.hpp"
-#include "lookup/code_change.hpp"
 #include "lookup/code_input.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
-#include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/ledgerform/ledger_form_test.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/postal/postal_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace kulmeth {
+
+// The customer ledger as the shared ledger-form cases see it.
+struct CustomerLedger {
+  using Form = SFrm_Main;
+  static constexpr ledgerform::LedgerFacts kFacts{
+      .exe = "Kulmeth",
+      .caption = "Kulmeth4",
+      .boxCount = kCustomerBoxCount,
+      .questionDefault = forms::MsgResult::None,
+      .charKindRecord = KanriRecTokuiCharKind,
+      .countRecord = KanriRecTokui,
+      .countIndex = kanri2::kTokuiCount,
+      .fixedDigits = kanri_option::kTokuiFixedDigits,
+      .digits = kanri_option::kTokuiDigits,
+      .indexCount = 3,
+      .recordSlot = dataslot::kTokui,
+      .brokenFile = "TOKUI2.QRV",
+      .openFailed = "得意先ファイルがオープンできません。",
+      .listDialog = "SFrm_TokuisakiHELP",
+      .askCopy = "読込得意先の内容を新規データにしますか？",
+  };
+  static int32_t Loaded(const Form& f) { return f.LoadedRecNo; }
+  static bool CheckIndex(int16_t kind, keyindex::IndexReport& report) {
+    return Fnc_CheckSearchIndexTokuisaki(kind, report, 0);
+  }
+  static int32_t Add(fixture::Ledgers& ledgers, const std::string& number, const std::string& company) {
+    return ledgers.AddCustomer(number, company, "");
+  }
+  // The new-customer defaults: 伝票種類 2, 〆日 and 請求日 31, 消費税有無
+  // and 請求書控え 1.
+  static std::vector<std::string> Cleared(const std::string& number) {
+    return {number, "", "", "", "", "", "", "2", "", "", "", "", "", "", "", "31", "0", "31", "1", "0", "0", "1", "", ""};
+  }
+  static std::vector<std::string> ClearedByNew() { return Cleared({}); }
+};
+
+}  // namespace kulmeth
+
+namespace ledgerform {
+INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, kulmeth::CustomerLedger);
+}  // namespace ledgerform
+
+namespace kulmeth {
 
 namespace {
 
@@ -40,99 +81,13 @@ using forms::MsgButtons;
 using forms::MsgKind;
 using forms::MsgResult;
 using forms::User;
+using ledgerform::kAskClose;
+using ledgerform::kAskWrite;
+using ledgerform::kFailed;
+using ledgerform::kWritten;
 
-const char* const kAskWrite = "登録します。\r\nよろしいですか？";
-const char* const kWritten = "登録しました。";
-const char* const kFailed = "登録に失敗しました。";
-const char* const kAskClose = "プログラムを終了します。\r\nよろしいですか？";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class KulmethTest : public ::testing::Test {
+class KulmethTest : public ledgerform::LedgerFormTest<CustomerLedger> {
  protected:
-  KulmethTest() {
-    program_ = ledgers.Folder().Root();
-    ui.SetProgramFolder(program_.string());
-    ui.SetExeName("Kulmeth");
-    Ini("[FILE]\r\nFOLDER=\r\n");
-    FKeyTable = Typ_FKeyTable{};
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-    HelpSelected = false;
-    HelpRecordNo = 0;
-    CodeInputNo.clear();
-  }
-  ~KulmethTest() override {
-    if (form && form->IsLoaded()) form->Discard();
-    ui.Verify();
-    keyindex::SetYieldHook(nullptr);
-  }
-
-  void Ini(const std::string& text) { std::ofstream(program_ / "CommonV4.INI", std::ios::binary) << cp932::Encode(text); }
-  void SetByte(int32_t record, int index, uint8_t value) {
-    Typ_Kanri rec;
-    ASSERT_TRUE(Fnc_ReadKanri(record, rec, false));
-    rec.KanriByte[index] = value;
-    ASSERT_TRUE(Fnc_WriteKanri(record, rec, false));
-  }
-  void Option(int index, uint8_t value) { SetByte(KanriRecOption, index, value); }
-  void Kind(int item, uint8_t kind) { SetByte(KanriRecTokuiCharKind, item, kind); }
-
-  // Loads the form as the program starts it; the first box has the focus.
-  SFrm_Main& Open() {
-    form = std::make_unique<SFrm_Main>(ui);
-    form->Show();
-    EXPECT_TRUE(form->IsLoaded());
-    return *form;
-  }
-  User user() { return User(*form); }
-  forms::TextBox& Box(int i) { return form->Text1[i]; }
-  std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (int i = 0; i < kCustomerBoxCount; ++i) texts.push_back(Box(i).Text());
-    return texts;
-  }
-  // Types into a box after clicking it.
-  void TypeInto(int box, const std::string& text) {
-    User u(*form);
-    u.Click(Box(box));
-    Box(box).SetSelStart(0);
-    Box(box).SetSelLength(forms::CharCount(Box(box).Text()));
-    if (text.empty() && !Box(box).Text().empty()) u.Press(forms::vbKeyDelete);
-    u.Type(text);
-  }
-  // The register key with its question answered Yes; `messages` follow.
-  void Write(std::initializer_list<std::pair<std::string, MsgKind>> messages) {
-    ui.ExpectMsgBox(kAskWrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
-    for (const auto& [text, kind] : messages) ui.ExpectMessage(text, kind);
-    user().Press(forms::vbKeyF7);
-    ui.Verify();
-  }
-  // Every file of the data folder, byte for byte.
-  struct Snapshot {
-    std::map<std::string, std::string> files;
-    bool operator==(const Snapshot&) const = default;
-  };
-  friend void PrintTo(const Snapshot& s, std::ostream* os) {
-    for (const auto& [name, bytes] : s.files) *os << name << ":" << bytes.size() << " ";
-  }
-  Snapshot Files() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(ledgers.Folder().DataDir())) {
-      files[entry.path().filename().string()] = ReadBytes(entry.path());
-    }
-    return Snapshot{files};
-  }
-  void ExpectIndexesSound() {
-    for (int16_t kind = 0; kind < 3; ++kind) {
-      keyindex::IndexReport report;
-      ASSERT_TRUE(Fnc_CheckSearchIndexTokuisaki(kind, report, 0));
-      EXPECT_TRUE(report.Ok()) << "TOKUIS" << kind + 1 << ": "
-                               << (report.problems.empty() ? "" : report.problems.front().Describe());
-    }
-  }
   Typ_TokuiSearchEntry EntryOf(int16_t kind, int32_t recNo) {
     dataio::Retry retry;
     Typ_SearchMirror mirror;
@@ -147,34 +102,13 @@ class KulmethTest : public ::testing::Test {
     EXPECT_TRUE(dataio::ReadRecord(dataslot::kTokuiS1M + kind, recNo, mirror, retry));
     return mirror.EntrySlot;
   }
-  int32_t Count() {
-    Typ_Kanri rec;
-    EXPECT_TRUE(Fnc_ReadKanri(KanriRecTokui, rec, false));
-    return rec.KanriLong[kanri2::kTokuiCount];
-  }
-
-  fixture::Ledgers ledgers;
-  testui::ScriptedUi ui;
-  std::unique_ptr<SFrm_Main> form;
-  fs::path program_;
 };
 
 // ---------------------------------------------------------------------------
 // Start-up
 
-TEST_F(KulmethTest, StartsWithItsKeysCountAndDesignTexts) {
+TEST_F(KulmethTest, StartsWithItsDesignTexts) {
   SFrm_Main& f = Open();
-  EXPECT_EQ(f.Caption(), "Kulmeth4");
-  EXPECT_EQ(f.Command2[1].Caption(), "▲[F9]");
-  EXPECT_EQ(f.Command2[0].Caption(), "▼[F10]");
-  EXPECT_EQ(f.Command4.Caption(), "一覧[F3]");
-  EXPECT_EQ(f.Command1.Caption(), "登録[F7]");
-  EXPECT_EQ(f.Command5.Caption(), "新規[F6]");
-  EXPECT_EQ(f.Command3.Caption(), "閉じる[ESC]");
-  EXPECT_EQ(f.Label2.Caption(), "登録数(0件)");
-  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
-  EXPECT_FALSE(f.Text2.Visible());
-  EXPECT_EQ(f.ActiveControl(), &f.Text1[0]);
   // The design texts stay: only the slip type box shows "0".
   std::vector<std::string> design(kCustomerBoxCount);
   design[7] = "0";
@@ -187,34 +121,8 @@ TEST_F(KulmethTest, StartsWithItsKeysCountAndDesignTexts) {
   // Without a web page the second help item and its separator are hidden.
   EXPECT_FALSE(f.MENU_HELP2.Visible());
   EXPECT_FALSE(f.MENU_H2.Visible());
-
-  // ▼ and ▲ on an empty file change nothing.
-  User u = user();
-  u.Press(forms::vbKeyF10);
-  u.Press(forms::vbKeyF9);
-  EXPECT_EQ(Boxes(), design);
-  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
-  EXPECT_EQ(f.LoadedRecNo, 0);
 }
 
-TEST_F(KulmethTest, StartUpFailuresEndTheProgramWithTheirMessage) {
-  // The customer files cannot be opened: a folder stands where TOKUI2.QRV belongs.
-  Fnc_CloseAllFiles();
-  fs::remove(fs::path(ledgers.Folder().DataDir()) / "TOKUI2.QRV");
-  fs::create_directories(fs::path(ledgers.Folder().DataDir()) / "TOKUI2.QRV");
-  ui.ExpectMessage("得意先ファイルがオープンできません。", MsgKind::Critical);
-  form = std::make_unique<SFrm_Main>(ui);
-  form->Show();
-  EXPECT_FALSE(form->IsLoaded());
-  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // every file closed again
-
-  // No CommonV4.INI: the data paths' own message.
-  fs::remove(program_ / "CommonV4.INI");
-  ui.ExpectMessage("Morvaneを先に行って下さい。", MsgKind::Warning);
-  form = std::make_unique<SFrm_Main>(ui);
-  form->Show();
-  EXPECT_FALSE(form->IsLoaded());
-}
 
 TEST_F(KulmethTest, HelpMenusOpenTheHelpFileAndAValidWebPage) {
   Ini("[FILE]\r\nFOLDER=\r\n[HELP]\r\nWEBPAGE=https://example.com/kulmeth\r\nWEBCAPTION=サポート(&S)\r\n");
@@ -237,63 +145,9 @@ TEST_F(KulmethTest, HelpMenusOpenTheHelpFileAndAValidWebPage) {
   }
 }
 
-TEST_F(KulmethTest, ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns) {
-  SFrm_Main& f = Open();
-  f.WriteBusy = true;
-  user().Press(forms::vbKeyEscape);
-  EXPECT_TRUE(f.IsLoaded());
-  f.WriteBusy = false;
-  ui.ExpectMsgBox(kAskClose, MsgKind::Question, MsgButtons::YesNo, MsgResult::No);
-  user().Click(f.Command3);
-  EXPECT_TRUE(f.IsLoaded());
-  ui.ExpectMsgBox(kAskClose, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
-  user().Menu(f.MENU_END);
-  EXPECT_FALSE(f.IsLoaded());
-  EXPECT_EQ(FileNoTable[dataslot::kTokui], 0);
-}
-
 // ---------------------------------------------------------------------------
 // Typing
 
-TEST_F(KulmethTest, NumberIsZeroFilledAndAnUnknownOneClearsTheOtherBoxes) {
-  Option(kanri_option::kTokuiFixedDigits, 1);
-  Option(kanri_option::kTokuiDigits, 6);
-  SFrm_Main& f = Open();
-  TypeInto(2, "店名");
-  TypeInto(0, "345");
-  user().Tab();
-  EXPECT_EQ(Box(0).Text(), "000345");
-  std::vector<std::string> cleared(kCustomerBoxCount);
-  cleared[0] = "000345";
-  cleared[7] = "2";
-  cleared[15] = "31";
-  cleared[16] = "0";
-  cleared[17] = "31";
-  cleared[18] = "1";
-  cleared[19] = "0";
-  cleared[20] = "0";
-  cleared[21] = "1";
-  EXPECT_EQ(Boxes(), cleared);
-  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
-  TypeInto(0, "1234567");
-  user().Press(forms::vbKeyReturn);  // Enter zero-fills and leaves the box
-  EXPECT_EQ(Box(0).Text(), "1234567");
-  EXPECT_EQ(f.ActiveControl(), &Box(1));
-  TypeInto(0, " 12 ");
-  user().Tab();
-  EXPECT_EQ(Box(0).Text(), "000012");
-
-  // Without the option nothing is filled; an empty box stays where it is on Enter.
-  Option(kanri_option::kTokuiFixedDigits, 0);
-  f.Discard();
-  Open();
-  TypeInto(0, "12");
-  user().Tab();
-  EXPECT_EQ(Box(0).Text(), "12");
-  TypeInto(0, "");
-  user().Press(forms::vbKeyReturn);
-  EXPECT_EQ(form->ActiveControl(), &Box(0));
-}
 
 TEST_F(KulmethTest, PostalCodeGetsItsDashOnEnter) {
   Option(kanri_option::kAddressProgram, 0);  // no postal table: the lookup finds nothing
@@ -415,38 +269,6 @@ TEST_F(KulmethShops, RecallByNumberListAndNumberOrder) {
   EXPECT_EQ(f.LoadedRecNo, 2);
   EXPECT_EQ(Box(0).Text(), "0099");
   EXPECT_EQ(f.ActiveControl(), &Box(1));
-}
-
-TEST_F(KulmethShops, AFailedReadLeavesTheShownCustomer) {
-  SFrm_Main& f = Open();
-  TypeInto(0, "0005");
-  user().Tab();
-  ASSERT_EQ(f.LoadedRecNo, 1);
-  const std::vector<std::string> shown = Boxes();
-  // Another workstation holds the TOKUI record of 0012 (record 3) and 0099 (2).
-  fixture::OtherHandle other(dataslot::kTokui);
-  ASSERT_TRUE(other.Lock(3));
-  ASSERT_TRUE(other.Lock(2));
-  User u = user();
-  u.Press(forms::vbKeyF10);  // next: 0012
-  EXPECT_EQ(f.LoadedRecNo, 1);
-  EXPECT_EQ(Boxes(), shown);
-  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
-  ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& dlg) {
-    HelpSelected = true;
-    HelpRecordNo = 2;
-    dlg.Unload();
-  });
-  u.Click(f.Command4);
-  EXPECT_EQ(f.LoadedRecNo, 1);
-  EXPECT_EQ(Boxes(), shown);
-  // A number whose record cannot be read is taken as a new customer.
-  TypeInto(0, "0099");
-  u.Tab();
-  EXPECT_EQ(f.LoadedRecNo, 0);
-  EXPECT_EQ(Box(0).Text(), "0099");
-  EXPECT_EQ(Box(1).Text(), "");
-  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
 }
 
 // ---------------------------------------------------------------------------
@@ -687,32 +509,6 @@ TEST_F(KulmethShops, NewEntryClearsOrCopiesWithoutTheReservedBytes) {
   ExpectIndexesSound();
 }
 
-// ---------------------------------------------------------------------------
-// Number change from the menu
-
-TEST_F(KulmethShops, RenumberingFromTheMenuShowsTheNewNumber) {
-  SFrm_Main& f = Open();
-  TypeInto(0, "0005");
-  user().Tab();
-  ASSERT_EQ(f.LoadedRecNo, 1);
-  TypeInto(1, "未登録の変更");  // an edit not written: overwritten by the reload
-  ui.ExpectModal<SFrm_CodeChange>("SFrm_CodeChange", [](SFrm_CodeChange& dlg) {
-    EXPECT_EQ(CodeChangeRecNo, 1);
-    EXPECT_EQ(dlg.Text1[0].Text(), "0005");
-    User u(dlg);
-    u.Type("0100");
-    u.Click(dlg.Command1[0]);
-  });
-  ui.ExpectMessage("変更しました。", MsgKind::Information);
-  user().Menu(f.MENU_ChangeCode);
-  ui.Verify();
-  EXPECT_TRUE(CodeChangeDone);
-  EXPECT_EQ(f.LoadedRecNo, 1);
-  EXPECT_EQ(Box(0).Text(), "0100");
-  EXPECT_EQ(Box(1).Text(), "丸山商事");
-  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
-  ExpectIndexesSound();
-}
 
 // ---------------------------------------------------------------------------
 // Address
@@ -780,3 +576,5 @@ TEST_F(KulmethTest, AddressFromTheAddressProgram) {
 }
 
 }  // namespace
+
+}  // namespace kulmeth

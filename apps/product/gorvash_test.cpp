@@ -30,6 +30,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace gorvash {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,22 +79,12 @@ TEST_F(GorvashWindow, MainFormShowsAProductInARealWindow) {
   EXPECT_EQ(qobject_cast<QPushButton*>(qtview::WidgetOf(form.Command1))->text(), QStringLiteral("登録[F7]"));
   EXPECT_FALSE(qtview::WidgetOf(form.Text2)->isVisible());
 
-  const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("Gorvash.png"));
-  ASSERT_TRUE(window->ClientArea()->grab().save(path, "PNG"));
-  QImage image(path);
+  const QImage image = qtprogram::GrabAsPng(*window->ClientArea(), QStringLiteral("Gorvash.png"));
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(form.ClientWidth() / 15, form.ClientHeight() / 15));
   EXPECT_EQ(image.size(), QSize(9300 / 15, 4605 / 15));
   // The labels of the left column were drawn.
-  image = image.convertToFormat(QImage::Format_RGB32);
-  const QRgb background = image.pixel(2, 70);
-  int ink = 0;
-  for (int y = 64; y < 84; ++y) {
-    for (int x = 8; x < 100; ++x) {
-      if (qAbs(qGray(image.pixel(x, y)) - qGray(background)) > 96) ++ink;
-    }
-  }
-  EXPECT_GT(ink, 40);
+  EXPECT_GT(qtprogram::InkIn(image, QRect(8, 64, 92, 20), image.pixel(2, 70)), 40);
 }
 
 // Every pixel that the picture covers fully shows in `shown` as it is.
@@ -210,3 +202,5 @@ TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace gorvash

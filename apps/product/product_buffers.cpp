@@ -4,6 +4,8 @@
 
 #include "common/records/fixed_text.hpp"
 
+namespace gorvash {
+
 namespace {
 
 bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, int64_t factor, Currency& out) {
@@ -106,3 +108,5 @@ ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept) {
   if (t[b::kSelling].empty()) kept.baiTanka = goods.BaiTanka;
   return t;
 }
+
+}  // namespace gorvash

@@ -10,6 +10,8 @@
 #include "common/records/currency.hpp"
 #include "common/records/product.hpp"
 
+namespace gorvash {
+
 inline constexpr int kProductBoxCount = 11;
 using ProductBoxTexts = std::array<std::string, kProductBoxCount>;
 
@@ -68,3 +70,5 @@ ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept);
 // a value does not fit its field.
 bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& number, const KeptPrices& kept,
                             Typ_Goods& goods);
+
+}  // namespace gorvash

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace gorvash {
+
 namespace {
 
 ProductBoxTexts Boxes(const std::string& pieces, const std::string& cost, const std::string& selling) {
@@ -156,3 +158,5 @@ TEST(ProductBuffers, PriceBoxesReformatWhenLeft) {
 }
 
 }  // namespace
+
+}  // namespace gorvash

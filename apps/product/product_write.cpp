@@ -10,6 +10,8 @@
 #include "keyindex/transaction.hpp"
 #include "lookup/code_input.hpp"
 
+namespace gorvash {
+
 namespace {
 
 const char* const kMsgFailed = "登録に失敗しました。";
@@ -95,3 +97,5 @@ bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_
       return false;
   }
 }
+
+}  // namespace gorvash

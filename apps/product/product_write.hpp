@@ -10,6 +10,8 @@
 #include "common/records/product.hpp"
 #include "platform/forms/services.hpp"
 
+namespace gorvash {
+
 // The save of the form's product, after the user confirmed it.
 //
 // - Box 0 empty: "商品№を入力して下さい。", then the number prompt; the
@@ -34,3 +36,5 @@
 // caller enables the number change and refreshes the count.
 bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_t& loadGoodsRecNo,
                        Typ_Goods& goodsBuff, const KeptPrices& kept = {});
+
+}  // namespace gorvash

@@ -29,6 +29,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace gorvash {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -411,3 +413,5 @@ TEST_F(ProductWriteTest, TheSaveSharesOneRetryBudget) {
 }
 
 }  // namespace
+
+}  // namespace gorvash

@@ -1,5 +1,6 @@
 #include "common/dates/dates.hpp"
 
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -415,6 +416,13 @@ Ymd Today() {
   std::tm local{};
   localtime_r(&now, &local);
   return Ymd{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string TodayText() {
+  const Ymd today = Today();
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", today.year, today.month, today.day);
+  return buffer;
 }
 
 ScopedToday::ScopedToday(const Ymd& today)

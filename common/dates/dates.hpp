@@ -28,6 +28,8 @@ struct Ymd {
 
 // The local date of the system clock, or the date a ScopedToday has set.
 Ymd Today();
+// Today as the date boxes show it: "yyyy/mm/dd".
+std::string TodayText();
 
 // Makes Today() return a fixed date while it lives (for tests of any code that
 // normalises dates). Not for use from several threads.

@@ -11,6 +11,8 @@
 
 namespace admintest {
 
+using namespace morvane;
+
 AdminTest::AdminTest() {
   programs = data.Root() / "bin";
   fs::create_directories(programs);

@@ -16,6 +16,8 @@
 
 namespace settings_test {
 
+using namespace morvane;
+
 namespace {
 
 // Runs `access` on slot 0, opening the ledger there for the call when no

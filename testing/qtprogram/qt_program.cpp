@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -17,6 +18,23 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+QImage GrabAsPng(QWidget& widget, const QString& name) {
+  const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(name);
+  if (!widget.grab().save(path, "PNG")) return {};
+  const QImage image(path);
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+int InkIn(const QImage& image, const QRect& area, QRgb background) {
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qAbs(qGray(image.pixel(x, y)) - qGray(background)) > 96) ++ink;
+    }
+  }
+  return ink;
 }
 
 void ExpectSecondStartEndsAtOnce(const std::string& program) {

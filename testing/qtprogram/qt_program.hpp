@@ -1,7 +1,13 @@
 // For tests of a program as the user sees it: the real Qt services with the
-// test's program folder, waiting on the event loop, and the program started
-// as its own process (a second copy must end at once).
+// test's program folder, waiting on the event loop, a window grabbed as a
+// picture, and the program started as its own process (a second copy must
+// end at once).
 #pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -24,6 +30,15 @@ class TestServices : public qtview::QtServices {
   std::string folder_;
   std::string exe_;
 };
+
+// The widget grabbed into a PNG file `name` in the test's temporary folder
+// and read back as 32-bit RGB; a null image when the file could not be
+// written or read.
+QImage GrabAsPng(QWidget& widget, const QString& name);
+
+// How many pixels of `area` differ in grey from `background` by more than
+// 96: the ink of drawn text and lines.
+int InkIn(const QImage& image, const QRect& area, QRgb background);
 
 // Starts `program` (offscreen) and leaves it running, then starts it again:
 // the second copy must end by itself with exit code 0 while the first runs.

@@ -8,6 +8,8 @@
 #include "common/startup/data_paths.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace morvane {
+
 namespace {
 
 constexpr int kBackupTab = 1;
@@ -273,3 +275,5 @@ bool BackupForm::Fnc_Restore() {
       return false;
   }
 }
+
+}  // namespace morvane

@@ -10,6 +10,8 @@
 #include "apps/admin/backup/backup_set.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class BackupForm : public forms::Form {
  public:
   // The texts by which the two screens differ.
@@ -73,3 +75,5 @@ class SFrm_Sub12 : public BackupForm {
  public:
   explicit SFrm_Sub12(forms::Services& ui);
 };
+
+}  // namespace morvane

@@ -20,6 +20,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -352,3 +354,5 @@ TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -16,6 +16,8 @@
 #include "platform/files/file_handle.hpp"
 #include "platform/os/file_services.hpp"
 
+namespace morvane {
+
 namespace backup {
 namespace {
 
@@ -529,3 +531,5 @@ bool RecoverRestores(const std::string& programFolder) {
 }
 
 }  // namespace backup
+
+}  // namespace morvane

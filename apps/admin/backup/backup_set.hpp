@@ -32,6 +32,8 @@
 #include <span>
 #include <string>
 
+namespace morvane {
+
 namespace backup {
 
 enum class SetKind { Data, Layout };
@@ -95,3 +97,5 @@ bool RecoverRestore(const std::string& folder);
 bool RecoverRestores(const std::string& programFolder);
 
 }  // namespace backup
+
+}  // namespace morvane

@@ -27,6 +27,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/unattended_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -539,3 +541,5 @@ TEST_F(KilledRun, ARestoreKilledAtAnyStepIsUndoneOrCompleteBeforeTheDataAreUsed)
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -2,6 +2,8 @@
 
 #include "platform/codepage/codepage.hpp"
 
+namespace morvane {
+
 namespace {
 
 // The fields of `line` split at `delim`, a field that starts with `quote`
@@ -111,3 +113,5 @@ bool Fnc_SpaceAnalysis(std::string_view source, std::string& data1, std::string&
   }
   return true;
 }
+
+}  // namespace morvane

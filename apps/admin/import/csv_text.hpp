@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace morvane {
+
 namespace csvimport {
 
 // The lines of a file's bytes, in order, without their line ends. A file
@@ -50,3 +52,5 @@ bool Fnc_GetCsvField(std::string_view line, std::string_view delimiter, std::str
 // space `data1` is the whole text and `data2` empty. Full-width spaces are
 // text. Always true.
 bool Fnc_SpaceAnalysis(std::string_view source, std::string& data1, std::string& data2);
+
+}  // namespace morvane

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace morvane {
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -99,3 +101,5 @@ TEST(CsvLines, DecodeRefusesBytesThatAreNoCp932) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace csvimport {
 
 namespace {
@@ -273,3 +275,5 @@ std::string AutoNumberText(int32_t counter, const NumberFill& fill) {
 }
 
 }  // namespace csvimport
+
+}  // namespace morvane

@@ -12,6 +12,8 @@
 #include "common/records/customer.hpp"
 #include "common/records/product.hpp"
 
+namespace morvane {
+
 namespace csvimport {
 
 enum class Kind { Products = 0, Customers = 1 };
@@ -87,3 +89,5 @@ struct NumberFill {
 std::string AutoNumberText(int32_t counter, const NumberFill& fill);
 
 }  // namespace csvimport
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 
 #include "platform/codepage/codepage.hpp"
 
+namespace morvane {
+
 namespace {
 
 using csvimport::ImportLine;
@@ -251,3 +253,5 @@ TEST(ImportConvert, AutomaticNumbersAreZeroFilledToTheWidth) {
 }
 
 }  // namespace
+
+}  // namespace morvane

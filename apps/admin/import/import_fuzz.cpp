@@ -13,6 +13,8 @@
 #include "apps/admin/import/import_convert.hpp"
 #include "platform/codepage/codepage.hpp"
 
+using namespace morvane;
+
 namespace {
 
 void Check(bool condition) {

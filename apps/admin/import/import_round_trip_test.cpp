@@ -1,8 +1,8 @@
 // The round trip of a ledger through the spreadsheet and back: the ledger
 // exported with every item in the order of their codes, the cells written as
 // a CSV file, imported into an emptied ledger and exported again give the
-// same cells. Built twice, once with the customer export (Brennick) and once
-// with the product export (Gaspoll), whose forms share one name.
+// same cells, with the customer export (Brennick) and the product export
+// (Gaspoll).
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "apps/admin/import/import_screen.hpp"
+#include "apps/export/brennick/main_form.hpp"
+#include "apps/export/gaspoll/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/kanri2_defaults.hpp"
@@ -23,11 +25,8 @@
 #include "platform/sheet/backend.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
-#ifdef ROUND_TRIP_CUSTOMERS
-#include "apps/export/brennick/main_form.hpp"
-#else
-#include "apps/export/gaspoll/main_form.hpp"
-#endif
+
+namespace morvane {
 
 namespace {
 
@@ -67,11 +66,13 @@ class RoundTrip : public ::testing::Test {
     Fnc_SetDefaultFKeyTable(FKeyTable);
   }
 
-  // Every cell of the sheet an export of `count` records writes.
+  // Every cell of the sheet an export of `count` records with the export
+  // program's main form `Form` writes.
+  template <class Form>
   std::vector<std::vector<sheet::Cell>> Export(const std::string& noun, int count, int columns) {
     Fnc_CloseAllFiles();
     {
-      SFrm_Main form(ui_, env_);
+      Form form(ui_, env_);
       form.Show();
       ui_.ExpectMsgBox("該当する" + noun + "が " + std::to_string(count) + " 件検索されました。\r\n出力を実行しますか？",
                        MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
@@ -131,8 +132,6 @@ class RoundTrip : public ::testing::Test {
   XlsLedgerEnv env_;
 };
 
-#ifdef ROUND_TRIP_CUSTOMERS
-
 TEST_F(RoundTrip, CustomersComeBackToTheSameCells) {
   const auto add = [&](const std::string& number, const std::function<void(Typ_Tokui&, Typ_Tokui2&)>& set) {
     Typ_Tokui t = Fnc_GetBlankTokui();
@@ -175,14 +174,12 @@ TEST_F(RoundTrip, CustomersComeBackToTheSameCells) {
   });
   add("0010", [](Typ_Tokui& t, Typ_Tokui2&) { t.TenName.Set("駅前店"); });
 
-  const auto first = Export("得意先", 3, 22);
+  const auto first = Export<brennick::SFrm_Main>("得意先", 3, 22);
   ASSERT_EQ(first.size(), 4u);
   EXPECT_EQ(first[1][1].text, "山田商事, 本社");
   Import(SFrm_Sub13::kCustomers, WriteCsv(first));
-  EXPECT_EQ(Export("得意先", 3, 22), first);
+  EXPECT_EQ(Export<brennick::SFrm_Main>("得意先", 3, 22), first);
 }
-
-#else
 
 TEST_F(RoundTrip, ProductsComeBackToTheSameCells) {
   const auto add = [&](const std::string& number, const std::string& name, const std::function<void(Typ_Goods&)>& set) {
@@ -212,12 +209,12 @@ TEST_F(RoundTrip, ProductsComeBackToTheSameCells) {
   add("00013", "ボールペン黒", [](Typ_Goods& g) { g.GenTanka = Currency::FromRaw(-500 * 10000LL); });
   add("9", "ノート", [](Typ_Goods& g) { g.Irisu = 3; });
 
-  const auto first = Export("商品", 3, 11);
+  const auto first = Export<gaspoll::SFrm_Main>("商品", 3, 11);
   ASSERT_EQ(first.size(), 4u);
   Import(SFrm_Sub13::kProducts, WriteCsv(first));
-  EXPECT_EQ(Export("商品", 3, 11), first);
+  EXPECT_EQ(Export<gaspoll::SFrm_Main>("商品", 3, 11), first);
 }
 
-#endif
-
 }  // namespace
+
+}  // namespace morvane

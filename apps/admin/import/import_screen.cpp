@@ -22,6 +22,8 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace {
 
 const char* const kMsgOpenFailed = "管理ファイルのオープンに失敗しました。";
@@ -444,3 +446,5 @@ bool SFrm_Sub13::Fnc_DataInit(int32_t kind, int32_t mode, rebuild::HeldLock* kee
   }
   return true;
 }
+
+}  // namespace morvane

@@ -18,6 +18,8 @@
 #include "platform/files/file_handle.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub13 : public forms::Form {
  public:
   explicit SFrm_Sub13(forms::Services& ui);
@@ -89,3 +91,5 @@ class SFrm_Sub13 : public forms::Form {
   int32_t skipped_ = 0;
   bool busy_ = false;
 };
+
+}  // namespace morvane

@@ -27,6 +27,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/ui/unattended_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -751,3 +753,5 @@ TEST_F(KilledImport, AutomaticNumbersGoOnAfterTheRecordsOfTheKilledRun) {
 }
 
 }  // namespace
+
+}  // namespace morvane

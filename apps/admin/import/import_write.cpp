@@ -10,6 +10,8 @@
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
 
+namespace morvane {
+
 namespace csvimport {
 
 namespace {
@@ -92,3 +94,5 @@ WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvi
   if (!Fnc_UpdateSearchIndexTokuisaki(0, recNo, nullptr, entry, tx.Retry())) return WriteOutcome::Failed;
   return WriteOutcome::Written;
 }
+
+}  // namespace morvane

@@ -25,6 +25,8 @@
 #include "common/records/customer.hpp"
 #include "common/records/product.hpp"
 
+namespace morvane {
+
 namespace csvimport {
 
 enum class WriteOutcome {
@@ -77,3 +79,5 @@ csvimport::WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, 
 csvimport::WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
                                          csvimport::StoredNumbers& stored, Typ_Tokui& tokui,
                                          const Typ_Tokui2& tokui2);
+
+}  // namespace morvane

@@ -21,6 +21,8 @@
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
+namespace morvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(ImportWriteFaults, TheCounterIsFreeAfterEveryFailedWrite) {
 }
 
 }  // namespace
+
+}  // namespace morvane

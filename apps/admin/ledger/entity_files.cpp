@@ -7,6 +7,8 @@
 #include "common/fileutil/fileutil.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace admin {
 
 std::vector<std::string> FilesOf(Entity entity, bool withSCheck) {
@@ -28,3 +30,5 @@ bool Fnc_KillFile(const std::string& fileName) {
 }
 
 }  // namespace admin
+
+}  // namespace morvane

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace morvane {
+
 namespace admin {
 
 enum class Entity { Products = 0, Customers = 1, Slips = 2 };
@@ -18,3 +20,5 @@ std::vector<std::string> FilesOf(Entity entity, bool withSCheck = true);
 bool Fnc_KillFile(const std::string& fileName);
 
 }  // namespace admin
+
+}  // namespace morvane

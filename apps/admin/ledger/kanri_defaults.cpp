@@ -8,6 +8,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/slip_screen.hpp"
 
+namespace morvane {
+
 namespace {
 
 // Inclusive ranges of byte positions.
@@ -161,3 +163,5 @@ bool Fnc_WriteNewKanriRecords(int16_t denpyouNoKind, int32_t denpyouNoCounter) {
   }
   return write(KanriRecOption);
 }
+
+}  // namespace morvane

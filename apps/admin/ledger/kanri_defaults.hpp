@@ -9,6 +9,8 @@
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 // The blank record: each name line 20 spaces, every number 0, every byte 0.
 void Fnc_ClearKanriRecord(Typ_Kanri& rec);
 
@@ -35,3 +37,5 @@ bool Fnc_WriteNewKanriRecords(int16_t denpyouNoKind, int32_t denpyouNoCounter);
 // act on, in the order they test a pressed key: delete, list, print,
 // register, search, previous, next, close.
 inline constexpr int kAdminFunctionSlots[] = {0, 1, 2, 4, 5, 6, 7, 9};
+
+}  // namespace morvane

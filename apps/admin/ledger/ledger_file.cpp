@@ -2,6 +2,8 @@
 
 #include "common/startup/data_paths.hpp"
 
+namespace morvane {
+
 std::string KanriPath;
 int16_t SelDenpyouNoKind = 0;
 int32_t SelDenpyouNoStart = 0;
@@ -40,3 +42,5 @@ int32_t Fnc_ReadDataVersionAt(const std::string& path) {
   Fnc_CloseKanriSlot();
   return version;
 }
+
+}  // namespace morvane

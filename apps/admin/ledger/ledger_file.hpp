@@ -11,6 +11,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 
+namespace morvane {
+
 // Full path of KANRI.QRV, rebuilt from CommonV4.INI before every use (the main
 // form's Fnc_SetKanriFileName); empty while CommonV4.INI is missing.
 extern std::string KanriPath;
@@ -33,3 +35,5 @@ bool Fnc_KanriSlotLength(uint64_t& length);
 // Data version (byte 97 of record 24) of the ledger at `path`; 0 for a
 // missing, empty or unreadable ledger. Slot 0 is closed afterwards.
 int32_t Fnc_ReadDataVersionAt(const std::string& path);
+
+}  // namespace morvane

@@ -15,6 +15,8 @@
 #include "platform/files/file_handle.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -261,3 +263,5 @@ TEST(SCheckFile, FileHeldOpenElsewhereIsLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace morvane

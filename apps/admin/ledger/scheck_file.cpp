@@ -6,6 +6,8 @@
 #include "common/data/slot_table.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 bool Fnc_ResetSCheckFile() {
   try {
     const std::string& path = DataFilePath[dataslot::kSCheck];
@@ -26,3 +28,5 @@ bool Fnc_ResetSCheckFile() {
     return false;
   }
 }
+
+}  // namespace morvane

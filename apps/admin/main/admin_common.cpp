@@ -4,6 +4,8 @@
 #include "common/data/fkeys.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace morvane {
+
 namespace admin {
 
 std::string DenpyouNoKindName(int32_t kind) {
@@ -21,3 +23,5 @@ bool Fnc_DenpyouNoKindMsg(forms::Services& ui) {
 
 
 }  // namespace admin
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "common/data/fkeys.hpp"
 #include "platform/forms/services.hpp"
 
+namespace morvane {
+
 namespace admin {
 
 // "連番", "入力年月", "発注日年月", "納品日年月" for the kinds 0-3; "" otherwise.
@@ -19,3 +21,5 @@ std::string DenpyouNoKindName(int32_t kind);
 bool Fnc_DenpyouNoKindMsg(forms::Services& ui);
 
 }  // namespace admin
+
+}  // namespace morvane

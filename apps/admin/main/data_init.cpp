@@ -18,6 +18,8 @@
 #include "common/startup/data_paths.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace {
 
 constexpr int kProducts = 0;
@@ -236,3 +238,5 @@ bool SFrm_Sub01::ResetLedger(int item) {
   }
   return item != kSlips || Fnc_ResetSCheckFile();
 }
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub01 : public forms::Form {
  public:
   explicit SFrm_Sub01(forms::Services& ui);
@@ -42,3 +44,5 @@ class SFrm_Sub01 : public forms::Form {
   // Resets the ledger records of the item under the held counter lock.
   bool ResetLedger(int item);
 };
+
+}  // namespace morvane

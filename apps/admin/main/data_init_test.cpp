@@ -12,6 +12,8 @@
 #include "common/records/kanri_map.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace {
 
 using namespace admintest;
@@ -224,3 +226,5 @@ TEST_F(DataInit, CounterRecordHeldByAnotherProgramIsReported) {
 }
 
 }  // namespace
+
+}  // namespace morvane

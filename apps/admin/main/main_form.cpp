@@ -29,6 +29,8 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace {
 
 constexpr int kNameLines = 3;
@@ -480,3 +482,5 @@ void SFrm_Main::ShowAbout() {
   SFrm_About about(Ui());
   about.Show(forms::vbModal);
 }
+
+}  // namespace morvane

@@ -10,6 +10,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Main : public forms::Form {
  public:
   explicit SFrm_Main(forms::Services& ui);
@@ -99,3 +101,5 @@ class SFrm_Main : public forms::Form {
   // Set when the program ends without asking (another copy runs).
   bool ending_ = false;
 };
+
+}  // namespace morvane

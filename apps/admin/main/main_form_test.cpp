@@ -17,6 +17,8 @@
 #include "common/records/kanri_map.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 namespace {
 
 using namespace admintest;
@@ -513,3 +515,5 @@ TEST_F(MainForm, KeysBrowseCloseAndMoveBetweenBoxes) {
 }
 
 }  // namespace
+
+}  // namespace morvane

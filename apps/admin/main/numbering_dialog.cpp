@@ -7,6 +7,8 @@
 #include "common/data/fkeys.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 namespace {
 
 struct Limits {
@@ -121,3 +123,5 @@ void SFrm_Sub11::Command2_Click() {
   SelDenpyouNoStart = static_cast<int32_t>(start - 1);
   Unload();
 }
+
+}  // namespace morvane

@@ -10,6 +10,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub11 : public forms::Form {
  public:
   explicit SFrm_Sub11(forms::Services& ui);
@@ -35,3 +37,5 @@ class SFrm_Sub11 : public forms::Form {
   // The selected option; 0 when none is.
   int16_t SelectedKind() const;
 };
+
+}  // namespace morvane

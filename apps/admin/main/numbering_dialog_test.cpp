@@ -5,6 +5,8 @@
 #include "apps/admin/ledger/ledger_file.hpp"
 #include "testing/admin/admin_test_support.hpp"
 
+namespace morvane {
+
 namespace {
 
 using admintest::AdminTest;
@@ -107,3 +109,5 @@ TEST_F(NumberingDialog, StartNumbersOutsideTheRangeCountAsOne) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -2,6 +2,8 @@
 
 #include "apps/admin/settings/settings_screens.hpp"
 
+namespace morvane {
+
 namespace admin {
 
 bool ShowSettingsScreen(SettingsScreen screen, forms::Services& ui, const std::string& kanriPath) {
@@ -18,3 +20,5 @@ bool ShowSettingsScreen(SettingsScreen screen, forms::Services& ui, const std::s
 }
 
 }  // namespace admin
+
+}  // namespace morvane

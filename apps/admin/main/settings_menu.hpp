@@ -6,6 +6,8 @@
 
 #include "platform/forms/services.hpp"
 
+namespace morvane {
+
 namespace admin {
 
 enum class SettingsScreen {
@@ -23,3 +25,5 @@ enum class SettingsScreen {
 bool ShowSettingsScreen(SettingsScreen screen, forms::Services& ui, const std::string& kanriPath);
 
 }  // namespace admin
+
+}  // namespace morvane

@@ -19,6 +19,8 @@
 #include "keyindex/keyindex.hpp"
 #include "platform/files/file_handle.hpp"
 
+namespace morvane {
+
 int16_t SearchKeyReNewBusy = 0;
 
 namespace {
@@ -309,3 +311,5 @@ bool SFrm_Sub10::ReNew(int kind) {
   const rebuild::Progress progress{&Label1, &ProgressBar1, [&ui] { ui.DoEvents(); }};
   return info.rebuild(progress, std::move(lock));
 }
+
+}  // namespace morvane

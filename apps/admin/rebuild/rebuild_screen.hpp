@@ -18,6 +18,8 @@
 #include "common/data/record_lock.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 // True while a run of the screen is in progress; closing then asks to abort.
 extern int16_t SearchKeyReNewBusy;
 
@@ -61,3 +63,5 @@ class SFrm_Sub10 : public forms::Form {
   bool opened_ = false;
   std::string reportPath_;  // the linked-line report of the run, once written
 };
+
+}  // namespace morvane

@@ -27,6 +27,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -410,3 +412,5 @@ TEST_F(RebuildScreen, ARebuildThatCannotRunEmptiesNothing) {
 }
 
 }  // namespace
+
+}  // namespace morvane

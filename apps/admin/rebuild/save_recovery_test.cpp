@@ -47,6 +47,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/unattended_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,7 +128,7 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
       ledgers_.AddSlip(slip);
     }
     if (kind_ == Kind::Customers) {
-      customerForm_ = std::make_unique<SFrm_Main>(ui_);
+      customerForm_ = std::make_unique<kulmeth::SFrm_Main>(ui_);
       customerForm_->Show();
       ASSERT_TRUE(customerForm_->IsLoaded());
     }
@@ -172,14 +174,14 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
       case Kind::Slips: {
         slip_.Fnc_ClearDenpyouBuff();
         slip_.LoadDHeadRecNo = 0;
-        Typ_DHead& head = slip_.DHeadBuff[slipentry::kWorking];
+        Typ_DHead& head = slip_.DHeadBuff[tavrel::slipentry::kWorking];
         head.SyaName.Set("検証商事");
         head.AiteDenpyouNo.Set("X9");
         head.HacchuDate.Set("20240607");
         head.NouhinDate.Set("20240617");
         head.SeikyuDate.Set("20240630");
         for (int r = 0; r < 2; ++r) {
-          Typ_DMeisai& line = slip_.DMeisaiBuff[slipentry::kWorking][r];
+          Typ_DMeisai& line = slip_.DMeisaiBuff[tavrel::slipentry::kWorking][r];
           line = Fnc_GetBlankDMeisai();
           line.Hinmei.Set(r == 0 ? "検証品甲" : "検証品乙");
           line.Suuryou = 10 * (r + 1);
@@ -190,24 +192,24 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
         customerForm_->LoadedRecNo = 0;
         customerForm_->TokuiData = Fnc_GetBlankTokui();
         customerForm_->Tokui2Data = Fnc_GetBlankTokui2();
-        for (int i = 0; i < kCustomerBoxCount; ++i) customerForm_->Text1[i].SetText("");
-        customerForm_->Text1[customer_box::kNumber].SetText("0099");
-        customerForm_->Text1[customer_box::kCompany].SetText("検証商事");
-        customerForm_->Text1[customer_box::kStore].SetText("本店");
-        customerForm_->Text1[customer_box::kAddress1].SetText("東京都千代田区");
+        for (int i = 0; i < kulmeth::kCustomerBoxCount; ++i) customerForm_->Text1[i].SetText("");
+        customerForm_->Text1[kulmeth::customer_box::kNumber].SetText("0099");
+        customerForm_->Text1[kulmeth::customer_box::kCompany].SetText("検証商事");
+        customerForm_->Text1[kulmeth::customer_box::kStore].SetText("本店");
+        customerForm_->Text1[kulmeth::customer_box::kAddress1].SetText("東京都千代田区");
         break;
       }
       case Kind::Products:
         productRecNo_ = 0;
         productBuff_ = Fnc_GetBlankGoods();
         productBoxes_ = {};
-        productBoxes_[product_box::kNumber] = "00099";
-        productBoxes_[product_box::kName] = "検証品";
-        productBoxes_[product_box::kCode1] = "4909";
-        productBoxes_[product_box::kCode2] = "X9";
-        productBoxes_[product_box::kPieces] = "0";
-        productBoxes_[product_box::kCost] = "0.00";
-        productBoxes_[product_box::kSelling] = "0";
+        productBoxes_[gorvash::product_box::kNumber] = "00099";
+        productBoxes_[gorvash::product_box::kName] = "検証品";
+        productBoxes_[gorvash::product_box::kCode1] = "4909";
+        productBoxes_[gorvash::product_box::kCode2] = "X9";
+        productBoxes_[gorvash::product_box::kPieces] = "0";
+        productBoxes_[gorvash::product_box::kCost] = "0.00";
+        productBoxes_[gorvash::product_box::kSelling] = "0";
         break;
     }
   }
@@ -215,9 +217,9 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   // The user's save of the screen; true when the program said it stored it.
   bool Save() {
     switch (kind_) {
-      case Kind::Slips: return slipentry::Fnc_DenpyouWrite4(slip_, ui_).outcome == slipentry::SaveOutcome::Stored;
+      case Kind::Slips: return tavrel::slipentry::Fnc_DenpyouWrite4(slip_, ui_).outcome == tavrel::slipentry::SaveOutcome::Stored;
       case Kind::Customers: return customerForm_->Fnc_CustomerWrite4();
-      case Kind::Products: return Fnc_SyouhinWrite4(ui_, productBoxes_, productRecNo_, productBuff_);
+      case Kind::Products: return gorvash::Fnc_SyouhinWrite4(ui_, productBoxes_, productRecNo_, productBuff_);
     }
     return false;
   }
@@ -371,12 +373,12 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   void ChangedSlipScreen() {
     slip_.Fnc_ClearDenpyouBuff();
     const Typ_DHead stored = Read<Typ_DHead>(dataslot::kDHead, 2);
-    for (int b : {slipentry::kStored, slipentry::kWorking}) {
+    for (int b : {tavrel::slipentry::kStored, tavrel::slipentry::kWorking}) {
       slip_.DHeadBuff[b] = stored;
       for (int r = 0; r < 2; ++r) slip_.DMeisaiBuff[b][r] = Read<Typ_DMeisai>(dataslot::kDMeisai, stored.MeisaiRecNo[r]);
     }
-    slip_.DHeadBuff[slipentry::kWorking].HacchuDate.Set("20240702");
-    slip_.DHeadBuff[slipentry::kWorking].SeikyuDate.Set("20240731");
+    slip_.DHeadBuff[tavrel::slipentry::kWorking].HacchuDate.Set("20240702");
+    slip_.DHeadBuff[tavrel::slipentry::kWorking].SeikyuDate.Set("20240731");
     slip_.LoadDHeadRecNo = 2;
   }
 
@@ -416,10 +418,10 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
   std::string expected_;
   int64_t points_ = 0;
 
-  slipentry::SlipSettings settings_;
-  slipentry::SlipBuffers slip_{settings_};
-  std::unique_ptr<SFrm_Main> customerForm_;
-  ProductBoxTexts productBoxes_{};
+  tavrel::slipentry::SlipSettings settings_;
+  tavrel::slipentry::SlipBuffers slip_{settings_};
+  std::unique_ptr<kulmeth::SFrm_Main> customerForm_;
+  gorvash::ProductBoxTexts productBoxes_{};
   int32_t productRecNo_ = 0;
   Typ_Goods productBuff_{};
 };
@@ -458,3 +460,5 @@ INSTANTIATE_TEST_SUITE_P(NewSaves, SaveRecovery, ::testing::Values(Kind::Slips, 
                          });
 
 }  // namespace
+
+}  // namespace morvane

@@ -17,6 +17,8 @@
 #include "common/records/product.hpp"
 #include "keyindex/keyindex.hpp"
 
+namespace morvane {
+
 int16_t SearchKeyReNewCancel = 0;
 
 namespace rebuild {
@@ -361,3 +363,5 @@ bool Fnc_RebuildDenpyouKeys(const rebuild::Progress& progress, rebuild::HeldLock
     return dataio::RecordCount(dataslot::Second(dataslot::kDMeisai), lineRecords);
   });
 }
+
+}  // namespace morvane

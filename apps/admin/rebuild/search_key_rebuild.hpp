@@ -31,6 +31,8 @@
 #include "common/records/slip.hpp"
 #include "platform/forms/controls.hpp"
 
+namespace morvane {
+
 // The abort request of the maintenance runs, tested once per record; the
 // rebuild screen sets it when the user confirms the abort.
 extern int16_t SearchKeyReNewCancel;
@@ -88,3 +90,5 @@ namespace rebuild {
 using entries::HeaderFailsCheck;
 
 }  // namespace rebuild
+
+}  // namespace morvane

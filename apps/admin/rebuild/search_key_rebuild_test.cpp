@@ -28,6 +28,8 @@
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
+namespace morvane {
+
 namespace {
 
 std::string FileBytes(int slot) {
@@ -632,3 +634,5 @@ TEST(RebuildInMemory, WritesWhatTheRecordByRecordRebuildWrites) {
 }
 
 }  // namespace
+
+}  // namespace morvane

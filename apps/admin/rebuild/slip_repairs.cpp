@@ -23,6 +23,8 @@
 #include "platform/files/file_handle.hpp"
 #include "platform/os/desktop.hpp"
 
+namespace morvane {
+
 namespace {
 
 constexpr int kLedgerSlot = dataslot::Second(dataslot::kKanri);
@@ -357,3 +359,5 @@ bool Fnc_RepairLinkedMeisai(forms::Services& ui, forms::Label& progressLabel, fo
   }
   return true;
 }
+
+}  // namespace morvane

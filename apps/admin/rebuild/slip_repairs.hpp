@@ -25,6 +25,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 // True when the run ended normally (also: nothing to repair, an abort, or
 // record 4 held elsewhere, which rewrites nothing); false when a step failed.
 // `exists` answers whether an own slip number is in use (Fnc_ExistDenpyouNo
@@ -50,3 +52,5 @@ using ReportClock = std::function<std::tm()>;
 // `desktop` empty: the user's desktop folder.
 bool Fnc_RepairLinkedMeisai(forms::Services& ui, forms::Label& progressLabel, forms::ProgressBar& progressBar,
                             std::string& reportPath, const ReportClock& now = {}, const std::string& desktop = {});
+
+}  // namespace morvane

@@ -17,6 +17,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace morvane {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,3 +221,5 @@ TEST_F(LinkedLines, AnUnwritableDesktopStopsWithItsMessage) {
 }
 
 }  // namespace
+
+}  // namespace morvane

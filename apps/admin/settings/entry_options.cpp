@@ -9,6 +9,8 @@
 #include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 using forms::Alignment;
 
@@ -295,3 +297,5 @@ bool SFrm_Sub09::Fnc_WriteWinfo() {
     option_ = rec;
   }) == KanriUpdate::Done;
 }
+
+}  // namespace morvane

@@ -11,6 +11,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub09 : public forms::Form {
  public:
   SFrm_Sub09(forms::Services& ui, std::string kanriPath);
@@ -51,3 +53,5 @@ class SFrm_Sub09 : public forms::Form {
   admin_settings::LedgerSlot ledger_;
   Typ_Kanri option_;
 };
+
+}  // namespace morvane

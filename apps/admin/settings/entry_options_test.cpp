@@ -9,6 +9,8 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 namespace {
 
 using namespace kanri_option;
@@ -219,3 +221,5 @@ TEST(EntryOptions, TheCloseKeyClosesWithoutStoring) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -6,7 +6,8 @@
 #include "apps/admin/settings/slip_fields.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
-#include "lookup/help_main.hpp"
+
+namespace morvane {
 
 using namespace admin_settings;
 
@@ -225,3 +226,5 @@ void FieldModeForm::Register() {
 void FieldModeForm::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace morvane

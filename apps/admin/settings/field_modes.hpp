@@ -13,6 +13,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class FieldModeForm : public forms::Form {
  public:
   static constexpr int kTabCount = 3;
@@ -75,3 +77,5 @@ class SFrm_Sub06 : public FieldModeForm {
   SFrm_Sub06(forms::Services& ui, std::string kanriPath);
   bool Fnc_StringKindWrite() { return WriteRecords(); }
 };
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 #include "common/records/kanri_map.hpp"
 #include "testing/admin/settings_test_support.hpp"
 
+namespace morvane {
+
 namespace {
 
 using forms::User;
@@ -157,3 +159,5 @@ TEST(FieldModes, BackDropsTheEdits) {
 }
 
 }  // namespace
+
+}  // namespace morvane

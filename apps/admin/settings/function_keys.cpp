@@ -6,6 +6,8 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 
 namespace {
@@ -153,3 +155,5 @@ void SFrm_Sub07::Register() {
 void SFrm_Sub07::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub07 : public forms::Form {
  public:
   static constexpr int kKeyCount = 17;  // F1-F16, Esc
@@ -42,3 +44,5 @@ class SFrm_Sub07 : public forms::Form {
   std::array<bool, kKeyCount> keyUsed_{};
   bool registered_ = false;
 };
+
+}  // namespace morvane

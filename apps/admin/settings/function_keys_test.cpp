@@ -9,6 +9,8 @@
 #include "common/data/record_access.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace morvane {
+
 namespace {
 
 using forms::User;
@@ -162,3 +164,5 @@ TEST(FunctionKeys, AFailedRegistrationChangesNeitherTheRecordNorTheKeysInUse) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 using slipfield::kGroupCount;
 using slipfield::kGroups;
@@ -199,3 +201,5 @@ void SFrm_Sub03::Register() {
 void SFrm_Sub03::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace morvane

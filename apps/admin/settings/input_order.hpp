@@ -10,6 +10,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub03 : public forms::Form {
  public:
   SFrm_Sub03(forms::Services& ui, std::string kanriPath);
@@ -41,3 +43,5 @@ class SFrm_Sub03 : public forms::Form {
   Typ_Kanri target_;  // record 5
   Typ_Kanri order_;   // record 6
 };
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "apps/admin/settings/input_order.hpp"
 #include "testing/admin/settings_test_support.hpp"
 
+namespace morvane {
+
 namespace {
 
 using forms::User;
@@ -190,3 +192,5 @@ TEST(InputOrder, AFailedRegistrationWritesNeitherRecord) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -7,6 +7,8 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 
 namespace {
@@ -98,3 +100,5 @@ void SFrm_Sub14::Register() {
 void SFrm_Sub14::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub14 : public forms::Form {
  public:
   SFrm_Sub14(forms::Services& ui, std::string kanriPath);
@@ -34,3 +36,5 @@ class SFrm_Sub14 : public forms::Form {
   Typ_Kanri seikyu_;
   bool warned_ = false;
 };
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 namespace {
 
 using forms::User;
@@ -102,3 +104,5 @@ TEST(InvoiceDate, BackStoresNothing) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -9,6 +9,8 @@
 #include "common/fileio/file_numbers.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace morvane {
+
 namespace admin_settings {
 
 bool LedgerSlot::Open(const std::string& path) {
@@ -62,3 +64,5 @@ void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar) {
 }
 
 }  // namespace admin_settings
+
+}  // namespace morvane

@@ -16,6 +16,8 @@
 #include "common/data/slot_table.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 namespace admin_settings {
 
 inline constexpr const char* kMsgOpenFailed = "管理ファイルのオープンに失敗しました。";
@@ -72,3 +74,5 @@ void HandleScreenKeys(forms::Form& screen, int16_t& keyCode, const std::function
 void ShowTipOnFocus(forms::Control& control, forms::StatusBar& bar);
 
 }  // namespace admin_settings
+
+}  // namespace morvane

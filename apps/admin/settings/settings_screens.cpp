@@ -7,6 +7,8 @@
 #include "apps/admin/settings/invoice_date.hpp"
 #include "apps/admin/settings/slip_input_items.hpp"
 
+namespace morvane {
+
 namespace admin_settings {
 
 namespace {
@@ -53,3 +55,5 @@ void ShowInvoiceDateBasis(forms::Services& ui, const std::string& kanriPath) {
 }
 
 }  // namespace admin_settings
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 
 #include "platform/forms/services.hpp"
 
+namespace morvane {
+
 namespace admin_settings {
 
 // ツール > Tavrel項目設定 (SFrm_Sub02): slip input items, record 1.
@@ -28,3 +30,5 @@ bool ShowFunctionKeys(forms::Services& ui, const std::string& kanriPath);
 void ShowInvoiceDateBasis(forms::Services& ui, const std::string& kanriPath);
 
 }  // namespace admin_settings
+
+}  // namespace morvane

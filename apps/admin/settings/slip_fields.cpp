@@ -1,5 +1,7 @@
 #include "apps/admin/settings/slip_fields.hpp"
 
+namespace morvane {
+
 namespace slipfield {
 
 namespace {
@@ -57,3 +59,5 @@ int FieldScreenIndex(int position) {
 }
 
 }  // namespace slipfield
+
+}  // namespace morvane

@@ -11,7 +11,12 @@
 #include "common/records/kanri_map.hpp"
 #include "common/records/slip_screen.hpp"
 
+namespace morvane {
+
 namespace slipfield {
+
+// The groups and the defaults of common/records/slip_screen.hpp.
+using namespace ::slipfield;
 
 // The groups' list labels on the input order screen.
 inline constexpr const char* kGroupLabels[kGroupCount] = {
@@ -33,3 +38,5 @@ int ItemScreenIndex(int item);
 int FieldScreenIndex(int position);
 
 }  // namespace slipfield
+
+}  // namespace morvane

@@ -10,6 +10,8 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace morvane {
+
 using namespace admin_settings;
 
 namespace {
@@ -239,3 +241,5 @@ bool SFrm_Sub02::Fnc_SetFKeyDisp() {
 void SFrm_Sub02::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   HandleScreenKeys(*this, keyCode, [this] { ConfirmAndRegister(Ui(), [this] { return Fnc_KanriWrite(); }); });
 }
+
+}  // namespace morvane

@@ -10,6 +10,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace morvane {
+
 class SFrm_Sub02 : public forms::Form {
  public:
   SFrm_Sub02(forms::Services& ui, std::string kanriPath);
@@ -50,3 +52,5 @@ class SFrm_Sub02 : public forms::Form {
   admin_settings::LedgerSlot ledger_;
   Typ_Kanri company_;
 };
+
+}  // namespace morvane

@@ -8,6 +8,8 @@
 #include "common/records/kanri_map.hpp"
 #include "testing/admin/settings_test_support.hpp"
 
+namespace morvane {
+
 namespace {
 
 using forms::User;
@@ -154,3 +156,5 @@ TEST(SlipInputItems, AFailedRegistrationWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace morvane

@@ -15,6 +15,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace brennick {
+
 namespace {
 
 TEST(BrennickWindow, TheMainFormShowsInARealWindow) {
@@ -51,3 +53,5 @@ TEST(BrennickForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace brennick

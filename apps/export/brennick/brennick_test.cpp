@@ -16,6 +16,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
+namespace brennick {
+
 namespace {
 
 // The end message of a run into the recording backend.
@@ -339,3 +341,5 @@ TEST(Codings, EveryTextReadsBackAsItsCode) {
 }
 
 }  // namespace
+
+}  // namespace brennick

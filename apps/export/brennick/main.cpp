@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     backend = std::make_unique<sheet::XlsxBackend>(ui, sheet::DefaultExportFolder());
     XlsLedgerEnv env;
     env.backend = backend.get();
-    return std::make_unique<SFrm_Main>(ui, env);
+    return std::make_unique<brennick::SFrm_Main>(ui, env);
   });
 }

@@ -4,6 +4,8 @@
 #include "common/search/ledger_search.hpp"
 #include "common/search/slip_search.hpp"
 
+namespace brennick {
+
 SFrm_Main::SFrm_Main(forms::Services& ui, const XlsLedgerEnv& env)
     : XlsLedgerForm(ui, "Brennick4", env, XlsListKind::Customers, 1455), writer_(Xls()) {}
 
@@ -39,3 +41,5 @@ bool SFrm_Main::SearchLedger(int item, const std::string& from, const std::strin
   return Fnc_SearchCustomer(static_cast<int16_t>(item - 1), 0, kMatchPrefix, from, keys, names, found.recNos,
                             found.count, pos);
 }
+
+}  // namespace brennick

@@ -6,6 +6,8 @@
 #include "apps/export/brennick/tokuisaki_xls_out.hpp"
 #include "apps/export/xls/ledger_form.hpp"
 
+namespace brennick {
+
 class SFrm_Main : public XlsLedgerForm {
  public:
   SFrm_Main(forms::Services& ui, const XlsLedgerEnv& env);
@@ -32,3 +34,5 @@ class SFrm_Main : public XlsLedgerForm {
 
   Mdl_Tokuisaki_xlsOut writer_;
 };
+
+}  // namespace brennick

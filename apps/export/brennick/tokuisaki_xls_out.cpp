@@ -3,6 +3,8 @@
 #include "apps/export/xls/cell_values.hpp"
 #include "common/records/codings.hpp"
 
+namespace brennick {
+
 namespace {
 
 using sheet::Value;
@@ -54,3 +56,5 @@ std::span<const XlsLedgerItem<TokuisakiRecord>> Fnc_TokuisakiItems() { return kI
 
 Mdl_Tokuisaki_xlsOut::Mdl_Tokuisaki_xlsOut(XlsExport& xls)
     : XlsLedgerOut<TokuisakiRecord>(xls, Kanri2RecXlsTokui, kItems, ReadTokuisaki) {}
+
+}  // namespace brennick

@@ -9,6 +9,8 @@
 #include "apps/export/xls/ledger_xls_out.hpp"
 #include "common/records/customer.hpp"
 
+namespace brennick {
+
 // Both records of one customer.
 struct TokuisakiRecord {
   Typ_Tokui tokui;
@@ -24,3 +26,5 @@ class Mdl_Tokuisaki_xlsOut : public XlsLedgerOut<TokuisakiRecord> {
   XlsStartResult Fnc_TokuisakiXlsStart(const std::string& sheetName, int pattern) { return Start(sheetName, pattern); }
   bool Fnc_TokuisakiAddRow(int32_t recNo, bool isLast) { return AddRow(recNo, isLast); }
 };
+
+}  // namespace brennick

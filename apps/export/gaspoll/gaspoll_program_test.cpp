@@ -15,6 +15,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace gaspoll {
+
 namespace {
 
 TEST(GaspollWindow, TheMainFormShowsInARealWindow) {
@@ -51,3 +53,5 @@ TEST(GaspollForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace gaspoll

@@ -13,6 +13,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
+namespace gaspoll {
+
 namespace {
 
 // The end message of a run into the recording backend.
@@ -183,3 +185,5 @@ TEST_F(GaspollTest, LimitAndNoHit) {
 }
 
 }  // namespace
+
+}  // namespace gaspoll

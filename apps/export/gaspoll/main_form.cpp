@@ -4,6 +4,8 @@
 #include "common/search/ledger_search.hpp"
 #include "common/search/slip_search.hpp"
 
+namespace gaspoll {
+
 namespace {
 
 constexpr int16_t kNameKey = 3;
@@ -42,3 +44,5 @@ bool SFrm_Main::SearchLedger(int item, const std::string& from, const std::strin
   int32_t pos = 0;
   return Fnc_SearchSyouhin(kNameKey, 0, kMatchPrefix, from, keys, names, found.recNos, found.count, pos);
 }
+
+}  // namespace gaspoll

@@ -6,6 +6,8 @@
 #include "apps/export/gaspoll/syohin_xls_out.hpp"
 #include "apps/export/xls/ledger_form.hpp"
 
+namespace gaspoll {
+
 class SFrm_Main : public XlsLedgerForm {
  public:
   SFrm_Main(forms::Services& ui, const XlsLedgerEnv& env);
@@ -32,3 +34,5 @@ class SFrm_Main : public XlsLedgerForm {
 
   Mdl_Syohin_xlsOut writer_;
 };
+
+}  // namespace gaspoll

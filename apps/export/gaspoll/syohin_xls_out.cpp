@@ -2,6 +2,8 @@
 
 #include "apps/export/xls/cell_values.hpp"
 
+namespace gaspoll {
+
 namespace {
 
 using G = Typ_Goods;
@@ -29,3 +31,5 @@ std::span<const XlsLedgerItem<Typ_Goods>> Fnc_SyohinItems() { return kItems; }
 
 Mdl_Syohin_xlsOut::Mdl_Syohin_xlsOut(XlsExport& xls)
     : XlsLedgerOut<Typ_Goods>(xls, Kanri2RecXlsGoods, kItems, Fnc_ReadGoods) {}
+
+}  // namespace gaspoll

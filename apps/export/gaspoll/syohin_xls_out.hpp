@@ -9,6 +9,8 @@
 #include "apps/export/xls/ledger_xls_out.hpp"
 #include "common/records/product.hpp"
 
+namespace gaspoll {
+
 // The 11 items, codes 1-11.
 std::span<const XlsLedgerItem<Typ_Goods>> Fnc_SyohinItems();
 
@@ -18,3 +20,5 @@ class Mdl_Syohin_xlsOut : public XlsLedgerOut<Typ_Goods> {
   XlsStartResult Fnc_SyohinXlsStart(const std::string& sheetName, int pattern) { return Start(sheetName, pattern); }
   bool Fnc_SyohinAddRow(int32_t recNo, bool isLast) { return AddRow(recNo, isLast); }
 };
+
+}  // namespace gaspoll

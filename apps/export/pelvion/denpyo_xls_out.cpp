@@ -8,6 +8,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/fixed_text.hpp"
 
+namespace pelvion {
+
 namespace {
 
 using sheet::Value;
@@ -245,3 +247,5 @@ bool Mdl_Denpyo_xlsOut::Fnc_DenpyoAddDenpyou(int32_t recNo, Currency lineTotal, 
   xls_.XlsBook->AutoFit();
   return true;
 }
+
+}  // namespace pelvion

@@ -14,6 +14,8 @@
 #include "common/records/slip.hpp"
 #include "platform/sheet/workbook.hpp"
 
+namespace pelvion {
+
 // Output units.
 inline constexpr int kUnitLine = 0;  // 明細単位
 inline constexpr int kUnitSlip = 1;  // 伝票単位
@@ -57,3 +59,5 @@ class Mdl_Denpyo_xlsOut {
   int mode_ = 0;
   int16_t kind_ = 0;
 };
+
+}  // namespace pelvion

@@ -14,6 +14,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
+namespace pelvion {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -310,3 +312,5 @@ TEST(DenpyoExport, TheDefaultListByLineReadsBackFromTheFile) {
 }
 
 }  // namespace
+
+}  // namespace pelvion

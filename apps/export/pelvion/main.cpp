@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<sheet::XlsxBackend> backend;
   return qtview::RunApplication(argc, argv, ThisProgram().icon, [&backend](forms::Services& ui) {
     backend = std::make_unique<sheet::XlsxBackend>(ui, sheet::DefaultExportFolder());
-    PelvionEnv env;
+    pelvion::PelvionEnv env;
     env.backend = backend.get();
-    return std::make_unique<SFrm_Main>(ui, env);
+    return std::make_unique<pelvion::SFrm_Main>(ui, env);
   });
 }

@@ -5,6 +5,8 @@
 #include "common/data/data_files.hpp"
 #include "common/search/slip_search.hpp"
 
+namespace pelvion {
+
 namespace {
 
 // The largest line total a sheet takes: rows 2 to 65535.
@@ -83,3 +85,5 @@ void SFrm_Main::Mnu_Tool_Sub_Click(int index) {
   SFrm_Option_xlsOut dialog(Ui());
   dialog.Show(forms::vbModal);
 }
+
+}  // namespace pelvion

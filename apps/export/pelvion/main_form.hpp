@@ -11,6 +11,8 @@
 #include "apps/export/pelvion/denpyo_xls_out.hpp"
 #include "apps/export/xls/export_form.hpp"
 
+namespace pelvion {
+
 // The slip selection the run uses (Fnc_SelectDenpyou's shape); tests stand
 // in for it.
 using DenpyouSelect = std::function<bool(int16_t keyNo, const std::string& from, const std::string& to,
@@ -56,3 +58,5 @@ class SFrm_Main : public XlsExportForm {
   DenpyouSelect select_;
   int unit_ = kUnitLine;
 };
+
+}  // namespace pelvion

@@ -19,6 +19,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
+namespace pelvion {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -432,3 +434,5 @@ TEST_F(PelvionForm, AFileSetThatCannotBeOpenedEndsTheStart) {
 }
 
 }  // namespace
+
+}  // namespace pelvion

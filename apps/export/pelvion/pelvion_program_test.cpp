@@ -20,6 +20,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace pelvion {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,3 +74,5 @@ TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace pelvion

@@ -10,6 +10,8 @@
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
 
+namespace ursanth {
+
 namespace {
 
 // The search of print style stops short of a sheet's rows by its totals.
@@ -160,3 +162,5 @@ XlsStartResult SFrm_Main::StartSheet(const std::string& sheetName) {
 XlsRecordResult SFrm_Main::AddRecord(int32_t recNo, const XlsFound& found, int32_t index) {
   return writer_.Fnc_UriageAddDenpyou(recNo, index == 0, index == found.count - 1);
 }
+
+}  // namespace ursanth

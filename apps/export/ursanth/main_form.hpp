@@ -11,6 +11,8 @@
 #include "apps/export/ursanth/uriage_xls_out.hpp"
 #include "apps/export/xls/export_form.hpp"
 
+namespace ursanth {
+
 // The billing-date selection the run uses (Fnc_SelectSeikyuDenpyou's
 // shape); tests stand in for it.
 using UriageSelect = std::function<bool(const std::string& nameFrom, const std::string& nameTo,
@@ -58,3 +60,5 @@ class SFrm_Main : public XlsExportForm {
   std::vector<XlsSearchItem> rangeItems_;
   bool custListPrepared_ = false;
 };
+
+}  // namespace ursanth

@@ -2,6 +2,8 @@
 
 #include "common/data/record_access.hpp"
 
+namespace ursanth {
+
 namespace {
 
 using sheet::BorderIndex;
@@ -228,3 +230,5 @@ bool Mdl_Uriage_xlsOut::Fnc_UriageXlsShow() {
   if (PrintStyle) xls_.XlsBook->SetDisplayGridlines(false);
   return xls_.Fnc_XlsShow();
 }
+
+}  // namespace ursanth

@@ -15,6 +15,8 @@
 #include "common/records/slip.hpp"
 #include "platform/forms/services.hpp"
 
+namespace ursanth {
+
 // The group being summed: its keys and its running sums.
 struct Typ_UriageGroup {
   std::string KeySyaName;
@@ -75,3 +77,5 @@ class Mdl_Uriage_xlsOut {
   UriageReaders readers_;
   bool grouped_ = false;  // a live slip has started a group
 };
+
+}  // namespace ursanth

@@ -15,6 +15,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace ursanth {
+
 namespace {
 
 TEST(UrsanthWindow, TheMainFormShowsInARealWindow) {
@@ -51,3 +53,5 @@ TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace ursanth

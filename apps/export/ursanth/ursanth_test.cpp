@@ -16,6 +16,8 @@
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
+namespace ursanth {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -422,3 +424,5 @@ TEST_F(UrsanthTest, SearchFailuresAndEmptyResults) {
 }
 
 }  // namespace
+
+}  // namespace ursanth

@@ -1,7 +1,6 @@
 #include "apps/export/xls/export_form.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "apps/export/xls/export_menu.hpp"
 #include "apps/export/xls/item_lists.hpp"
@@ -12,6 +11,7 @@
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
 #include "common/focus/focus.hpp"
+#include "common/focus/print_form.hpp"
 #include "common/instance/instance.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
@@ -26,22 +26,12 @@ constexpr int kFormSlots[] = {fkey::kDelete, fkey::kList,     fkey::kPrint, fkey
 
 constexpr int kFormWidth = 5070;
 
-std::string TodayText() {
-  const dates::Ymd today = dates::Today();
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", today.year, today.month, today.day);
-  return buffer;
-}
-
 }  // namespace
 
 XlsExportForm::XlsExportForm(forms::Services& ui, std::string caption, const XlsExportEnv& env)
     : Form(ui, "SFrm_Main"), xls_(*env.backend, env.clock) {
   SetCaption(std::move(caption));
-  SetBorderStyle(forms::FormBorder::FixedSingle);
-  SetMaxButton(false);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterScreen);
+  Fnc_DeclarePrintMainForm(*this);
   SetFont({"ＭＳ ゴシック", 9.75});
 }
 
@@ -279,7 +269,7 @@ void XlsExportForm::Cmb_SearchItem_Click() {
   LayoutRangeBoxes(chosen);
   for (int i : Txt_Range.Indexes()) {
     Txt_Range[i].SetMaxLength(item.length + 1);
-    Txt_Range[i].SetText(item.kind == 'D' ? TodayText() : "");
+    Txt_Range[i].SetText(item.kind == 'D' ? dates::TodayText() : "");
   }
 }
 
@@ -291,43 +281,14 @@ void XlsExportForm::RelayoutSearchItem() {
 void XlsExportForm::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
   const XlsSearchItem* rule = RangeItem(index);
   if (!rule) return;
-  const XlsSearchItem& item = *rule;
-  const bool digit = keyAscii >= '0' && keyAscii <= '9';
-  switch (item.kind) {
-    case 'N':
-      if (keyAscii != forms::vbKeyBack && !digit) keyAscii = 0;
-      break;
-    case 'D':
-      if (keyAscii != forms::vbKeyBack && keyAscii != '/' && !digit) keyAscii = 0;
-      break;
-    default:
-      if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
-      break;
-  }
-  if (keyAscii == 0 || keyAscii == forms::vbKeyBack) return;
-  const forms::TextBox& box = Txt_Range[index];
-  int32_t bytes = 0;
-  Fnc_GetAnsiLen(box.Text(), bytes);
-  if (bytes >= item.length && box.SelLength() == 0) keyAscii = 0;
+  Fnc_RangeBoxKeyPress(Txt_Range[index], rule->kind, rule->length, keyAscii);
 }
 
 void XlsExportForm::Txt_Range_Change(int index) {
-  const XlsSearchItem* rule = RangeItem(index);
-  if (!rule) return;
-  forms::TextBox& box = Txt_Range[index];
-  std::string cut;
-  if (!Fnc_CutAnsiLeft(box.Text(), rule->length, cut) || cut == box.Text()) return;
-  const int caret = box.SelStart();
-  box.SetText(cut);
-  box.SetSelStart(std::min(caret, forms::CharCount(cut)));
+  if (const XlsSearchItem* rule = RangeItem(index)) Fnc_RangeBoxChange(Txt_Range[index], rule->length);
 }
 
-void XlsExportForm::Txt_Range_GotFocus(int index) {
-  forms::TextBox& box = Txt_Range[index];
-  box.SetSelStart(0);
-  box.SetSelLength(forms::CharCount(box.Text()));
-  Fnc_SetFocusColor(box, SBar_Bottom);
-}
+void XlsExportForm::Txt_Range_GotFocus(int index) { Fnc_RangeBoxGotFocus(Txt_Range[index], SBar_Bottom); }
 
 void XlsExportForm::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];

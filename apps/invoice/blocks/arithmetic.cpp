@@ -8,6 +8,8 @@
 #include "common/dates/dates.hpp"
 #include "common/numfmt/numfmt.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -126,3 +128,5 @@ bool PageCursor::Advance() {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

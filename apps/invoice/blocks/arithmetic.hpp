@@ -12,6 +12,8 @@
 #include "common/records/invoice_layout.hpp"
 #include "common/records/slip.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // Tax rounding modes of management-ledger record 37.
@@ -98,3 +100,5 @@ class PageCursor {
 };
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -6,6 +6,8 @@
 
 #include "apps/invoice/blocks/patterns.hpp"
 
+namespace seplin {
+
 namespace invoice {
 namespace {
 
@@ -194,3 +196,5 @@ TEST(InvoicePages, RowsFillPagesAndPagesCountOn) {
 
 }  // namespace
 }  // namespace invoice
+
+}  // namespace seplin

@@ -6,6 +6,8 @@
 
 #include "common/data/record_access.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -113,3 +115,5 @@ bool Fnc_ReadFontData() {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

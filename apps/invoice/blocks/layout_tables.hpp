@@ -13,6 +13,8 @@
 #include "common/records/invoice_layout.hpp"
 #include "common/records/kanri.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // Detail rows per page and grid rows per detail item when record 1 holds no
@@ -70,3 +72,5 @@ bool Fnc_ReadStdFontData();
 bool Fnc_ReadFontData();
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -7,6 +7,8 @@
 #include "apps/invoice/blocks/patterns.hpp"
 #include "apps/invoice/print/mdl_print.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -201,3 +203,5 @@ void Fnc_PrintPageTotal(Currency pageTotal) {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -21,6 +21,8 @@
 #include "common/records/invoice_layout.hpp"
 #include "common/records/slip.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // The invoice being printed, set by the print run.
@@ -82,3 +84,5 @@ Currency Fnc_PrintDetailLine(const Typ_DHead& head, const Typ_DMeisai& line, flo
 void Fnc_PrintPageTotal(Currency pageTotal);
 
 }  // namespace invoice
+
+}  // namespace seplin

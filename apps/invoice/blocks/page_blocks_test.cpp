@@ -14,6 +14,8 @@
 #include "platform/printer/recording_device.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
+namespace seplin {
+
 namespace invoice {
 namespace {
 
@@ -289,3 +291,5 @@ TEST_F(PageBlockTest, ASlotThatIsNotPrintedIsNotCopied) {
 
 }  // namespace
 }  // namespace invoice
+
+}  // namespace seplin

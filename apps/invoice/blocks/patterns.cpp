@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -74,3 +76,5 @@ std::string FormatAmount(const numfmt::Number& amount, uint8_t commaFlag) {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -8,6 +8,8 @@
 
 #include "common/numfmt/numfmt.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // A date "yyyy/mm/dd" laid out by a pattern: "YYYY" or "yyyy" is the year in
@@ -29,3 +31,5 @@ std::string FormatNumberPattern(const std::string& number, const std::string& pa
 std::string FormatAmount(const numfmt::Number& amount, uint8_t commaFlag);
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -5,6 +5,8 @@
 #include "common/fileio/file_numbers.hpp"
 #include "common/records/kanri.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -256,3 +258,5 @@ bool Fnc_SeikyuLayoutFileInit() {
 }
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 
 #include "common/records/invoice_layout.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // Record map of SPRINT.QRV (and, under the same numbers, SPRINT2/SPRINT3).
@@ -113,3 +115,5 @@ std::array<Typ_Keisen, kKeisenRecordCount> DefaultKeisenRecords();
 bool Fnc_SeikyuLayoutFileInit();
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -13,6 +13,8 @@
 #include "common/records/kanri.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
+namespace seplin {
+
 namespace invoice {
 namespace {
 
@@ -175,3 +177,5 @@ TEST(LayoutMap, SlotsAndRecords) {
 
 }  // namespace
 }  // namespace invoice
+
+}  // namespace seplin

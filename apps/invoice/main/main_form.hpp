@@ -6,13 +6,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/focus/print_form.hpp"
 #include "platform/forms/forms.hpp"
 
-class SFrm_Main : public forms::Form {
+namespace seplin {
+
+class SFrm_Main : public PrintMainForm {
  public:
   explicit SFrm_Main(forms::Services& ui);
 
@@ -20,46 +22,18 @@ class SFrm_Main : public forms::Form {
   forms::ControlArray<forms::Label> Lbl_Name;     // 0 請求日, 2 発行日, 1 得意先№
   forms::ControlArray<forms::TextBox> Txt_Range;  // 0 billing date, 1 issue date, 2-3 customer numbers
   forms::Label Lbl_Wave;
-  forms::CommandButton Cmd_Print;
-  forms::CommandButton Cmd_Cancel;
-  forms::ProgressBar PBar_Print;
-  forms::StatusBar SBar_Bottom;
   forms::TextBox Text1;  // the customer being printed
 
-  forms::Menu Mnu_File;
-  forms::ControlArray<forms::Menu> Mnu_File_Sub;  // 0 印刷, 1 separator, 99 閉じる
-  forms::Menu Mnu_Tool;
   forms::ControlArray<forms::Menu> Mnu_Tool_Sub;  // 0 layout settings, 99 printer settings
   forms::Menu MENU_H01;
   forms::Menu MENU_CalcInfo;
-  forms::Menu Mnu_Help;
-  forms::Menu MENU_HELP1;
-  forms::Menu MENU_H1;
-  forms::ControlArray<forms::Menu> Mnu_Help_Sub;  // 0 version
-
-  // 印刷[key of function 2] and 閉じる[key of function 9].
-  bool Fnc_SetFKeyDisp();
-  // Idle (true) or busy (false): the status text cleared; 閉じる or 中断 and
-  // the progress bar only while busy; the menu items and their separators
-  // keep their state; every other control and menu follows the flag.
-  void Fnc_SetIdleState(bool idle);
 
   // The print run (also 印刷 in the file menu and the key of function 2);
   // nothing while a run is busy.
-  void Cmd_Print_Click();
-
-  // Called after each detail line is printed: where a test makes the run
-  // fail in the middle of a page. Empty in the program.
-  std::function<void()> OnDetailLinePrinted;
-
-  bool PrintBusy() const { return busy_; }
-  bool PrintAbort() const { return abort_; }
+  void Cmd_Print_Click() override;
 
  private:
   void Form_Load();
-  void Form_Unload(bool& cancel);
-  void Form_KeyDown(int16_t& keyCode, int16_t shift);
-  void Cmd_Cancel_Click();
   void Txt_Range_KeyDown(int index, int16_t& keyCode, int16_t shift);
   void Txt_Range_KeyPress(int index, int16_t& keyAscii);
   void Txt_Range_Change(int index);
@@ -68,7 +42,6 @@ class SFrm_Main : public forms::Form {
   // A customer number box (2, 3) zero-filled by the management ledger's
   // option, as the customer ledger's number box is.
   void PadCustomerNo(int index);
-  void EndProgram();
 
   // The run and its steps (print_run.cpp).
   enum class RunEnd { Done, BadDate, Aborted, Failed, Closed };
@@ -82,9 +55,6 @@ class SFrm_Main : public forms::Form {
   // print system.
   bool EndPage();
 
-  bool busy_ = false;
-  bool abort_ = false;
-  bool ending_ = false;
   int32_t dateBasis_ = 0;
   int32_t taxRate_ = 0;
   int32_t taxRounding_ = 0;
@@ -100,3 +70,5 @@ inline constexpr const char* kMsgPrintFinished = "印刷が終了しました。
 inline constexpr const char* kMsgPrintAborted = "印刷を中断しました。";
 // The run stopped on a failure, with or without the customer it was printing.
 std::string PrintFailureMessage(const std::string& customerNo);
+
+}  // namespace seplin

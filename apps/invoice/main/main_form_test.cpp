@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
 #include "common/data/record_access.hpp"
@@ -20,6 +19,8 @@
 #include "platform/printer/recording_device.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace seplin {
 
 namespace {
 
@@ -114,6 +115,19 @@ class SeplinTest : public ::testing::Test {
     std::vector<std::string> out;
     for (std::size_t j = 1; j <= device.Documents().size(); ++j) out.push_back(jobs[static_cast<int>(j)]);
     return out;
+  }
+  // The detail lines (their product texts "品1", "品2", ...) the device has
+  // printed into document `job` (the ended documents before it, from 1), or
+  // into any document for 0.
+  int DetailLinesPrinted(int job = 0) const {
+    const std::string mark = "品";
+    int lines = 0;
+    for (const printer::PrintEvent& e : device.EventsOf(printer::PrintEvent::Text)) {
+      const bool detail = e.name.size() > mark.size() && e.name.rfind(mark, 0) == 0 &&
+                          e.name.find_first_not_of("0123456789", mark.size()) == std::string::npos;
+      if (detail && (job == 0 || e.job == job)) ++lines;
+    }
+    return lines;
   }
   // The customers whose name (slot 21) each job carries.
   std::vector<std::string> JobCustomers() const {
@@ -321,17 +335,17 @@ TEST_F(SeplinTest, EscDuringARunEndsTheOpenPageAndStops) {
   Slip(c, "A-3", Lines(3));
   SetPagesOf(3, 5);
   SFrm_Main& f = Open();
-  int lines = 0;
-  bool press = false;
-  f.OnDetailLinePrinted = [&] { press = ++lines == 6; };
+  // Esc once the sixth detail line is printed: the first of page 2, the
+  // third document after page 1 and its copy.
+  bool pressed = false;
   ui.OnDoEvents([&](int) {
-    if (!press) return;
-    press = false;
+    if (pressed || DetailLinesPrinted(3) != 1) return;
+    pressed = true;
     user->Press(forms::vbKeyF4);  // no second run
     user->Press(forms::vbKeyEscape);
   });
   Run("", "", kMsgPrintAborted);
-  EXPECT_EQ(lines, 6);
+  EXPECT_EQ(DetailLinesPrinted(1) + DetailLinesPrinted(3), 6);
   const std::vector<std::string> jobs = Jobs();
   ASSERT_EQ(jobs.size(), 4u) << "page 1, its copy, page 2 and its copy";
   EXPECT_NE(jobs[2].find("'        100'"), std::string::npos) << "page 2's total: its one line";
@@ -352,12 +366,16 @@ TEST_F(SeplinTest, AnUnreadableHeaderStopsTheRunBeforeThatInvoice) {
 
 TEST_F(SeplinTest, AFailureInTheMiddleOfAPageDropsThatPage) {
   Slip(Customer("1"), "A-1", Lines(3));
-  SFrm_Main& f = Open();
-  f.OnDetailLinePrinted = [] { throw std::runtime_error("injected"); };
+  Open();
+  // The device refuses every text from the second detail line on.
+  ui.OnDoEvents([&](int) {
+    if (DetailLinesPrinted() >= 1) device.Config().failText = true;
+  });
   Run("", "", "得意先№ 1 の請求書を印刷できませんでした。\r\n印刷は中断されます。", MsgKind::Critical);
   EXPECT_TRUE(device.Documents().empty());
   EXPECT_FALSE(device.DocumentOpen());
-  f.OnDetailLinePrinted = nullptr;
+  ui.OnDoEvents(nullptr);
+  device.Config().failText = false;
   device.ClearEvents();
   Run("", "");
   const std::vector<std::string> jobs = Jobs();
@@ -432,11 +450,11 @@ TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
   const int32_t c = Customer("1");
   Slip(c, "A-1", Lines(3));
   SFrm_Main& f = Open();
-  int lines = 0;
-  f.OnDetailLinePrinted = [&] { ++lines; };
+  // Closed once the first detail line is printed.
+  bool closed = false;
   ui.OnDoEvents([&](int) {
-    if (lines != 1) return;
-    lines = 100;
+    if (closed || DetailLinesPrinted() != 1) return;
+    closed = true;
     ui.ExpectMsgBox("現在印刷を行っています。\r\n印刷を中断しプログラムを終了しますか？", MsgKind::Question,
                     MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
     f.Unload();
@@ -450,3 +468,5 @@ TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
 }
 
 }  // namespace
+
+}  // namespace seplin

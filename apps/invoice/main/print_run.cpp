@@ -15,6 +15,8 @@
 #include "common/search/ledger_search.hpp"
 #include "platform/printer/printer_device.hpp"
 
+namespace seplin {
+
 using namespace invoice;
 
 namespace {
@@ -37,8 +39,8 @@ std::string PrintFailureMessage(const std::string& customerNo) {
 }
 
 void SFrm_Main::Cmd_Print_Click() {
-  if (busy_) return;
-  abort_ = false;
+  if (run_.busy) return;
+  run_.abort = false;
   failed_ = false;
   pageOpen_ = false;
   customerNo_.clear();
@@ -75,7 +77,7 @@ void SFrm_Main::Cmd_Print_Click() {
 
 bool SFrm_Main::Yield() {
   Ui().DoEvents();
-  return !ending_;
+  return !run_.ending;
 }
 
 void SFrm_Main::SetUpPrinter() {
@@ -131,11 +133,11 @@ SFrm_Main::RunEnd SFrm_Main::PrintRun() {
   for (int32_t i = 0; i < count; ++i) {
     PBar_Print.SetValue(i);
     if (!Yield()) return RunEnd::Closed;
-    if (abort_) return RunEnd::Aborted;
+    if (run_.abort) return RunEnd::Aborted;
     const RunEnd end = PrintCustomer(customers[static_cast<std::size_t>(i)], billingDate);
     if (end != RunEnd::Done) return end;
   }
-  return abort_ ? RunEnd::Aborted : RunEnd::Done;
+  return run_.abort ? RunEnd::Aborted : RunEnd::Done;
 }
 
 SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& billingDate) {
@@ -159,7 +161,7 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
   Currency amount;
   for (int32_t s = 0; s < slipCount; ++s) {
     if (!Yield()) return RunEnd::Closed;
-    if (abort_) break;
+    if (run_.abort) break;
     Typ_DHead head{};
     // A header that cannot be read would print a short amount: stop first.
     if (!Fnc_ReadDHead(slips[static_cast<std::size_t>(s)], head)) return RunEnd::Failed;
@@ -173,9 +175,9 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
   page.cursor = PageCursor(layout.ItemsPerPage, layout.LinesPerItem);
   pageTotal_ = 0;
   Hikae().clear();
-  for (int32_t s = 0; s < slipCount && !abort_; ++s) {
+  for (int32_t s = 0; s < slipCount && !run_.abort; ++s) {
     if (!Yield()) return RunEnd::Closed;
-    if (abort_) break;
+    if (run_.abort) break;
     Typ_DHead head{};
     std::vector<Typ_DMeisai> lines;
     int16_t lineCount = 0;
@@ -185,7 +187,7 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
     }
     for (int16_t k = 0; k < lineCount && k < static_cast<int16_t>(lines.size()); ++k) {
       if (!Yield()) return RunEnd::Closed;
-      if (abort_) break;
+      if (run_.abort) break;
       // C: a page starts with its blocks.
       if (page.cursor.AtPageStart()) {
         pageOpen_ = true;
@@ -202,7 +204,6 @@ SFrm_Main::RunEnd SFrm_Main::PrintCustomer(int32_t recNo, const std::string& bil
       pageTotal_ += Fnc_PrintDetailLine(head, lines[static_cast<std::size_t>(k)], page.cursor.RowOffset(),
                                         dateBasis_, page.memory)
                         .raw;
-      if (OnDetailLinePrinted) OnDetailLinePrinted();
       // D: the next row, or the page is full.
       if (page.cursor.Advance() && !EndPage()) return RunEnd::Failed;
     }
@@ -220,3 +221,5 @@ bool SFrm_Main::EndPage() {
   Page().cursor.EndPage();
   return sent && copied;
 }
+
+}  // namespace seplin

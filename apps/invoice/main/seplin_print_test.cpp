@@ -19,6 +19,8 @@
 #include "testing/pdf/pdf_reader.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,3 +148,5 @@ TEST_F(SeplinPrinting, AnInvoiceNotWrittenStopsTheRunWithoutTheEndMessage) {
 }
 
 }  // namespace
+
+}  // namespace seplin

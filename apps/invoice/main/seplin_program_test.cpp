@@ -26,6 +26,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace seplin {
+
 namespace {
 
 using qtprogram::WaitFor;
@@ -96,3 +98,5 @@ TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
 TEST(SeplinProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(SEPLIN_PROGRAM); }
 
 }  // namespace
+
+}  // namespace seplin

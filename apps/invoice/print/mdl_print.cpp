@@ -5,6 +5,8 @@
 #include "common/records/fixed_text.hpp"
 #include "platform/printer/printer_device.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 namespace {
@@ -145,3 +147,5 @@ bool Fnc_PrintLineTwips(float x1, float y1, float x2, float y2, int16_t width, i
 bool Fnc_EndPrintDoc() { return Prn().EndDoc(); }
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -12,6 +12,8 @@
 
 #include "common/records/invoice_layout.hpp"
 
+namespace seplin {
+
 namespace invoice {
 
 // A font description. A blank name or a size of 0 or less keeps the
@@ -67,3 +69,5 @@ bool Fnc_PrintLineTwips(float x1, float y1, float x2, float y2, int16_t width, i
 bool Fnc_EndPrintDoc();
 
 }  // namespace invoice
+
+}  // namespace seplin

@@ -4,6 +4,8 @@
 
 #include "platform/printer/recording_device.hpp"
 
+namespace seplin {
+
 namespace invoice {
 namespace {
 
@@ -163,3 +165,5 @@ TEST(RecordingMeasure, FixedModel) {
 
 }  // namespace
 }  // namespace invoice
+
+}  // namespace seplin

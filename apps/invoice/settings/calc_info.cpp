@@ -5,7 +5,6 @@
 #include <string>
 
 #include "apps/invoice/settings/settings_form.hpp"
-#include "common/data/fkeys.hpp"
 #include "common/data/kanri_update.hpp"
 #include "common/data/record_access.hpp"
 #include "common/records/currency.hpp"
@@ -13,18 +12,14 @@
 #include "common/records/kanri_map.hpp"
 #include "platform/forms/keys.hpp"
 
-using invoice::SettingsKey;
+namespace seplin {
 
 namespace {
 constexpr int32_t kRateBytes = 3;
 }  // namespace
 
 SFrm_CalcInfo::SFrm_CalcInfo(forms::Services& ui) : Form(ui, "SFrm_CalcInfo") {
-  SetCaption("請求書計算設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "請求書計算設定");
   Add(Label1, "Label1", 0).Move(120, 150, 1800, 255);
   Label1[0].SetCaption("基準消費税率(&R):");
   Add(Text1, "Text1").Move(1920, 120, 600, 315);
@@ -37,12 +32,8 @@ SFrm_CalcInfo::SFrm_CalcInfo(forms::Services& ui) : Form(ui, "SFrm_CalcInfo") {
   Label1[1].SetCaption("消費税端数(&H):");
   Add(Combo1, "Combo1").Move(1920, 540, 1500, 315);
   Combo1.SetToolTipText("消費税の端数処理を指定します。");
-  Add(Command1, "Command1", 0).Move(4320, 120, 1575, 375);
-  Command1[0].SetCaption("登録");
-  Command1[0].SetToolTipText("設定内容を登録します。");
-  Add(Command1, "Command1", 1).Move(4320, 540, 1575, 375);
-  Command1[1].SetCaption("戻る");
-  Command1[1].SetToolTipText("前の画面に戻ります。");
+  invoice::AddButton(*this, Command1, invoice::RegisterButton(0), 4320, 120, 1575);
+  invoice::AddButton(*this, Command1, invoice::BackButton(1), 4320, 540, 1575);
   SetClientSize(5970, 1020);
 
   OnLoad = [this] {
@@ -55,21 +46,14 @@ SFrm_CalcInfo::SFrm_CalcInfo(forms::Services& ui) : Form(ui, "SFrm_CalcInfo") {
   Text1.OnKeyPress = [this](int16_t& k) { Text1_KeyPress(k); };
   Text1.OnKeyDown = [this](int16_t& k, int16_t s) { Text1_KeyDown(k, s); };
   Text1.OnChange = [this] { invoice::CutBoxToBytes(Text1, kRateBytes, guard_); };
-  Text1.OnGotFocus = [this] {
-    Text1.SetSelStart(0);
-    Text1.SetSelLength(forms::CharCount(Text1.Text()));
-    invoice::ShowFocus(Text1, true);
-  };
-  Text1.OnLostFocus = [this] { invoice::ShowFocus(Text1, false); };
-  Combo1.OnGotFocus = [this] { invoice::ShowFocus(Combo1, true); };
-  Combo1.OnLostFocus = [this] { invoice::ShowFocus(Combo1, false); };
+  invoice::FollowFocus(Text1, true);
+  invoice::FollowFocus(Combo1);
   Command1[0].OnClick = [this] { Fnc_WriteData(); };
   Command1[1].OnClick = [this] { Unload(); };
 }
 
 bool SFrm_CalcInfo::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[0], Command1[1]);
   return true;
 }
 
@@ -97,23 +81,11 @@ bool SFrm_CalcInfo::Fnc_WriteData() {
   } catch (const std::exception&) {
     ok = false;
   }
-  Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
-  return ok;
+  return invoice::ShowRegisterOutcome(Ui(), ok);
 }
 
 void SFrm_CalcInfo::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (invoice::SettingsKeyOf(keyCode)) {
-    case SettingsKey::Register:
-      keyCode = 0;
-      Fnc_WriteData();
-      return;
-    case SettingsKey::Back:
-      keyCode = 0;
-      Unload();
-      return;
-    case SettingsKey::None:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
 
 void SFrm_CalcInfo::Text1_KeyPress(int16_t& keyAscii) {
@@ -129,3 +101,5 @@ void SFrm_CalcInfo::Text1_KeyPress(int16_t& keyAscii) {
 void SFrm_CalcInfo::Text1_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
   if (keyCode == forms::vbKeyReturn || keyCode == forms::vbKeyDown) Combo1.SetFocus();
 }
+
+}  // namespace seplin

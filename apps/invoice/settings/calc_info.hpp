@@ -7,6 +7,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_CalcInfo : public forms::Form {
  public:
   explicit SFrm_CalcInfo(forms::Services& ui);
@@ -33,3 +35,5 @@ class SFrm_CalcInfo : public forms::Form {
 
   bool guard_ = false;
 };
+
+}  // namespace seplin

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
-#include "apps/invoice/settings/print_image.hpp"
 #include "apps/invoice/settings/settings_form.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -12,19 +11,17 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/keys.hpp"
 
-using invoice::SettingsKey;
+namespace seplin {
 
 namespace {
 
-const char* const kFonts[] = {"ｺﾞｼｯｸ", "ＭＳ ゴシック", "明朝", "ＭＳ 明朝"};
 const char* const kTabs[] = {"自社情報欄", "得意先住所欄", "請求額欄", "明細欄", "頁計欄"};
 constexpr int kRowHeight = 300;
 
 // A box's number, 0 when it holds none.
 float NumberOr0(const forms::TextBox& box) {
-  Currency c;
-  if (!ReadsAsNumber(box.Text(), c)) return 0;
-  return static_cast<float>(static_cast<double>(c.raw) / Currency::kScale);
+  float value = 0;
+  return invoice::NumberIn(box, value) ? value : 0;
 }
 
 char AccessLetter(int rowInTab) {
@@ -80,11 +77,7 @@ int SFrm_SeikyuLayOut::RowIndex(int tab, int rowInTab) {
 }
 
 SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_SeikyuLayOut") {
-  SetCaption("印字位置設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "印字位置設定");
   Add(TabStrip1, "TabStrip1").Move(120, 120, 11400, 8160);
   for (const char* caption : kTabs) TabStrip1.AddTab(caption);
   const char* headings[] = {"印字", "項目名", "フォント名", "サイズ", "太字", "下線", "X位置", "Y位置", "印刷文字列"};
@@ -145,22 +138,10 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
       s.SetToolTipText("印刷文字列を入力します。");
     }
   }
-  const struct {
-    int index;
-    const char* caption;
-    const char* tip;
-  } buttons[] = {{0, "登録", "設定内容を登録します。"},
-                 {1, "戻る", "前の画面に戻ります。"},
-                 {2, "レイアウトイメージ(&S)", "登録されている内容のレイアウトイメージを表示します。"},
-                 {3, "標準に戻す(&R)", "印字位置設定を標準に戻します。"}};
-  int top = 120;
-  for (const auto& b : buttons) {
-    forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(11640, top, 2100, 375);
-    button.SetCaption(b.caption);
-    button.SetToolTipText(b.tip);
-    top += 480;
-  }
+  invoice::AddButtonColumn(*this, Command1,
+                           {invoice::RegisterButton(0), invoice::BackButton(1), invoice::ImageButton(2),
+                            {3, "標準に戻す(&R)", "印字位置設定を標準に戻します。"}},
+                           11640, 120, 480);
   SetClientSize(13860, 8400);
 
   OnLoad = [this] {
@@ -178,8 +159,7 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
       Check3[k].SetValue(Check3[k].Value() == forms::vbChecked ? forms::vbUnchecked : forms::vbChecked);
     };
     Check3[k].OnKeyDown = [this, k](int16_t& code, int16_t) { UpDown(k, 0, code); };
-    Combo1[k].OnGotFocus = [this, k] { invoice::ShowFocus(Combo1[k], true); };
-    Combo1[k].OnLostFocus = [this, k] { invoice::ShowFocus(Combo1[k], false); };
+    invoice::FollowFocus(Combo1[k]);
     const struct {
       forms::TextBox* box;
       int column;
@@ -188,46 +168,22 @@ SFrm_SeikyuLayOut::SFrm_SeikyuLayOut(forms::Services& ui) : Form(ui, "SFrm_Seiky
       if (b.box == nullptr) continue;
       forms::TextBox* box = b.box;
       const int column = b.column;
-      box->OnGotFocus = [box] {
-        box->SetSelStart(0);
-        box->SetSelLength(forms::CharCount(box->Text()));
-        invoice::ShowFocus(*box, true);
-      };
-      box->OnLostFocus = [box] { invoice::ShowFocus(*box, false); };
+      invoice::FollowFocus(*box, true);
       box->OnKeyDown = [this, k, column](int16_t& code, int16_t) { UpDown(k, column, code); };
     }
   }
   Command1[0].OnClick = [this] { Fnc_WriteData(); };
   Command1[1].OnClick = [this] { Unload(); };
-  Command1[2].OnClick = [this] {
-    SFrm_PrintImage image(Ui());
-    image.Show(forms::vbModal);
-  };
+  Command1[2].OnClick = [this] { invoice::ShowLayoutImage(Ui()); };
   Command1[3].OnClick = [this] { Fnc_SetDefData(); };
 }
 
 bool SFrm_SeikyuLayOut::Fnc_SetComboData() {
   for (std::size_t i = 0; i < Rows().size(); ++i) {
-    forms::ComboBox& list = Combo1[static_cast<int>(i)];
-    list.Clear();
-    for (const char* font : kFonts) list.AddItem(font);
+    invoice::FillFontList(Combo1[static_cast<int>(i)]);
   }
   return true;
 }
-
-namespace {
-
-void SelectFont(forms::ComboBox& list, const std::string& name) {
-  list.SetListIndex(-1);
-  for (int i = 0; i < list.ListCount(); ++i) {
-    if (list.List(i) == name) {
-      list.SetListIndex(i);
-      return;
-    }
-  }
-}
-
-}  // namespace
 
 bool SFrm_SeikyuLayOut::Fnc_ReadData() {
   try {
@@ -236,7 +192,7 @@ bool SFrm_SeikyuLayOut::Fnc_ReadData() {
       const int k = static_cast<int>(i);
       Typ_SeikyuItem item = Fnc_GetBlankSeikyuItem();
       (void)Fnc_ReadSeikyuItem(rows[i].record, item, true);
-      SelectFont(Combo1[k], item.ItemFontName.Text(1));
+      invoice::SelectFont(Combo1[k], item.ItemFontName.Text(1));
       Text1[k].SetText(invoice::FloatText(item.ItemFontSize));
       Text2[k].SetText(invoice::FloatText(item.ItemX));
       Text3[k].SetText(invoice::FloatText(item.ItemY));
@@ -283,8 +239,7 @@ bool SFrm_SeikyuLayOut::Fnc_SetTabIndex() {
 }
 
 bool SFrm_SeikyuLayOut::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[0], Command1[1]);
   return true;
 }
 
@@ -295,7 +250,7 @@ bool SFrm_SeikyuLayOut::Fnc_SetDefData() {
     const int k = static_cast<int>(i);
     const invoice::DefaultItem* d = invoice::DefaultItemOf(rows[i].record);
     if (d == nullptr) continue;
-    SelectFont(Combo1[k], d->font);
+    invoice::SelectFont(Combo1[k], d->font);
     Text1[k].SetText(invoice::FloatText(d->size));
     Text2[k].SetText(invoice::FloatText(d->x));
     Text3[k].SetText(invoice::FloatText(d->y));
@@ -324,13 +279,16 @@ bool SFrm_SeikyuLayOut::Fnc_WriteData() {
       failed = &Text3[k];
     }
     if (failed != nullptr) {
-      Ui().MsgBox("不正な値が入っています。", forms::MsgKind::Plain);
-      if (TabStrip1.SelectedIndex() != rows[i].tab) {
-        TabStrip1.SetSelectedIndex(rows[i].tab);
-      } else {
-        Fnc_SetTab();
-      }
-      failed->SetFocus();
+      invoice::RefuseRow(
+          Ui(),
+          [this, tab = rows[i].tab] {
+            if (TabStrip1.SelectedIndex() != tab) {
+              TabStrip1.SetSelectedIndex(tab);
+            } else {
+              Fnc_SetTab();
+            }
+          },
+          *failed);
       return false;
     }
   }
@@ -356,8 +314,7 @@ bool SFrm_SeikyuLayOut::Fnc_WriteData() {
   } catch (const std::exception&) {
     return false;
   }
-  Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
-  return ok;
+  return invoice::ShowRegisterOutcome(Ui(), ok);
 }
 
 forms::Control* SFrm_SeikyuLayOut::BoxOf(int row, int column) {
@@ -391,16 +348,7 @@ void SFrm_SeikyuLayOut::UpDown(int row, int column, int16_t& keyCode) {
 }
 
 void SFrm_SeikyuLayOut::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (invoice::SettingsKeyOf(keyCode)) {
-    case SettingsKey::Register:
-      keyCode = 0;
-      Fnc_WriteData();
-      return;
-    case SettingsKey::Back:
-      keyCode = 0;
-      Unload();
-      return;
-    case SettingsKey::None:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_SeikyuLayOut : public forms::Form {
  public:
   explicit SFrm_SeikyuLayOut(forms::Services& ui);
@@ -57,3 +59,5 @@ class SFrm_SeikyuLayOut : public forms::Form {
   forms::Control* BoxOf(int row, int column);
   void SetFrameEnabled(int tab, bool on);
 };
+
+}  // namespace seplin

@@ -17,42 +17,24 @@
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace seplin {
 
 namespace {
 
 using forms::MsgKind;
 using forms::User;
 
-class ItemLayoutTest : public ::testing::Test {
+class ItemLayoutTest : public invoicetest::SettingsFormTest<SFrm_SeikyuLayOut> {
  protected:
-  ItemLayoutTest() {
-    folder.CreateLedger();
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-    EXPECT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
-  }
-  SFrm_SeikyuLayOut& Open() {
-    if (form && form->IsLoaded()) form->Discard();
-    form.emplace(ui);
-    form->Show();
-    user.emplace(*form);
-    return *form;
-  }
+  ItemLayoutTest() { EXPECT_TRUE(invoice::Fnc_SeikyuLayoutFileInit()); }
   static int Row(int tab, int row) { return SFrm_SeikyuLayOut::RowIndex(tab, row); }
   std::string FileBytes(const char* name) const {
     std::ifstream in(folder.InstallDir() + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  void Register(const char* message) {
-    ui.ExpectMessage(message, MsgKind::Plain);
-    user->Press(forms::vbKeyF7);
-    ui.Verify();
-  }
-
-  fixture::DataFolder folder;
-  testui::ScriptedUi ui;
-  std::optional<SFrm_SeikyuLayOut> form;
-  std::optional<User> user;
 };
 
 TEST_F(ItemLayoutTest, TheRowsOfTheDefaultLayout) {
@@ -177,3 +159,5 @@ TEST_F(ItemLayoutTest, AFailedPrintStringWriteIsReported) {
 }
 
 }  // namespace
+
+}  // namespace seplin

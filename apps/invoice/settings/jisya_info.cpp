@@ -4,14 +4,12 @@
 #include <string>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
-#include "apps/invoice/settings/print_image.hpp"
 #include "apps/invoice/settings/settings_form.hpp"
-#include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/records/kanri.hpp"
 #include "platform/forms/keys.hpp"
 
-using invoice::SettingsKey;
+namespace seplin {
 
 namespace {
 
@@ -43,11 +41,7 @@ const Box kBoxes[SFrm_JisyaInfo::kBoxCount] = {
 }  // namespace
 
 SFrm_JisyaInfo::SFrm_JisyaInfo(forms::Services& ui) : Form(ui, "SFrm_JisyaInfo") {
-  SetCaption("自社情報設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "自社情報設定");
   for (int i = 0; i < kBoxCount; ++i) {
     const int top = 120 + i * 330 + (i == kBoxCount - 1 ? 60 : 0);
     forms::Label& label = Add(Label1, "Label1", i);
@@ -58,19 +52,9 @@ SFrm_JisyaInfo::SFrm_JisyaInfo(forms::Services& ui) : Form(ui, "SFrm_JisyaInfo")
     box.SetMaxLength(kBoxes[i].maxLength);
     box.SetToolTipText(kBoxes[i].tip);
   }
-  const struct {
-    int index;
-    const char* caption;
-    const char* tip;
-  } buttons[] = {{0, "登録", "設定内容を登録します。"},
-                 {1, "戻る", "前の画面に戻ります。"},
-                 {2, "レイアウトイメージ(&S)", "登録されている内容のレイアウトイメージを表示します。"}};
-  for (const auto& b : buttons) {
-    forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(b.index == 2 ? 6780 : b.index == 0 ? 8940 : 10620, 5190, b.index == 2 ? 2100 : 1575, 375);
-    button.SetCaption(b.caption);
-    button.SetToolTipText(b.tip);
-  }
+  invoice::AddButton(*this, Command1, invoice::RegisterButton(0), 8940, 5190, 1575);
+  invoice::AddButton(*this, Command1, invoice::BackButton(1), 10620, 5190, 1575);
+  invoice::AddButton(*this, Command1, invoice::ImageButton(2), 6780, 5190, 2100);
   SetClientSize(12585, 5670);
 
   OnLoad = [this] {
@@ -85,24 +69,15 @@ SFrm_JisyaInfo::SFrm_JisyaInfo(forms::Services& ui) : Form(ui, "SFrm_JisyaInfo")
     box.OnKeyPress = [](int16_t& k) {
       if (k == forms::vbKeyReturn) k = 0;
     };
-    box.OnGotFocus = [this, i] {
-      Text1[i].SetSelStart(0);
-      Text1[i].SetSelLength(forms::CharCount(Text1[i].Text()));
-      invoice::ShowFocus(Text1[i], true);
-    };
-    box.OnLostFocus = [this, i] { invoice::ShowFocus(Text1[i], false); };
+    invoice::FollowFocus(box, true);
   }
   Command1[0].OnClick = [this] { Fnc_WriteData(); };
   Command1[1].OnClick = [this] { Unload(); };
-  Command1[2].OnClick = [this] {
-    SFrm_PrintImage image(Ui());
-    image.Show(forms::vbModal);
-  };
+  Command1[2].OnClick = [this] { invoice::ShowLayoutImage(Ui()); };
 }
 
 bool SFrm_JisyaInfo::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[0], Command1[1]);
   return true;
 }
 
@@ -130,23 +105,11 @@ bool SFrm_JisyaInfo::Fnc_WriteData() {
   } catch (const std::exception&) {
     return false;  // ends without a message
   }
-  Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
-  return ok;
+  return invoice::ShowRegisterOutcome(Ui(), ok);
 }
 
 void SFrm_JisyaInfo::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (invoice::SettingsKeyOf(keyCode)) {
-    case SettingsKey::Register:
-      keyCode = 0;
-      Fnc_WriteData();
-      return;
-    case SettingsKey::Back:
-      keyCode = 0;
-      Unload();
-      return;
-    case SettingsKey::None:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
 
 void SFrm_JisyaInfo::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {
@@ -156,3 +119,5 @@ void SFrm_JisyaInfo::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*
     Text1[index - 1].SetFocus();
   }
 }
+
+}  // namespace seplin

@@ -6,6 +6,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_JisyaInfo : public forms::Form {
  public:
   explicit SFrm_JisyaInfo(forms::Services& ui);
@@ -28,3 +30,5 @@ class SFrm_JisyaInfo : public forms::Form {
 
   bool guard_ = false;
 };
+
+}  // namespace seplin

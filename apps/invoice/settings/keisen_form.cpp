@@ -8,7 +8,6 @@
 
 #include "apps/invoice/blocks/layout_tables.hpp"
 #include "apps/invoice/layout/seikyu_layout.hpp"
-#include "apps/invoice/settings/print_image.hpp"
 #include "apps/invoice/settings/settings_form.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -17,14 +16,13 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
-using invoice::SettingsKey;
+namespace seplin {
 
 namespace {
 
 constexpr int kColumns = 8;
 constexpr int kColorBox = 7;
 const int32_t kBoxBytes[kColumns] = {7, 7, 7, 7, 2, 1, 1, 11};
-const char* const kMsgInvalid = "不正な値が入っています。";
 
 std::vector<std::string> Split(const std::string& row) {
   std::vector<std::string> columns;
@@ -100,11 +98,7 @@ std::string Sfrm_Keisen::RowText(float x1, float x2, float y1, float y2, int16_t
 }
 
 Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
-  SetCaption("罫線設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "罫線設定");
   const char* headings[kColumns] = {"X1", "X2", "Y1", "Y2", "幅", "種類", "Box", "色"};
   const int columnLeft[kColumns] = {120, 900, 1680, 2460, 3300, 3840, 4380, 4860};
   for (int i = 0; i < kColumns; ++i) {
@@ -135,24 +129,12 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
     box.SetToolTipText(tips[i]);
   }
   Add(Picture1, "Picture1").Move(5970, 3360, 315, 315);
-  const struct {
-    int index;
-    const char* caption;
-    const char* tip;
-  } buttons[] = {{2, "登録", "設定内容を登録します。"},
-                 {5, "レイアウトイメージ(&S)", "登録されている内容のレイアウトイメージを表示します。"},
-                 {3, "戻る", "前の画面に戻ります。"},
-                 {4, "標準に戻す(&R)", "罫線データを全て標準に戻します。"},
-                 {0, "追加(&A)", "罫線を1本追加します。"},
-                 {1, "削除(&D)", "選択罫線を削除します。"}};
-  int top = 120;
-  for (const auto& b : buttons) {
-    forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(7560, top, 2100, 375);
-    button.SetCaption(b.caption);
-    button.SetToolTipText(b.tip);
-    top += 540;
-  }
+  invoice::AddButtonColumn(*this, Command1,
+                           {invoice::RegisterButton(2), invoice::ImageButton(5), invoice::BackButton(3),
+                            {4, "標準に戻す(&R)", "罫線データを全て標準に戻します。"},
+                            {0, "追加(&A)", "罫線を1本追加します。"},
+                            {1, "削除(&D)", "選択罫線を削除します。"}},
+                           7560, 120, 540);
   Add(StatusBar1, "StatusBar1").Move(0, 3900, 9795, 300);
   SetClientSize(9795, 4200);
 
@@ -163,10 +145,7 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
     Fnc_SetFKeyDisp();
   };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
-  OnDblClick = [this] {
-    SFrm_PrintImage image(Ui());
-    image.Show(forms::vbModal);
-  };
+  OnDblClick = [this] { invoice::ShowLayoutImage(Ui()); };
   List1.OnClick = [this] { List1_Click(); };
   List1.OnGotFocus = [this] { StatusBar1.SetSimpleText(List1.ToolTipText()); };
   for (int i = 0; i < kColumns; ++i) {
@@ -175,8 +154,7 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
     box->OnKeyPress = [this, i](int16_t& k) { Text1_KeyPress(i, k); };
     box->OnKeyDown = [this, i](int16_t& k, int16_t s) { Text1_KeyDown(i, k, s); };
     box->OnGotFocus = [this, box] {
-      box->SetSelStart(0);
-      box->SetSelLength(forms::CharCount(box->Text()));
+      invoice::SelectAll(*box);
       invoice::ShowFocus(*box, true);
       StatusBar1.SetSimpleText(box->ToolTipText());
     };
@@ -191,17 +169,13 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
   Command1[2].OnClick = [this] { Fnc_WriteData(); };
   Command1[3].OnClick = [this] { Unload(); };
   Command1[4].OnClick = [this] { Fnc_SetDefData(); };
-  Command1[5].OnClick = [this] {
-    SFrm_PrintImage image(Ui());
-    image.Show(forms::vbModal);
-  };
+  Command1[5].OnClick = [this] { invoice::ShowLayoutImage(Ui()); };
   Command2[0].OnClick = [this] { MoveRow(true); };
   Command2[1].OnClick = [this] { MoveRow(false); };
 }
 
 bool Sfrm_Keisen::Fnc_SetFKeyDisp() {
-  Command1[2].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[3].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[2], Command1[3]);
   std::string label;
   Fnc_GetFKeyLabel(FKeyTable.KeyCode[fkey::kList], label);
   Text1[kColorBox].SetToolTipText("色を入力します。([" + label + "]で色を選択できます。)");
@@ -304,8 +278,7 @@ void Sfrm_Keisen::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) 
   const int next = keyCode == forms::vbKeyUp ? row - 1 : row + 1;
   keyCode = 0;
   if (next >= 0 && next < List1.ListCount()) List1.SetListIndex(next);
-  Text1[index].SetSelStart(0);
-  Text1[index].SetSelLength(forms::CharCount(Text1[index].Text()));
+  invoice::SelectAll(Text1[index]);
 }
 
 void Sfrm_Keisen::PickColor() {
@@ -383,9 +356,7 @@ bool Sfrm_Keisen::Fnc_WriteData() {
       if (failed < 0 && !(IntegerOf(columns[6], kind) && kind >= 0 && kind <= 2)) failed = 6;
       if (failed < 0 && !ReadColor(columns[7], color)) failed = 7;
       if (failed >= 0) {
-        Ui().MsgBox(kMsgInvalid, forms::MsgKind::Plain);
-        List1.SetListIndex(n);
-        Text1[failed].SetFocus();
+        invoice::RefuseRow(Ui(), [this, n] { List1.SetListIndex(n); }, Text1[failed]);
         return false;
       }
       r.KeisenX1[p] = coords[0];
@@ -402,24 +373,14 @@ bool Sfrm_Keisen::Fnc_WriteData() {
     for (int32_t i = 0; i < invoice::kKeisenRecordCount; ++i) {
       if (!Fnc_WriteKeisen(invoice::SprintRecKeisen + i, recs[static_cast<std::size_t>(i)], true)) ok = false;
     }
-    Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
-    return ok;
+    return invoice::ShowRegisterOutcome(Ui(), ok);
   } catch (const std::exception&) {
     return false;
   }
 }
 
 void Sfrm_Keisen::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (invoice::SettingsKeyOf(keyCode)) {
-    case SettingsKey::Register:
-      keyCode = 0;
-      Fnc_WriteData();
-      return;
-    case SettingsKey::Back:
-      keyCode = 0;
-      Unload();
-      return;
-    case SettingsKey::None:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class Sfrm_Keisen : public forms::Form {
  public:
   explicit Sfrm_Keisen(forms::Services& ui);
@@ -58,3 +60,5 @@ class Sfrm_Keisen : public forms::Form {
   bool guard_ = false;
   bool filling_ = false;
 };
+
+}  // namespace seplin

@@ -15,7 +15,10 @@
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace seplin {
 
 namespace {
 
@@ -24,16 +27,7 @@ using forms::MsgKind;
 using forms::MsgResult;
 using forms::User;
 
-std::string Hex(const void* data, std::size_t n) {
-  std::string out;
-  char buf[4];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<const unsigned char*>(data)[i]);
-    out += buf;
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
-}
+using invoicetest::Hex;
 
 std::vector<Typ_Keisen> Stored() {
   std::vector<Typ_Keisen> recs(20);
@@ -41,30 +35,7 @@ std::vector<Typ_Keisen> Stored() {
   return recs;
 }
 
-class KeisenTest : public ::testing::Test {
- protected:
-  KeisenTest() {
-    folder.CreateLedger();
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-  }
-  Sfrm_Keisen& Open() {
-    if (form && form->IsLoaded()) form->Discard();
-    form.emplace(ui);
-    form->Show();
-    user.emplace(*form);
-    return *form;
-  }
-  void Register(const char* message = "登録しました。") {
-    ui.ExpectMessage(message, MsgKind::Plain);
-    user->Press(forms::vbKeyF7);
-    ui.Verify();
-  }
-
-  fixture::DataFolder folder;
-  testui::ScriptedUi ui;
-  std::optional<Sfrm_Keisen> form;
-  std::optional<User> user;
-};
+using KeisenTest = invoicetest::SettingsFormTest<Sfrm_Keisen>;
 
 TEST(KeisenRows, ColumnsAsTheListShowsThem) {
   EXPECT_EQ(Sfrm_Keisen::CoordText("9"), "  9    ");
@@ -227,3 +198,5 @@ TEST_F(KeisenTest, TheRowLimits) {
 }
 
 }  // namespace
+
+}  // namespace seplin

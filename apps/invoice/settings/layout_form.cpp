@@ -7,18 +7,14 @@
 #include "apps/invoice/settings/item_layout_form.hpp"
 #include "apps/invoice/settings/jisya_info.hpp"
 #include "apps/invoice/settings/keisen_form.hpp"
-#include "apps/invoice/settings/print_image.hpp"
 #include "apps/invoice/settings/settings_form.hpp"
-#include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
-#include "common/records/currency.hpp"
 #include "platform/forms/keys.hpp"
 
-using invoice::SettingsKey;
+namespace seplin {
 
 namespace {
 
-const char* const kFonts[] = {"ｺﾞｼｯｸ", "ＭＳ ゴシック", "明朝", "ＭＳ 明朝"};
 const char* const kInch = "[1インチ=1440,1センチ=567]";
 
 // Bytes each number box keeps.
@@ -28,32 +24,10 @@ constexpr int32_t kMarginBytes = 6;
 constexpr int32_t kLinesBytes = 1;
 constexpr int32_t kItemsBytes = 2;
 
-// The number a box holds; false when it holds none.
-bool NumberIn(const forms::TextBox& box, float& value) {
-  Currency c;
-  if (!ReadsAsNumber(box.Text(), c)) return false;
-  value = static_cast<float>(static_cast<double>(c.raw) / Currency::kScale);
-  return true;
-}
-
-void SelectFont(forms::ComboBox& list, const std::string& name) {
-  list.SetListIndex(-1);
-  for (int i = 0; i < list.ListCount(); ++i) {
-    if (list.List(i) == name) {
-      list.SetListIndex(i);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
-  SetCaption("請求レイアウト設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "請求レイアウト設定");
 
   const auto number = [this](forms::ControlArray<forms::TextBox>& array, const char* name, int index,
                              forms::Control* frame, int left, int top, int bytes, const char* tip) {
@@ -150,25 +124,13 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
     c.SetCaption(checkCaptions[i]);
     c.SetToolTipText(checkTips[i]);
   }
-  const struct {
-    int index;
-    const char* caption;
-    const char* tip;
-  } buttons[] = {{0, "登録", "設定内容を登録します。"},
-                 {5, "レイアウトイメージ(&S)", "登録されている内容のレイアウトイメージを表示します。"},
-                 {1, "戻る", "前の画面に戻ります。"},
-                 {4, "標準に戻す(&R)", "レイアウト設定を標準に戻します。"},
-                 {6, "自社情報設定(&U)", "自社情報設定を開きます。"},
-                 {2, "罫線設定(&V)", "罫線設定を開きます。"},
-                 {3, "印字位置設定(&W)", "印刷位置設定を開きます。"}};
-  int top = 120;
-  for (const auto& b : buttons) {
-    forms::CommandButton& button = Add(Command1, "Command1", b.index);
-    button.Move(8340, top, 2100, 375);
-    button.SetCaption(b.caption);
-    button.SetToolTipText(b.tip);
-    top += 480;
-  }
+  invoice::AddButtonColumn(*this, Command1,
+                           {invoice::RegisterButton(0), invoice::ImageButton(5), invoice::BackButton(1),
+                            {4, "標準に戻す(&R)", "レイアウト設定を標準に戻します。"},
+                            {6, "自社情報設定(&U)", "自社情報設定を開きます。"},
+                            {2, "罫線設定(&V)", "罫線設定を開きます。"},
+                            {3, "印字位置設定(&W)", "印刷位置設定を開きます。"}},
+                           8340, 120, 480);
   SetClientSize(10530, 6120);
 
   OnLoad = [this] { Form_Load(); };
@@ -197,22 +159,14 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
       box->OnKeyDown = [this, box](int16_t& k, int16_t) {
         if (k == forms::vbKeyReturn) EnterFrom(*box);
       };
-      box->OnGotFocus = [box] { invoice::ShowFocus(*box, true); };
-      box->OnLostFocus = [box] { invoice::ShowFocus(*box, false); };
+      invoice::FollowFocus(*box);
     }
   }
-  for (int i : Combo1.Indexes()) {
-    forms::ComboBox* list = &Combo1[i];
-    list->OnGotFocus = [list] { invoice::ShowFocus(*list, true); };
-    list->OnLostFocus = [list] { invoice::ShowFocus(*list, false); };
-  }
+  for (int i : Combo1.Indexes()) invoice::FollowFocus(Combo1[i]);
   Command1[0].OnClick = [this] { Register(); };
   Command1[1].OnClick = [this] { Unload(); };
   Command1[4].OnClick = [this] { Standard(); };
-  Command1[5].OnClick = [this] {
-    SFrm_PrintImage image(Ui());
-    image.Show(forms::vbModal);
-  };
+  Command1[5].OnClick = [this] { invoice::ShowLayoutImage(Ui()); };
   Command1[3].OnClick = [this] {
     SFrm_SeikyuLayOut editor(Ui());
     editor.Show(forms::vbModal);
@@ -232,10 +186,7 @@ void SFrm_LayOut::Form_Load() {
   width_ = Fnc_GetBlankSeikyuItem();
   (void)Fnc_ReadSeikyuItem(invoice::SprintRecHeight, height_, true);
   (void)Fnc_ReadSeikyuItem(invoice::SprintRecWidth, width_, true);
-  for (int i : Combo1.Indexes()) {
-    Combo1[i].Clear();
-    for (const char* font : kFonts) Combo1[i].AddItem(font);
-  }
+  for (int i : Combo1.Indexes()) invoice::FillFontList(Combo1[i]);
   ShowRecords();
   Fnc_SetFKeyDisp();
 }
@@ -246,7 +197,7 @@ void SFrm_LayOut::ShowRecords() {
   const char* baseFallback[2] = {"240", "110"};
   for (int g = 0; g < 2; ++g) {
     const Typ_SeikyuItem& rec = *recs[g];
-    SelectFont(Combo1[g], rec.ItemFontName.Text(1));
+    invoice::SelectFont(Combo1[g], rec.ItemFontName.Text(1));
     const float size = rec.ItemFontSize;
     Text2[g].SetText(size > 0 ? invoice::FloatText(size) : sizeFallback[g]);
     const float base = rec.BaseValue[0];
@@ -271,8 +222,7 @@ void SFrm_LayOut::ApplyOptions() {
 }
 
 bool SFrm_LayOut::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[0], Command1[1]);
   return true;
 }
 
@@ -321,14 +271,14 @@ void SFrm_LayOut::Register() {
       Typ_SeikyuItem& rec = *recs[g];
       rec.BaseOption = fixed[g] ? 0 : 1;
       float v = 0;
-      if (NumberIn(Text1[g], v) && v > 0) rec.BaseValue[0] = v;
-      if (NumberIn(Text2[g], v) && v > 0) rec.ItemFontSize = v;
+      if (invoice::NumberIn(Text1[g], v) && v > 0) rec.BaseValue[0] = v;
+      if (invoice::NumberIn(Text2[g], v) && v > 0) rec.ItemFontSize = v;
       if (Combo1[g].ListIndex() >= 0) rec.ItemFontName.Set(Combo1[g].Text());
     }
     float v = 0;
     for (int i = 0; i < 2; ++i) {
-      if (NumberIn(Text3[i], v)) height_.BaseValue[1 + i] = v;
-      if (NumberIn(Text4[i], v)) height_.BaseValue[3 + i] = v;
+      if (invoice::NumberIn(Text3[i], v)) height_.BaseValue[1 + i] = v;
+      if (invoice::NumberIn(Text4[i], v)) height_.BaseValue[3 + i] = v;
     }
     for (int i = 0; i < 6; ++i) width_.CommaFlag[i] = Check1[i].Value() == forms::vbChecked ? 1 : 0;
     ok = Fnc_WriteSeikyuItem(invoice::SprintRecHeight, height_, true);
@@ -339,7 +289,7 @@ void SFrm_LayOut::Register() {
   Option1[heightFixed ? 0 : 1].SetValue(true);
   Option1[widthFixed ? 2 : 3].SetValue(true);
   ApplyOptions();
-  Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
+  invoice::ShowRegisterOutcome(Ui(), ok);
 }
 
 void SFrm_LayOut::Standard() {
@@ -352,7 +302,7 @@ void SFrm_LayOut::Standard() {
   for (int g = 0; g < 2; ++g) {
     Text1[g].SetText(invoice::FloatText(recs[g].BaseValue[0]));
     Text2[g].SetText(invoice::FloatText(recs[g].ItemFontSize));
-    SelectFont(Combo1[g], recs[g].ItemFontName.Text(1));
+    invoice::SelectFont(Combo1[g], recs[g].ItemFontName.Text(1));
     Option1[2 * g + (recs[g].BaseOption != 0 ? 1 : 0)].SetValue(true);
   }
   for (int i = 0; i < 2; ++i) {
@@ -364,16 +314,7 @@ void SFrm_LayOut::Standard() {
 }
 
 void SFrm_LayOut::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (invoice::SettingsKeyOf(keyCode)) {
-    case SettingsKey::Register:
-      keyCode = 0;
-      Register();
-      return;
-    case SettingsKey::Back:
-      keyCode = 0;
-      Unload();
-      return;
-    case SettingsKey::None:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Register(); });
 }
+
+}  // namespace seplin

@@ -10,6 +10,8 @@
 #include "common/records/invoice_layout.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_LayOut : public forms::Form {
  public:
   explicit SFrm_LayOut(forms::Services& ui);
@@ -45,3 +47,5 @@ class SFrm_LayOut : public forms::Form {
   Typ_SeikyuItem width_{};   // record 2
   bool guard_ = false;
 };
+
+}  // namespace seplin

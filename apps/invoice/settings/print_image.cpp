@@ -8,17 +8,18 @@
 #include "apps/invoice/blocks/layout_tables.hpp"
 #include "apps/invoice/blocks/patterns.hpp"
 #include "apps/invoice/layout/seikyu_layout.hpp"
+#include "apps/invoice/settings/settings_form.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "platform/printer/printer_device.hpp"
 
+namespace seplin {
+
 using namespace invoice;
 
 namespace {
 
-constexpr int kDialogSlots[] = {fkey::kDelete, fkey::kList, fkey::kPrint, fkey::kRegister,
-                                fkey::kSearch, fkey::kPrevious, fkey::kNext, fkey::kClose};
 // Twips per pixel of the screen the image is shown on.
 constexpr float kScreenTwipsPerPixel = 15;
 
@@ -292,8 +293,7 @@ void SFrm_PrintImage::Command1_Click(int index) {
 }
 
 void SFrm_PrintImage::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  if (Fnc_FKeySlotOf(keyCode, kDialogSlots) == fkey::kClose) {
-    keyCode = 0;
-    Unload();
-  }
+  invoice::HandleSettingsKey(*this, keyCode, nullptr);
 }
+
+}  // namespace seplin

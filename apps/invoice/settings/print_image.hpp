@@ -12,6 +12,8 @@
 #include "common/records/invoice_layout.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_PrintImage : public forms::Form {
  public:
   explicit SFrm_PrintImage(forms::Services& ui);
@@ -64,3 +66,5 @@ class SFrm_PrintImage : public forms::Form {
   float printHeight_ = 0;
   float row_ = 0, col_ = 0, left_ = 0, top_ = 0;
 };
+
+}  // namespace seplin

@@ -17,6 +17,8 @@
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 using forms::DrawOp;
@@ -194,3 +196,5 @@ TEST_F(PrintImageTest, StoredPrinterAndPaper) {
 }
 
 }  // namespace
+
+}  // namespace seplin

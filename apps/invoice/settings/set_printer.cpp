@@ -5,24 +5,15 @@
 #include <vector>
 
 #include "apps/invoice/layout/seikyu_layout.hpp"
-#include "common/data/fkeys.hpp"
+#include "apps/invoice/settings/settings_form.hpp"
 #include "common/data/record_access.hpp"
 #include "platform/printer/printer_device.hpp"
 #include "slipprint/paper_lists.hpp"
 
-namespace {
-
-constexpr int kDialogSlots[] = {fkey::kDelete, fkey::kList, fkey::kPrint, fkey::kRegister,
-                                fkey::kSearch, fkey::kPrevious, fkey::kNext, fkey::kClose};
-
-}  // namespace
+namespace seplin {
 
 SFrm_SetPrinter::SFrm_SetPrinter(forms::Services& ui) : Form(ui, "SFrm_SetPrinter") {
-  SetCaption("印刷設定");
-  SetBorderStyle(forms::FormBorder::FixedDialog);
-  SetKeyPreview(true);
-  SetStartUpPosition(forms::StartUpPosition::CenterOwner);
-  SetFont({"ＭＳ ゴシック", 9.75});
+  invoice::DeclareSettingsDialog(*this, "印刷設定");
   Add(Label1, "Label1").Move(120, 180, 1680, 255);
   Label1.SetCaption("プリンタ名(&P)：");
   Add(Combo1, "Combo1").Move(1860, 120, 5655, 315);
@@ -30,12 +21,8 @@ SFrm_SetPrinter::SFrm_SetPrinter(forms::Services& ui) : Form(ui, "SFrm_SetPrinte
   Add(Chk_Paper, "Chk_Paper").Move(120, 600, 1680, 255);
   Chk_Paper.SetCaption("用紙サイズ(&Z):");
   Add(Cmb_PaperSize, "Cmb_PaperSize").Move(1860, 555, 3495, 315);
-  Add(Command1, "Command1", 0).Move(4320, 1080, 1575, 375);
-  Command1[0].SetCaption("登録");
-  Command1[0].SetToolTipText("設定内容を登録します。");
-  Add(Command1, "Command1", 1).Move(5940, 1080, 1575, 375);
-  Command1[1].SetCaption("戻る");
-  Command1[1].SetToolTipText("前の画面に戻ります。");
+  invoice::AddButton(*this, Command1, invoice::RegisterButton(0), 4320, 1080, 1575);
+  invoice::AddButton(*this, Command1, invoice::BackButton(1), 5940, 1080, 1575);
   SetClientSize(7665, 1590);
 
   OnLoad = [this] { Form_Load(); };
@@ -76,8 +63,7 @@ void SFrm_SetPrinter::Form_Load() {
 }
 
 bool SFrm_SetPrinter::Fnc_SetFKeyDisp() {
-  Command1[0].SetCaption(Fnc_FKeyCaption("登録", fkey::kRegister));
-  Command1[1].SetCaption(Fnc_FKeyCaption("戻る", fkey::kClose));
+  invoice::SetRegisterBackCaptions(Command1[0], Command1[1]);
   return true;
 }
 
@@ -108,21 +94,11 @@ bool SFrm_SetPrinter::Fnc_WriteData() {
   } catch (const std::exception&) {
     ok = false;
   }
-  Ui().MsgBox(ok ? "登録しました。" : "登録に失敗しました。", forms::MsgKind::Plain);
-  return ok;
+  return invoice::ShowRegisterOutcome(Ui(), ok);
 }
 
 void SFrm_SetPrinter::Form_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
-  switch (Fnc_FKeySlotOf(keyCode, kDialogSlots)) {
-    case fkey::kRegister:
-      keyCode = 0;
-      Fnc_WriteData();
-      return;
-    case fkey::kClose:
-      keyCode = 0;
-      Unload();
-      return;
-    default:
-      return;
-  }
+  invoice::HandleSettingsKey(*this, keyCode, [this] { Fnc_WriteData(); });
 }
+
+}  // namespace seplin

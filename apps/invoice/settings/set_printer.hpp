@@ -9,6 +9,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace seplin {
+
 class SFrm_SetPrinter : public forms::Form {
  public:
   explicit SFrm_SetPrinter(forms::Services& ui);
@@ -37,3 +39,5 @@ class SFrm_SetPrinter : public forms::Form {
   Typ_Kanri paperCode_{};         // SPRINT3.QRV 300
   int32_t heldCode_ = 0;
 };
+
+}  // namespace seplin

@@ -19,6 +19,8 @@
 #include "testing/printer/fake_spooler.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace seplin {
+
 namespace {
 
 using forms::MsgKind;
@@ -163,3 +165,5 @@ TEST_F(SetPrinterTest, ALockedRecordStopsTheOtherWrites) {
 }
 
 }  // namespace
+
+}  // namespace seplin

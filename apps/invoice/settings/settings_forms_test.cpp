@@ -17,53 +17,26 @@
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "testing/invoice/settings_fixture.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace seplin {
 
 namespace {
 
 using forms::MsgKind;
 using forms::User;
 
-std::string Hex(const void* data, std::size_t n) {
-  std::string out;
-  char buf[4];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X ", static_cast<const unsigned char*>(data)[i]);
-    out += buf;
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
-}
+using invoicetest::Hex;
 
 template <class F>
-class SettingsFormTest : public ::testing::Test {
+class SettingsFormTest : public invoicetest::SettingsFormTest<F> {
  protected:
-  SettingsFormTest() {
-    folder.CreateLedger();
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-  }
-  F& Open() {
-    if (form && form->IsLoaded()) form->Discard();
-    form.emplace(ui);
-    form->Show();
-    user.emplace(*form);
-    return *form;
-  }
-  void Register(const char* message = "登録しました。") {
-    ui.ExpectMessage(message, MsgKind::Plain);
-    user->Press(forms::vbKeyF7);
-    ui.Verify();
-  }
   static Typ_SeikyuItem Record(int32_t n) {
     Typ_SeikyuItem rec{};
     EXPECT_TRUE(Fnc_ReadSeikyuItem(n, rec, true));
     return rec;
   }
-
-  fixture::DataFolder folder;
-  testui::ScriptedUi ui;
-  std::optional<F> form;
-  std::optional<User> user;
 };
 
 using LayOutTest = SettingsFormTest<SFrm_LayOut>;
@@ -305,3 +278,5 @@ TEST_F(CalcInfoTest, OtherRoundingValuesAndALockedRecord) {
 }
 
 }  // namespace
+
+}  // namespace seplin

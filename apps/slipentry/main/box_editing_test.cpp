@@ -7,13 +7,15 @@
 #include <string>
 
 #include "apps/slipentry/main/main_form.hpp"
-#include "apps/slipentry/main/main_test_support.hpp"
+#include "testing/slipentry/main_test_support.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
+
+namespace tavrel {
 
 namespace {
 
@@ -502,3 +504,5 @@ TEST_F(BoxEditing, TheDeleteKeyActsOnlyInTheNumberBoxes) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

@@ -6,6 +6,8 @@
 #include "common/text/char_kind.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace tavrel {
+
 using slipentry::Section;
 
 namespace {
@@ -195,3 +197,5 @@ void Sfrm_Main::BoxKeyPress(Section section, int16_t index, int16_t& keyAscii) {
   }
   if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
 }
+
+}  // namespace tavrel

@@ -9,6 +9,8 @@
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -253,3 +255,5 @@ bool SlipEditor::Fnc_LimitRText02(int16_t index) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -33,6 +33,8 @@
 #include "slipprint/print_denpyo.hpp"
 #include "slipprint/print_settings.hpp"
 
+namespace tavrel {
+
 using slipentry::Section;
 
 namespace {
@@ -397,3 +399,5 @@ void Sfrm_Main::MENU_HELP_SUB_Click() {
   SFrm_About about(Ui());
   about.Show(forms::vbModal);
 }
+
+}  // namespace tavrel

@@ -17,6 +17,8 @@
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -268,3 +270,5 @@ bool SlipEditor::Fnc_LimitHText01(int16_t index) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

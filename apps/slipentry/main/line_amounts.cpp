@@ -10,6 +10,8 @@
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -284,3 +286,5 @@ bool SlipEditor::CorrectedQuantityTotal() {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -16,6 +16,8 @@
 #include "lookup/help_main.hpp"
 #include "lookup/syouhin_help.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -259,3 +261,5 @@ bool SlipEditor::Fnc_MeisaiInsert(int16_t row) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -16,6 +16,8 @@
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
+namespace tavrel {
+
 using slipentry::Section;
 
 namespace {
@@ -523,3 +525,5 @@ bool Sfrm_Main::Fnc_SetFKeyDisp() {
   Command3[1].SetCaption(Fnc_FKeyCaption("閉じる", fkey::kClose));
   return true;
 }
+
+}  // namespace tavrel

@@ -18,6 +18,8 @@
 #include "common/records/kanri.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace tavrel {
+
 class Sfrm_Main : public forms::Form {
  public:
   explicit Sfrm_Main(forms::Services& ui);
@@ -134,3 +136,5 @@ class Sfrm_Main : public forms::Form {
   // Set while the new-slip command moves the focus out of Text1.
   bool keepSlip_ = false;
 };
+
+}  // namespace tavrel

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "apps/slipentry/main/main_test_support.hpp"
+#include "testing/slipentry/main_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -23,6 +23,8 @@
 #include "lookup/denpyo_help.hpp"
 #include "platform/files/file_handle.hpp"
 #include "slipprint/print_settings.hpp"
+
+namespace tavrel {
 
 namespace {
 
@@ -695,3 +697,5 @@ TEST_F(TavrelTest, MenusOpenThePrintSettingsTheHelpAndTheAboutBox) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

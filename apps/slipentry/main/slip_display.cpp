@@ -11,6 +11,8 @@
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -252,3 +254,5 @@ bool SlipEditor::Fnc_NewDenpyou() {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -22,6 +22,8 @@
 #include "apps/slipentry/slip/slip_fields.hpp"
 #include "platform/forms/services.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // Byte widths the boxes keep on every change, and the boxes' own maximum
@@ -161,3 +163,5 @@ std::string Date(const std::string& stored);
 }  // namespace display
 
 }  // namespace slipentry
+
+}  // namespace tavrel

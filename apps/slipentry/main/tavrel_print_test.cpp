@@ -27,6 +27,8 @@
 #include "testing/printer/slip_paper_dialog.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
+namespace tavrel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -205,3 +207,5 @@ TEST_F(TavrelPrinting, ThePrintSettingsListTheBinsOfACupsQueue) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

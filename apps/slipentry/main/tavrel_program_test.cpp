@@ -19,6 +19,8 @@
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
+namespace tavrel {
+
 namespace {
 
 using qtprogram::WaitFor;
@@ -72,3 +74,5 @@ TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) {
 }
 
 }  // namespace
+
+}  // namespace tavrel

@@ -9,6 +9,8 @@
 #include "common/records/currency.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -203,3 +205,5 @@ bool SlipFields::Fnc_SetSyouhinData(int16_t row, int32_t recNo) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "apps/slipentry/slip/slip_fields_fixture.hpp"
+#include "testing/slipentry/slip_fields_fixture.hpp"
 #include "common/records/kanri_map.hpp"
 #include "testing/ledgers/ledgers.hpp"
+
+namespace tavrel {
 
 namespace slipentry {
 namespace {
@@ -201,3 +203,5 @@ TEST_F(FieldRoutinesTest, AppliesACustomerToTheHeader) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include "common/records/kanri_map.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -158,3 +160,5 @@ bool NecessaryFocusBox(int16_t item, int16_t row, FocusBox& box) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

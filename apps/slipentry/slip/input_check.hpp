@@ -7,6 +7,8 @@
 
 #include "apps/slipentry/slip/slip_buffers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // The four box arrays of the slip form: RText01(0..17) columns A-E with the
@@ -38,3 +40,5 @@ bool Fnc_InputNecessaryCheck(const SlipBuffers& slip, int16_t& IntPara_Necessary
 bool NecessaryFocusBox(int16_t item, int16_t row, FocusBox& box);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

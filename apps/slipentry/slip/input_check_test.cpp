@@ -8,6 +8,8 @@
 
 #include "common/records/kanri_map.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -105,3 +107,5 @@ TEST(InputNecessaryCheck, LineItemsFocusTheirColumnInTheirRow) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

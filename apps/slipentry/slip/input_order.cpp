@@ -5,6 +5,8 @@
 #include "apps/slipentry/slip/slip_fields.hpp"
 #include "common/records/slip_screen.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 namespace {
@@ -193,3 +195,5 @@ bool SlipFields::Fnc_GetNextBox(Section section, int16_t index, bool stopAtEmpty
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -3,8 +3,10 @@
 
 #include <vector>
 
-#include "apps/slipentry/slip/slip_fields_fixture.hpp"
+#include "testing/slipentry/slip_fields_fixture.hpp"
 #include "common/records/slip_screen.hpp"
+
+namespace tavrel {
 
 namespace slipentry {
 namespace {
@@ -202,3 +204,5 @@ TEST_F(NavigationTest, QuestionsOutsideTheArrayAreRefused) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -8,6 +8,8 @@
 #include "common/records/kanri_map.hpp"
 #include "common/search/slip_search.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -88,3 +90,5 @@ void FillPartnerNo(Typ_DHead& head, const Typ_Kanri& optionSetting) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

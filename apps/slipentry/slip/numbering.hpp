@@ -11,6 +11,8 @@
 #include "common/records/kanri.hpp"
 #include "common/records/slip.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // CurPara_RetNo = LngPara_SourceNo as a currency value, lowered by 99999999
@@ -49,3 +51,5 @@ Numbering NextDenpyouNoOfPrefix(const std::string& prefix, std::string& next);
 void FillPartnerNo(Typ_DHead& head, const Typ_Kanri& optionSetting);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

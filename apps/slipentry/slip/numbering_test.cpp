@@ -8,6 +8,8 @@
 #include "common/records/kanri_map.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -136,3 +138,5 @@ TEST(Numbering, PartnerNumberIsFilledFromTheOwnNumber) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

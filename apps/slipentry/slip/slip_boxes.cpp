@@ -1,5 +1,7 @@
 #include "apps/slipentry/slip/slip_boxes.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 void SlipBoxes::AddTo(forms::Form& form) {
@@ -21,3 +23,5 @@ forms::ControlArray<forms::TextBox>& SlipBoxes::Array(Section section) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

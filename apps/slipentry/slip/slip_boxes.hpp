@@ -9,6 +9,8 @@
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // The blocks of the slip form in the order Enter walks them: 頭書① (RText01,
@@ -44,3 +46,5 @@ struct SlipBoxes {
 };
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -5,6 +5,8 @@
 #include "common/dates/dates.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 bool SlipBuffers::Fnc_ClearDenpyouBuff() {
@@ -37,3 +39,5 @@ bool Fnc_CheckMeisaiInput(const Typ_DMeisai& line, bool& hasInput) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -15,6 +15,8 @@
 #include "common/records/kanri.hpp"
 #include "common/records/slip.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // Index of the two copies in DHeadBuff and DMeisaiBuff.
@@ -71,3 +73,5 @@ Typ_DMeisai Fnc_CopyDMeisaiRecord(const Typ_DMeisai& line);
 bool Fnc_CheckMeisaiInput(const Typ_DMeisai& line, bool& hasInput);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -10,6 +10,8 @@
 #include "common/dates/dates.hpp"
 #include "common/records/kanri_map.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -97,3 +99,5 @@ TEST(SlipBuffers, LineInputIsAnyFieldButTheDeletedMarkThatDiffersFromBlank) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

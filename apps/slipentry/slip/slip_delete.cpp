@@ -11,6 +11,8 @@
 #include "common/records/kanri_map.hpp"
 #include "keyindex/slip_marks.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -113,3 +115,5 @@ DeleteOutcome Fnc_DenpyouDelete(SlipBuffers& slip, forms::Services& ui) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -10,6 +10,8 @@
 #include "apps/slipentry/slip/slip_buffers.hpp"
 #include "platform/forms/services.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // StrPara_DenpyoNo = the own slip number of DHEAD record LngPara_RecodeNo as
@@ -38,3 +40,5 @@ enum class DeleteOutcome {
 DeleteOutcome Fnc_DenpyouDelete(SlipBuffers& slip, forms::Services& ui);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

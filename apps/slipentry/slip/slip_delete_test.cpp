@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/slipentry/slip/slip_messages.hpp"
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"
 #include "common/data/slot_access.hpp"
@@ -12,6 +12,8 @@
 #include "common/search/slip_search.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace tavrel {
 
 namespace slipentry {
 namespace {
@@ -175,3 +177,5 @@ TEST_F(SlipDeleteTest, OwnNumberOfTheQuestionFollowsTheNumberingKind) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

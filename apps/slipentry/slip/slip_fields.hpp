@@ -28,6 +28,8 @@
 #include "common/records/kanri.hpp"
 #include "common/records/product.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // The input order of one box array, each table as long as the array:
@@ -156,3 +158,5 @@ class SlipFields {
 bool Fnc_MakeShimebiDate(const std::string& baseDate, int16_t day, std::string& result);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -1,6 +1,8 @@
 // The messages of the slip save and delete.
 #pragma once
 
+namespace tavrel {
+
 namespace slipentry::msg {
 
 inline constexpr const char* kSaved = "登録しました。\r\n自社伝票№：";  // + the own slip number
@@ -17,3 +19,5 @@ inline constexpr const char* kDeleted = "削除しました。";
 inline constexpr const char* kDeleteFailed = "削除に失敗しました。";
 
 }  // namespace slipentry::msg
+
+}  // namespace tavrel

@@ -14,6 +14,8 @@
 #include "keyindex/ledger_check.hpp"
 #include "keyindex/transaction.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -179,3 +181,5 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

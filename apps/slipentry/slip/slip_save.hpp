@@ -8,6 +8,8 @@
 #include "apps/slipentry/slip/slip_buffers.hpp"
 #include "platform/forms/services.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 enum class SaveOutcome {
@@ -48,3 +50,5 @@ struct SaveResult {
 SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

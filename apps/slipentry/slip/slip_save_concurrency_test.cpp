@@ -10,7 +10,7 @@
 
 #include "apps/slipentry/slip/slip_messages.hpp"
 #include "apps/slipentry/slip/slip_save.hpp"
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/retry.hpp"
@@ -18,6 +18,8 @@
 #include "common/records/kanri_map.hpp"
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ui/unattended_ui.hpp"
+
+namespace tavrel {
 
 namespace slipentry {
 namespace {
@@ -89,3 +91,5 @@ TEST(SlipSaveConcurrency, FourWorkstationsSaveEverySlipAtTheFirstPress) { SaveAt
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -16,7 +16,7 @@
 
 #include "apps/slipentry/slip/input_check.hpp"
 #include "apps/slipentry/slip/slip_messages.hpp"
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
@@ -29,6 +29,8 @@
 #include "keyindex/slip_marks.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
+
+namespace tavrel {
 
 namespace slipentry {
 namespace {
@@ -530,3 +532,5 @@ TEST_F(SlipSaveTest, TheSavesReadsAndWritesShareOneRetryBudget) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

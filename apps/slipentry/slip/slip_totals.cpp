@@ -1,5 +1,7 @@
 #include "apps/slipentry/slip/slip_totals.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -87,3 +89,5 @@ bool SetCorrectedTotals(Typ_DHead& head, const CorrectedTotals& totals) {
 }
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -10,6 +10,8 @@
 
 #include "apps/slipentry/slip/slip_buffers.hpp"
 
+namespace tavrel {
+
 namespace slipentry {
 
 // Each total as plain decimal text (a minus sign, no commas, decimals only
@@ -28,3 +30,5 @@ CorrectedTotals CorrectedTotalsOf(const Typ_DMeisai (&lines)[kLineRows]);
 bool SetCorrectedTotals(Typ_DHead& head, const CorrectedTotals& totals);
 
 }  // namespace slipentry
+
+}  // namespace tavrel

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 
+namespace tavrel {
+
 namespace slipentry {
 namespace {
 
@@ -84,3 +86,5 @@ TEST(SlipTotals, ATotalLongerThanItsFieldIsNotStored) {
 
 }  // namespace
 }  // namespace slipentry
+
+}  // namespace tavrel

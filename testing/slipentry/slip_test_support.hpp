@@ -11,7 +11,7 @@
 #include "common/records/slip.hpp"
 #include "testing/datafolder/data_folder.hpp"
 
-namespace slipentry::test {
+namespace tavrel::slipentry::test {
 
 // Every file of the data folder (Data and Data2) with its bytes.
 using Snapshot = std::map<std::string, std::string>;
@@ -34,4 +34,4 @@ int32_t SCheck(int32_t recNo);
 // the headers' billing days.
 void ExpectSlipIndexesSound();
 
-}  // namespace slipentry::test
+}  // namespace tavrel::slipentry::test

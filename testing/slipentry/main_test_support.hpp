@@ -31,9 +31,9 @@ class TavrelTest : public ::testing::Test {
 
   fixture::Ledgers& ledgers() { return bench.ledgers; }
 
-  Sfrm_Main& Open() {
+  tavrel::Sfrm_Main& Open() {
     Close();
-    form = std::make_unique<Sfrm_Main>(ui);
+    form = std::make_unique<tavrel::Sfrm_Main>(ui);
     form->Show();
     user = std::make_unique<forms::User>(*form);
     return *form;
@@ -80,7 +80,7 @@ class TavrelTest : public ::testing::Test {
 
   fixture::SlipPrinting bench;
   testui::ScriptedUi ui;
-  std::unique_ptr<Sfrm_Main> form;
+  std::unique_ptr<tavrel::Sfrm_Main> form;
   std::unique_ptr<forms::User> user;
 };
 

@@ -1,5 +1,5 @@
 // The slip form's boxes on a form without a window, with the slip in memory
-// and its field routines, for the tests of this folder.
+// and its field routines, for the tests of the slip's field routines.
 #pragma once
 
 #include "apps/slipentry/slip/slip_boxes.hpp"
@@ -8,7 +8,7 @@
 #include "platform/forms/form.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
-namespace slipentry {
+namespace tavrel::slipentry {
 
 struct SlipFieldsFixture {
   SlipFieldsFixture() {
@@ -25,4 +25,4 @@ struct SlipFieldsFixture {
   SlipFields fields{boxes, slip};
 };
 
-}  // namespace slipentry
+}  // namespace tavrel::slipentry

@@ -1,4 +1,4 @@
-#include "apps/slipentry/slip/slip_test_support.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "keyindex/keyindex.hpp"
 #include "keyindex/ledger_check.hpp"
 
-namespace slipentry::test {
+namespace tavrel::slipentry::test {
 
 Snapshot TakeSnapshot(const fixture::DataFolder& folder) {
   Snapshot files;
@@ -84,4 +84,4 @@ void ExpectSlipIndexesSound() {
   EXPECT_TRUE(report.Ok()) << report.Describe();
 }
 
-}  // namespace slipentry::test
+}  // namespace tavrel::slipentry::test

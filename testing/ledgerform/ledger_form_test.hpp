@@ -1,0 +1,561 @@
+// The tests of the ledger form that the customer and product programs share:
+// a fixture for either program's main form on the form model, and the cases
+// every ledger form must pass, run by each program's test against its own
+// ledger. A ledger is described by a traits type:
+//
+//   namespace kulmeth {
+//   struct CustomerLedger {
+//     using Form = SFrm_Main;
+//     static constexpr ledgerform::LedgerFacts kFacts{.exe = "Kulmeth", ...};
+//     ...
+//   };
+//   using KulmethTest = ledgerform::LedgerFormTest<CustomerLedger>;
+//   }  // namespace kulmeth
+//   namespace ledgerform {
+//   INSTANTIATE_TYPED_TEST_SUITE_P(Kulmeth, LedgerFormCases, kulmeth::CustomerLedger);
+//   }  // namespace ledgerform
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/data/data_files.hpp"
+#include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
+#include "common/data/slot_access.hpp"
+#include "common/data/slot_table.hpp"
+#include "common/fileio/file_numbers.hpp"
+#include "common/records/kanri_map.hpp"
+#include "keyindex/keyindex.hpp"
+#include "lookup/code_change.hpp"
+#include "lookup/code_input.hpp"
+#include "lookup/help_main.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/forms/user.hpp"
+#include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/scripted_ui.hpp"
+
+namespace ledgerform {
+
+inline const char* const kAskWrite = "登録します。\r\nよろしいですか？";
+inline const char* const kWritten = "登録しました。";
+inline const char* const kFailed = "登録に失敗しました。";
+inline const char* const kAskClose = "プログラムを終了します。\r\nよろしいですか？";
+inline const char* const kAskClear = "編集中データをクリアします。\r\nよろしいですか？";
+
+// What the cases need to know of a ledger besides its form and records.
+struct LedgerFacts {
+  const char* exe;
+  const char* caption;
+  int boxCount;
+  // The button the write, copy and closing questions preselect.
+  forms::MsgResult questionDefault;
+  // Management-ledger records: the boxes' character kinds, the count record
+  // with the index of the count.
+  int32_t charKindRecord;
+  int32_t countRecord;
+  int countIndex;
+  // The options of the number's zero fill: on, and its digits.
+  int fixedDigits;
+  int digits;
+  int16_t indexCount;  // the key tables
+  int recordSlot;      // the ledger's record file
+  // A file of the ledger's set, and the start-up message when it does not open.
+  const char* brokenFile;
+  const char* openFailed;
+  const char* listDialog;
+  const char* askCopy;
+};
+
+// The main form `L::Form` of a program on the form model, with its program
+// folder a data folder of the ledgers fixture.
+//
+// `L` names: Form, kFacts (LedgerFacts), Loaded(form), CheckIndex(kind,
+// report), Add(ledgers, number, name) (the record's name in box 1),
+// Cleared(number) (the boxes after a clear) and ClearedByNew() (after 新規
+// without a record).
+template <class L>
+class LedgerFormTest : public ::testing::Test {
+ protected:
+  using Form = typename L::Form;
+
+  LedgerFormTest() {
+    program_ = ledgers.Folder().Root();
+    ui.SetProgramFolder(program_.string());
+    ui.SetExeName(L::kFacts.exe);
+    Ini("[FILE]\r\nFOLDER=\r\n");
+    FKeyTable = Typ_FKeyTable{};
+    Fnc_SetDefaultFKeyTable(FKeyTable);
+    HelpSelected = false;
+    HelpRecordNo = 0;
+    CodeInputNo.clear();
+  }
+  ~LedgerFormTest() override {
+    if (form && form->IsLoaded()) form->Discard();
+    ui.Verify();
+    keyindex::SetYieldHook(nullptr);
+  }
+
+  void Ini(const std::string& text) {
+    std::ofstream(program_ / "CommonV4.INI", std::ios::binary) << cp932::Encode(text);
+  }
+  void SetByte(int32_t record, int index, uint8_t value) {
+    Typ_Kanri rec;
+    ASSERT_TRUE(Fnc_ReadKanri(record, rec, false));
+    rec.KanriByte[index] = value;
+    ASSERT_TRUE(Fnc_WriteKanri(record, rec, false));
+  }
+  void Option(int index, uint8_t value) { SetByte(KanriRecOption, index, value); }
+  // The character kind of setting item `item`.
+  void Kind(int item, uint8_t kind) { SetByte(L::kFacts.charKindRecord, item, kind); }
+
+  // Loads the form as the program starts it; the first box has the focus.
+  Form& Open() {
+    form = std::make_unique<Form>(ui);
+    form->Show();
+    EXPECT_TRUE(form->IsLoaded());
+    return *form;
+  }
+  int32_t Loaded() { return L::Loaded(*form); }
+  forms::User user() { return forms::User(*form); }
+  forms::TextBox& Box(int i) { return form->Text1[i]; }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < L::kFacts.boxCount; ++i) texts.push_back(Box(i).Text());
+    return texts;
+  }
+  // Types into a box after clicking it.
+  void TypeInto(int box, const std::string& text) {
+    forms::User u(*form);
+    u.Click(Box(box));
+    Box(box).SetSelStart(0);
+    Box(box).SetSelLength(forms::CharCount(Box(box).Text()));
+    if (text.empty() && !Box(box).Text().empty()) u.Press(forms::vbKeyDelete);
+    u.Type(text);
+  }
+  // The write question for the next write, answered `answer`.
+  void ExpectAskWrite(forms::MsgResult answer = forms::MsgResult::Yes) {
+    ui.ExpectMsgBox(kAskWrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, answer, L::kFacts.questionDefault);
+  }
+  // The register key with its question answered Yes; `messages` follow.
+  void Write(std::initializer_list<std::pair<std::string, forms::MsgKind>> messages) {
+    ExpectAskWrite();
+    for (const auto& [text, kind] : messages) ui.ExpectMessage(text, kind);
+    user().Press(forms::vbKeyF7);
+    ui.Verify();
+  }
+  // Every file of the data folder, byte for byte.
+  struct Snapshot {
+    std::map<std::string, std::string> files;
+    bool operator==(const Snapshot&) const = default;
+  };
+  friend void PrintTo(const Snapshot& s, std::ostream* os) {
+    for (const auto& [name, bytes] : s.files) *os << name << ":" << bytes.size() << " ";
+  }
+  Snapshot Files() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(ledgers.Folder().DataDir())) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return Snapshot{files};
+  }
+  // The ledger's record count in the management ledger.
+  int32_t Count() {
+    Typ_Kanri rec;
+    EXPECT_TRUE(Fnc_ReadKanri(L::kFacts.countRecord, rec, false));
+    return rec.KanriLong[L::kFacts.countIndex];
+  }
+  void ExpectIndexesSound() {
+    for (int16_t kind = 0; kind < L::kFacts.indexCount; ++kind) {
+      keyindex::IndexReport report;
+      ASSERT_TRUE(L::CheckIndex(kind, report));
+      EXPECT_TRUE(report.Ok()) << "key table " << kind + 1 << ": "
+                               << (report.problems.empty() ? "" : report.problems.front().Describe());
+    }
+  }
+
+  fixture::Ledgers ledgers;
+  testui::ScriptedUi ui;
+  std::unique_ptr<Form> form;
+  std::filesystem::path program_;
+};
+
+template <class L>
+class LedgerFormCases : public LedgerFormTest<L> {};
+
+TYPED_TEST_SUITE_P(LedgerFormCases);
+
+// ---------------------------------------------------------------------------
+// Start-up and closing
+
+TYPED_TEST_P(LedgerFormCases, StartsWithItsKeysAndCount) {
+  auto& f = this->Open();
+  EXPECT_EQ(f.Caption(), TypeParam::kFacts.caption);
+  EXPECT_EQ(f.Command2[1].Caption(), "▲[F9]");
+  EXPECT_EQ(f.Command2[0].Caption(), "▼[F10]");
+  EXPECT_EQ(f.Command4.Caption(), "一覧[F3]");
+  EXPECT_EQ(f.Command1.Caption(), "登録[F7]");
+  EXPECT_EQ(f.Command5.Caption(), "新規[F6]");
+  EXPECT_EQ(f.Command3.Caption(), "閉じる[ESC]");
+  EXPECT_EQ(f.Label2.Caption(), "登録数(0件)");
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_EQ(f.ActiveControl(), &f.Text1[0]);
+
+  // ▼ and ▲ on an empty ledger change nothing.
+  for (bool typed : {false, true}) {
+    if (typed) this->TypeInto(2, "M6");
+    const std::vector<std::string> before = this->Boxes();
+    forms::User u = this->user();
+    u.Press(forms::vbKeyF10);
+    u.Press(forms::vbKeyF9);
+    EXPECT_EQ(this->Boxes(), before);
+    EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+    EXPECT_EQ(this->Loaded(), 0);
+  }
+  f.Discard();
+
+  // Slot 4 on a key that is neither F1-F16 nor Esc: empty brackets.
+  Typ_FKeyTable keys = FKeyTable;
+  keys.KeyCode[fkey::kRegister] = 'A';
+  dataio::Retry retry;
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kKanri, KanriRecFKey, keys, retry));
+  EXPECT_EQ(this->Open().Command1.Caption(), "登録[]");
+}
+
+TYPED_TEST_P(LedgerFormCases, StartUpFailuresEndTheProgramWithTheirMessage) {
+  namespace fs = std::filesystem;
+  // The ledger's files cannot be opened: a folder stands where one belongs.
+  Fnc_CloseAllFiles();
+  const fs::path broken = fs::path(this->ledgers.Folder().DataDir()) / TypeParam::kFacts.brokenFile;
+  fs::remove(broken);
+  fs::create_directories(broken);
+  this->ui.ExpectMessage(TypeParam::kFacts.openFailed, forms::MsgKind::Critical);
+  this->form = std::make_unique<typename TypeParam::Form>(this->ui);
+  this->form->Show();
+  EXPECT_FALSE(this->form->IsLoaded());
+  EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);  // every file closed again
+
+  // No CommonV4.INI: the data paths' own message.
+  fs::remove(this->program_ / "CommonV4.INI");
+  this->ui.ExpectMessage("Morvaneを先に行って下さい。", forms::MsgKind::Warning);
+  this->form = std::make_unique<typename TypeParam::Form>(this->ui);
+  this->form->Show();
+  EXPECT_FALSE(this->form->IsLoaded());
+}
+
+TYPED_TEST_P(LedgerFormCases, ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns) {
+  auto& f = this->Open();
+  f.WriteBusy = true;
+  this->user().Press(forms::vbKeyEscape);
+  EXPECT_TRUE(f.IsLoaded());
+  f.WriteBusy = false;
+  this->ui.ExpectMsgBox(kAskClose, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No,
+                        TypeParam::kFacts.questionDefault);
+  this->user().Click(f.Command3);
+  EXPECT_TRUE(f.IsLoaded());
+  this->ui.ExpectMsgBox(kAskClose, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
+                        TypeParam::kFacts.questionDefault);
+  this->user().Menu(f.MENU_END);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_EQ(FileNoTable[TypeParam::kFacts.recordSlot], 0);
+}
+
+TYPED_TEST_P(LedgerFormCases, HelpAndAbout) {
+  auto& f = this->Open();
+  // A document the desktop cannot open is reported as missing.
+  this->ui.SetOpenDocumentResult(false);
+  const std::filesystem::path help = this->program_ / "HELP/HELP.HTM";
+  std::filesystem::create_directories(help.parent_path());
+  std::ofstream(help) << "<html></html>";
+  this->ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + help.string(), forms::MsgKind::Information);
+  this->user().Menu(f.MENU_HELP1);
+  EXPECT_EQ(this->ui.OpenedDocuments(), (std::vector<std::string>{help.string()}));
+  this->ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });
+  this->user().Menu(f.MENU_HELP_SUB);
+}
+
+// ---------------------------------------------------------------------------
+// The number box
+
+// The zero fill on leaving the number box (Tab) or on Enter, for a number of
+// digits: the box shows `shown` and the record numbered so is recalled.
+TYPED_TEST_P(LedgerFormCases, NumberIsZeroFilledAndLookedUp) {
+  const int32_t stored = TypeParam::Add(this->ledgers, "00012", "ナット");
+  const struct {
+    uint8_t digits;
+    const char* typed;
+    int16_t key;
+    const char* shown;
+    bool found;
+  } cases[] = {
+      {5, "12", forms::vbKeyReturn, "00012", true},  {5, " 12 ", forms::vbKeyTab, "00012", true},
+      {5, "123456", forms::vbKeyReturn, "123456", false}, {6, "345", forms::vbKeyTab, "000345", false},
+      {6, "1234567", forms::vbKeyReturn, "1234567", false}, {6, " 12 ", forms::vbKeyTab, "000012", false},
+  };
+  this->Option(TypeParam::kFacts.fixedDigits, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " with " + std::to_string(c.digits) + " digits");
+    this->Option(TypeParam::kFacts.digits, c.digits);
+    auto& f = this->Open();
+    // An unknown number clears the other boxes, also when they were typed.
+    this->TypeInto(2, "M6");
+    this->TypeInto(0, c.typed);
+    if (c.key == forms::vbKeyTab) {
+      this->user().Tab();
+    } else {
+      this->user().Press(c.key);
+    }
+    EXPECT_EQ(this->Box(0).Text(), c.shown);
+    EXPECT_EQ(f.ActiveControl(), &this->Box(1));  // Enter moves on
+    EXPECT_EQ(this->Loaded(), c.found ? stored : 0);
+    EXPECT_EQ(f.MENU_ChangeCode.Enabled(), c.found);
+    if (c.found) {
+      EXPECT_EQ(this->Box(1).Text(), "ナット");
+    } else {
+      EXPECT_EQ(this->Boxes(), TypeParam::Cleared(c.shown));
+    }
+    f.Discard();
+  }
+
+  // An empty box: Enter stays, and so does Up.
+  auto& f = this->Open();
+  this->TypeInto(0, "");
+  this->user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(f.ActiveControl(), &this->Box(0));
+  this->user().Press(forms::vbKeyUp);
+  EXPECT_EQ(f.ActiveControl(), &this->Box(0));
+
+  // Without the fill the number is looked up as it is.
+  this->Option(TypeParam::kFacts.fixedDigits, 0);
+  f.Discard();
+  this->Open();
+  this->TypeInto(0, "12");
+  this->user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(this->Box(0).Text(), "12");
+  EXPECT_EQ(this->Loaded(), 0);
+  this->TypeInto(0, " 12 ");
+  this->user().Tab();
+  EXPECT_EQ(this->Box(0).Text(), "12");
+}
+
+// ---------------------------------------------------------------------------
+// The list, the new record, the number change
+
+TYPED_TEST_P(LedgerFormCases, TheListLoadsThePickedRecord) {
+  TypeParam::Add(this->ledgers, "00001", "A");
+  const int32_t b = TypeParam::Add(this->ledgers, "00002", "B");
+  auto& f = this->Open();
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [b](forms::Form& dlg) {
+    HelpSelected = true;
+    HelpRecordNo = b;
+    dlg.Unload();
+  });
+  this->user().Press(forms::vbKeyF3);  // in the number box
+  EXPECT_EQ(this->Loaded(), b);
+  EXPECT_EQ(this->Box(0).Text(), "00002");
+  EXPECT_EQ(this->Box(1).Text(), "B");
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(f.ActiveControl(), &this->Box(1));
+  this->user().Press(forms::vbKeyF3);  // elsewhere the list key does nothing
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [](forms::Form& dlg) { dlg.Unload(); });
+  this->user().Click(f.Command4);
+  EXPECT_EQ(this->Loaded(), b);
+}
+
+TYPED_TEST_P(LedgerFormCases, AFailedReadLeavesTheShownRecord) {
+  TypeParam::Add(this->ledgers, "0005", "丸山商事");
+  TypeParam::Add(this->ledgers, "0099", "青葉物産");
+  TypeParam::Add(this->ledgers, "0012", "黒田商店");
+  auto& f = this->Open();
+  this->TypeInto(0, "0005");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), 1);
+  const std::vector<std::string> shown = this->Boxes();
+  // Another workstation holds the records of 0012 (record 3) and 0099 (2).
+  fixture::OtherHandle other(TypeParam::kFacts.recordSlot);
+  ASSERT_TRUE(other.Lock(3));
+  ASSERT_TRUE(other.Lock(2));
+  forms::User u = this->user();
+  u.Press(forms::vbKeyF10);  // next: 0012
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_EQ(this->Boxes(), shown);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [](forms::Form& dlg) {
+    HelpSelected = true;
+    HelpRecordNo = 2;
+    dlg.Unload();
+  });
+  u.Click(f.Command4);
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_EQ(this->Boxes(), shown);
+  // A number whose record cannot be read is taken as a new record.
+  this->TypeInto(0, "0099");
+  u.Tab();
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_EQ(this->Box(0).Text(), "0099");
+  EXPECT_EQ(this->Box(1).Text(), "");
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+}
+
+TYPED_TEST_P(LedgerFormCases, NewCopiesOrClearsAndTheClearKeyAsks) {
+  TypeParam::Add(this->ledgers, "00001", "ナット");
+  auto& f = this->Open();
+  this->TypeInto(0, "00001");
+  this->user().Tab();
+  std::vector<std::string> copy = this->Boxes();
+  copy[0] = "";
+  // From the button while the number box has the focus: the copied record
+  // is not recalled again.
+  this->ui.ExpectMsgBox(TypeParam::kFacts.askCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
+                        TypeParam::kFacts.questionDefault);
+  this->user().Click(this->Box(0));
+  this->user().Click(f.Command5);
+  EXPECT_EQ(this->Boxes(), copy);
+  EXPECT_EQ(f.ActiveControl(), &this->Box(1));
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+
+  // No (from the menu): a clear.
+  this->TypeInto(0, "00001");
+  this->user().Tab();
+  this->ui.ExpectMsgBox(TypeParam::kFacts.askCopy, forms::MsgKind::Plain, forms::MsgButtons::YesNo, forms::MsgResult::No,
+                        TypeParam::kFacts.questionDefault);
+  this->user().Menu(f.MENU_NEW);
+  EXPECT_EQ(this->Boxes(), TypeParam::ClearedByNew());
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(f.ActiveControl(), &this->Box(0));
+
+  // The clear key asks also with nothing loaded, No preselected.
+  this->TypeInto(1, "x");
+  this->ui.ExpectMsgBox(kAskClear, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No,
+                        forms::MsgResult::No);
+  this->user().Press(forms::vbKeyF6);
+  EXPECT_EQ(this->Box(1).Text(), "x");
+  this->ui.ExpectMsgBox(kAskClear, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::Yes,
+                        forms::MsgResult::No);
+  this->user().Press(forms::vbKeyF6);
+  EXPECT_EQ(this->Boxes(), TypeParam::Cleared({}));
+  EXPECT_EQ(f.ActiveControl(), &this->Box(0));
+}
+
+TYPED_TEST_P(LedgerFormCases, TheNumberChangeShowsTheNewNumberOfTheSameRecord) {
+  TypeParam::Add(this->ledgers, "00010", "ナット");
+  const int32_t recNo = TypeParam::Add(this->ledgers, "00120", "ボルト");
+  auto& f = this->Open();
+  this->user().Menu(f.MENU_ChangeCode);  // nothing loaded: the item does nothing
+  this->TypeInto(0, "00120");
+  this->user().Tab();
+  this->TypeInto(1, "未登録の変更");  // an edit not written: overwritten by the reload
+  this->ui.template ExpectModal<SFrm_CodeChange>("SFrm_CodeChange", [recNo](SFrm_CodeChange& dlg) {
+    EXPECT_EQ(CodeChangeRecNo, recNo);
+    EXPECT_EQ(dlg.Text1[0].Text(), "00120");
+    forms::User u(dlg);
+    u.Type("00005");
+    u.Click(dlg.Command1[0]);
+  });
+  this->ui.ExpectMessage("変更しました。", forms::MsgKind::Information);
+  this->user().Menu(f.MENU_ChangeCode);
+  this->ui.Verify();
+  EXPECT_TRUE(CodeChangeDone);
+  EXPECT_EQ(this->Box(0).Text(), "00005");
+  EXPECT_EQ(this->Box(1).Text(), "ボルト");
+  EXPECT_EQ(this->Loaded(), recNo);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  this->ExpectIndexesSound();
+}
+
+// ---------------------------------------------------------------------------
+// Write
+
+TYPED_TEST_P(LedgerFormCases, NothingButRepaintingRunsWhileAWriteYields) {
+  for (const char* number : {"00001", "00002", "00003"}) TypeParam::Add(this->ledgers, number, std::string("P") + number);
+  auto& f = this->Open();
+  this->TypeInto(0, "00004");
+  this->user().Tab();
+  this->TypeInto(1, "A");  // first in name order: the name table moves entries
+  std::vector<bool> busy;
+  this->ui.OnDoEventsWithoutInput(
+      [&](int) { busy.push_back(f.WriteBusy && f.Text2.Visible() && !f.Command1.Enabled()); });
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  ASSERT_FALSE(busy.empty());
+  for (bool b : busy) EXPECT_TRUE(b);
+  EXPECT_EQ(this->ui.DoEventsCount(), 0);
+  EXPECT_FALSE(f.WriteBusy);
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_TRUE(f.Command1.Enabled());
+  this->ExpectIndexesSound();
+}
+
+// The register question answered No writes nothing; the options clear the
+// form after a write and make Enter in the last box write.
+TYPED_TEST_P(LedgerFormCases, WriteFollowsItsOptions) {
+  auto& f = this->Open();
+  this->TypeInto(0, "00001");
+  this->user().Tab();
+  this->TypeInto(1, "ナット");
+  this->ExpectAskWrite(forms::MsgResult::No);
+  this->user().Click(f.Command1);
+  EXPECT_EQ(this->Count(), 0);
+  EXPECT_TRUE(f.Command1.Enabled());
+
+  // Byte 0 = 0: the record stays shown.
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+  EXPECT_EQ(this->Box(1).Text(), "ナット");
+  EXPECT_EQ(f.Label2.Caption(), "登録数(1件)");
+  EXPECT_EQ(f.ActiveControl(), &this->Box(0));
+  EXPECT_FALSE(f.Text2.Visible());
+  EXPECT_TRUE(f.Command1.Enabled());
+  f.Discard();
+
+  // Byte 1 = 0: Enter in the last box stays there.
+  this->Open();
+  const int last = TypeParam::kFacts.boxCount - 1;
+  this->user().Click(this->Box(last));
+  this->user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(this->form->ActiveControl(), &this->Box(last));
+  this->form->Discard();
+
+  // Byte 0 = 1 and byte 1 = 1: Enter in the last box asks, and the boxes
+  // are cleared after the write.
+  this->Option(kanri_option::kClearAfterSave, 1);
+  this->Option(kanri_option::kSaveOnLastEnter, 1);
+  this->Open();
+  this->TypeInto(0, "00002");
+  this->user().Tab();
+  this->TypeInto(1, "ボルト");
+  this->user().Click(this->Box(last));
+  this->ExpectAskWrite(forms::MsgResult::No);
+  this->user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(this->Count(), 1);
+  this->ExpectAskWrite();
+  this->ui.ExpectMessage(kWritten, forms::MsgKind::Information);
+  this->user().Press(forms::vbKeyReturn);
+  this->ui.Verify();
+  EXPECT_EQ(this->Boxes(), TypeParam::Cleared({}));
+  EXPECT_EQ(this->form->Label2.Caption(), "登録数(2件)");
+  EXPECT_EQ(this->form->ActiveControl(), &this->Box(0));
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_FALSE(this->form->MENU_ChangeCode.Enabled());
+  this->ExpectIndexesSound();
+}
+
+REGISTER_TYPED_TEST_SUITE_P(LedgerFormCases, StartsWithItsKeysAndCount, StartUpFailuresEndTheProgramWithTheirMessage,
+                            ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns, HelpAndAbout, NumberIsZeroFilledAndLookedUp,
+                            TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord,
+                            NewCopiesOrClearsAndTheClearKeyAsks, TheNumberChangeShowsTheNewNumberOfTheSameRecord,
+                            NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions);
+
+}  // namespace ledgerform
