@@ -363,8 +363,14 @@ Session* MemoryBuild::SessionOf(int16_t kind) const {
 }
 
 IndexFile* MemoryBuild::FileOf(int slot) const {
-  for (const auto& session : sessions_) {
-    for (IndexFile* file : {&session->table, &session->mirror, &session->blocks}) {
+  // Each kind of file of the ledger's indexes lies in second-set slots one
+  // after the other, by index.
+  const auto kinds = static_cast<int>(sessions_.size());
+  for (const int first : {ledger_.tableSlot, ledger_.mirrorSlot, ledger_.blockSlot}) {
+    const int kind = slot - (first + dataslot::kSecond);
+    if (kind < 0 || kind >= kinds) continue;
+    Session& session = *sessions_[static_cast<std::size_t>(kind)];
+    for (IndexFile* file : {&session.table, &session.mirror, &session.blocks}) {
       if (file->Slot() == slot) return file;
     }
   }

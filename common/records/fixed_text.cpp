@@ -66,7 +66,7 @@ void WriteBytes(char* bytes, std::size_t width, std::string_view cp932) {
   // A text without two-byte characters may be cut anywhere.
   const bool singleBytes = std::none_of(cp932.begin(), cp932.end(),
                                         [](char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); });
-  const std::size_t kept = singleBytes ? std::min(width, cp932.size()) : cp932::CutLeftBytes(cp932, width).size();
+  const std::size_t kept = singleBytes ? std::min(width, cp932.size()) : cp932::CutLeftLength(cp932, width);
   std::copy_n(cp932.begin(), kept, bytes);
   std::fill(bytes + kept, bytes + width, ' ');
 }

@@ -197,12 +197,19 @@ bool ByteLength(std::string_view utf8, std::size_t& length) {
   return true;
 }
 
-std::string CutLeftBytes(std::string_view sjis, std::size_t count) {
+std::size_t CutLeftLength(std::string_view sjis, std::size_t count) {
   std::size_t end = 0;
-  ForEachChar(sjis, [&](std::size_t at, std::size_t len) {
-    if (at + len <= count && at == end) end = at + len;
-  });
-  return std::string(sjis.substr(0, end));
+  while (end < sjis.size()) {
+    const std::size_t len = IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1;
+    if (end + len > count) break;
+    end += len;
+  }
+  // A lead byte that ends the text counts as two bytes.
+  return std::min(end, sjis.size());
+}
+
+std::string CutLeftBytes(std::string_view sjis, std::size_t count) {
+  return std::string(sjis.substr(0, CutLeftLength(sjis, count)));
 }
 
 std::string CutRightBytes(std::string_view sjis, std::size_t count) {

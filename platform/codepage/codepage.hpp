@@ -45,6 +45,8 @@ bool ByteLength(std::string_view utf8, std::size_t& length);
 // The first `count` bytes of a CP932 byte string, dropping a two-byte
 // character that the cut would split.
 std::string CutLeftBytes(std::string_view sjis, std::size_t count);
+// The length of CutLeftBytes(sjis, count).
+std::size_t CutLeftLength(std::string_view sjis, std::size_t count);
 // The last `count` bytes, dropping a two-byte character that the cut would split.
 std::string CutRightBytes(std::string_view sjis, std::size_t count);
 

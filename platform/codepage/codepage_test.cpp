@@ -53,6 +53,11 @@ TEST(Codepage, CutsNeverSplitATwoByteCharacter) {
   // A trail byte that looks like ASCII is not mistaken for a character start.
   const std::string so = cp932::Encode("ソA");  // 0x83 0x5C 0x41
   EXPECT_EQ(cp932::Decode(cp932::CutRightBytes(so, 2)), "A");
+  // A lead byte that ends the text is cut as a character of two bytes.
+  EXPECT_EQ(cp932::CutLeftBytes("A\x82", 2), "A");
+  EXPECT_EQ(cp932::CutLeftBytes("A\x82", 3), "A\x82");
+  EXPECT_EQ(cp932::CutLeftLength(so + "B", 1), 0u);
+  EXPECT_EQ(cp932::CutLeftLength(so + "B", 3), 3u);
 }
 
 TEST(Codepage, ComparesByUtf16CodeUnit) {
