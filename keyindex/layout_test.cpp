@@ -374,6 +374,21 @@ struct DifferentialRun {
 
 std::ostream& operator<<(std::ostream& os, const DifferentialRun& run) { return os << run.name; }
 
+// The index checks sound at the end of a run through `path`.
+void ExpectSound(const IndexOf& ix, const char* path) {
+  keyindex::IndexReport report;
+  EXPECT_TRUE(Check(ix, report));
+  EXPECT_TRUE(report.Ok()) << path;
+}
+
+// Two runs' snapshots (one after every 100 updates) are the same.
+void ExpectSameSnapshots(const std::vector<std::string>& expected, const std::vector<std::string>& got) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(got[i], expected[i]) << "after " << (i + 1) * 100 << " updates";
+  }
+}
+
 class Differential : public ::testing::TestWithParam<DifferentialRun> {
  protected:
   struct Writer : LayoutTest {
@@ -406,20 +421,14 @@ class Differential : public ::testing::TestWithParam<DifferentialRun> {
       if ((step + 1) % 100 == 0 || step + 1 == ops.size()) snapshots.push_back(Snapshot(run.index));
     }
     keyindex::engine::SetReferencePath(false);
-    keyindex::IndexReport report;
-    EXPECT_TRUE(Check(run.index, report));
-    EXPECT_TRUE(report.Ok()) << (reference ? "reference" : "fast") << " path";
+    ExpectSound(run.index, reference ? "reference path" : "fast path");
     return snapshots;
   }
 };
 
 TEST_P(Differential, FastAndReferencePathsWriteTheSameBytes) {
   const std::vector<std::string> reference = Run(GetParam(), true);
-  const std::vector<std::string> fast = Run(GetParam(), false);
-  ASSERT_EQ(fast.size(), reference.size());
-  for (std::size_t i = 0; i < fast.size(); ++i) {
-    ASSERT_EQ(fast[i], reference[i]) << "after " << (i + 1) * 100 << " updates";
-  }
+  ExpectSameSnapshots(reference, Run(GetParam(), false));
 }
 
 // The same work through the fast path and through builds in memory (the
@@ -498,9 +507,7 @@ class InMemory : public Differential {
       }
     }
     writeOut();
-    keyindex::IndexReport report;
-    EXPECT_TRUE(Check(ix, report));
-    EXPECT_TRUE(report.Ok()) << (inMemory ? "in memory" : "fast path");
+    ExpectSound(ix, inMemory ? "in memory" : "fast path");
     Fnc_CloseAllFiles();
     return snapshots;
   }
@@ -508,12 +515,16 @@ class InMemory : public Differential {
 
 TEST_P(InMemory, BuildsInMemoryWriteWhatTheFastPathWrites) {
   const std::vector<std::string> fast = Run(GetParam(), false);
-  const std::vector<std::string> inMemory = Run(GetParam(), true);
-  ASSERT_EQ(inMemory.size(), fast.size());
-  for (std::size_t i = 0; i < fast.size(); ++i) {
-    ASSERT_EQ(inMemory[i], fast[i]) << "after " << (i + 1) * 100 << " updates";
-  }
+  ExpectSameSnapshots(fast, Run(GetParam(), true));
 }
+
+// Runs both comparisons make: product codes and slip numbers, inserted,
+// moved, removed and rewritten.
+const DifferentialRun kGoodsS2Mixed{
+    "GOODSS2", {Family::Products, 1},
+    [] { return Mixed(2, 3000, 600, [](long n) { return Formatted("49%011ld", n % 7000); }); }};
+const DifferentialRun kDHeadS1Mixed{"DHEADS1_numeric", {Family::Slips, 0},
+                                    [] { return Mixed(3, 3000, 600, [](long n) { return std::to_string(n); }); }};
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, InMemory,
@@ -522,10 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { return Drawn(13, kNames, 1500, 500); }},
         DifferentialRun{"GOODSS4_hinmei", {Family::Products, 3},
                         [] { return Drawn(17, kHinmei, 1500, 500); }},
-        DifferentialRun{"GOODSS2", {Family::Products, 1},
-                        [] { return Mixed(2, 3000, 600, [](long n) { return Formatted("49%011ld", n % 7000); }); }},
-        DifferentialRun{"DHEADS1_numeric", {Family::Slips, 0},
-                        [] { return Mixed(3, 3000, 600, [](long n) { return std::to_string(n); }); }},
+        kGoodsS2Mixed, kDHeadS1Mixed,
         // Keys of 32 characters and, every third one, of 42.
         DifferentialRun{"DHEADS5_composite", {Family::Slips, 4}, [] {
                           return Mixed(4, 3000, 600, [](long n) {
@@ -540,10 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DifferentialRun{"TOKUIS1", {Family::Customers, 0},
                         [] { return Mixed(1, 3000, 600, [](long n) { return Number8(n); }); }},
-        DifferentialRun{"GOODSS2", {Family::Products, 1},
-                        [] { return Mixed(2, 3000, 600, [](long n) { return Formatted("49%011ld", n % 7000); }); }},
-        DifferentialRun{"DHEADS1_numeric", {Family::Slips, 0},
-                        [] { return Mixed(3, 3000, 600, [](long n) { return std::to_string(n); }); }},
+        kGoodsS2Mixed, kDHeadS1Mixed,
         DifferentialRun{"DHEADS5_composite", {Family::Slips, 4}, [] {
                           return Mixed(4, 3000, 600, [](long n) {
                             return Formatted("%010ld 00%08ld 00%08ld", n / 40, 20240000 + n % 40, 20230000 + n % 7);
