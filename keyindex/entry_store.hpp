@@ -67,6 +67,14 @@ class EntryStore {
   std::string_view Key(int32_t index) const { return KeyOf(At(index)); }
   // Whether two records' keys are the same text.
   bool SameKey(int32_t a, int32_t b) const;
+  // Asks for the slots of records first..first + count - 1 (from 0) to be
+  // brought into the cache at once, rather than one miss after the other as
+  // a search reaches them.
+  void Prefetch(int32_t first, int32_t count) const {
+    const char* at = reinterpret_cast<const char*>(Slots() + first);
+    const char* end = reinterpret_cast<const char*>(Slots() + first + count);
+    for (; at < end; at += 64) __builtin_prefetch(at);
+  }
 
   // Records first..first + count - 1 (from 0) one record up, over the
   // record first + count, which must be held.

@@ -472,6 +472,7 @@ bool SearchEntryPos(const Index& ix, int32_t blockNo, const std::string& key, in
   if (open != nullptr && !inPlace && !ReadSlots(*open, first, last, entries, retry)) return false;
   // A table held as entries keeps each entry's key made.
   const EntryStore* store = inPlace ? open->table.Entries() : nullptr;
+  if (store != nullptr) store->Prefetch(first - 1, count);
   // The entry at block position `pos` (1-based) where it lies.
   auto entryAt = [&](int32_t pos) { return open->table.RecordAt(first + pos - 1); };
   // key against the entry at block position `pos`: < 0 key first.
