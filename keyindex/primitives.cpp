@@ -567,11 +567,15 @@ bool ShiftEntries(const Index& ix, int32_t blockNo, int32_t slot, bool pastLast)
   const int32_t n = pastLast ? last - slot + 1 : last - slot;
   const int32_t top = pastLast ? last : last - 1;
   if (Session* session = Session::For(ix)) {
-    if (n > 0 && !session->table.Pad(top + 1, retry)) return false;
+    IndexFile& table = session->table;
+    // A file reached in place first gets the slot the top entry moves into
+    // (blank, when it lies past the end of the file), so that a shift in the
+    // block at the end of the table moves in place too; the move then writes
+    // that slot.
+    if (n > 0 && !table.Pad(table.InPlace() ? top + 2 : top + 1, retry)) return false;
     // Where slots slot..top + 1 lie in place (mapping or memory), the
     // entries move there in one step; the records of slots slot..last are
     // the ones whose mirror values move.
-    IndexFile& table = session->table;
     if (table.InPlace() && table.RecordsInPlace(slot, std::max(top + 1, last), retry)) {
       const std::size_t recNoOffset = ix.ledger.recNoOffset;
       // One list for every shift (the engine runs on one thread).

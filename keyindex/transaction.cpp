@@ -203,6 +203,12 @@ bool CustomerTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_Tokui
   return WithKnownCounter([&] { return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, old, fresh); }) || Fail(TxFailure::Index);
 }
 
+bool CustomerTransaction::InsertKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry& fresh) {
+  if (!Usable()) return false;
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexTokuisaki(kind, recNo, nullptr, fresh, Retry()); }) ||
+         Fail(TxFailure::Index);
+}
+
 bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh) {
   const auto entries = entries::CustomerEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
@@ -253,6 +259,12 @@ bool ProductTransaction::UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsS
                                    const Typ_GoodsSearchEntry& fresh) {
   if (!Usable()) return false;
   return WithKnownCounter([&] { return Fnc_UpdateSearchIndexSyouhin(kind, recNo, old, fresh); }) || Fail(TxFailure::Index);
+}
+
+bool ProductTransaction::InsertKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry& fresh) {
+  if (!Usable()) return false;
+  return WithKnownCounter([&] { return Fnc_UpdateSearchIndexSyouhin(kind, recNo, nullptr, fresh, Retry()); }) ||
+         Fail(TxFailure::Index);
 }
 
 bool ProductTransaction::ReadMirror(int16_t kind, int32_t recNo, int32_t& slot) {

@@ -206,6 +206,9 @@ class CustomerTransaction : public WriterTransaction {
   // One key kind (0-2): `old` is the entry built from the stored record, or
   // nullptr for a new one.
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry* old, const Typ_TokuiSearchEntry& fresh);
+  // The entry of a new record into table `kind` alone, its waits drawn from
+  // Retry(): for a writer that fills the other tables later.
+  bool InsertKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry& fresh);
   // Every key kind in order with the entries of `fresh` (and of `stored`).
   // `stored` nullptr: a new customer, whose entries are inserted, or put in
   // the place of those an unfinished save left for its record.
@@ -228,6 +231,7 @@ class ProductTransaction : public WriterTransaction {
   bool ReadStored(int32_t recNo, Typ_Goods& product);
   bool WriteRecord(int32_t recNo, const Typ_Goods& product);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry* old, const Typ_GoodsSearchEntry& fresh);
+  bool InsertKey(int16_t kind, int32_t recNo, const Typ_GoodsSearchEntry& fresh);
   // The slot that product `recNo`'s entry in table `kind` (0-3) holds by its
   // mirror record; 0 when the product has no entry in that table (a record
   // added blank, or a product whose earlier save stopped before the table).

@@ -339,7 +339,7 @@ bool Handle::Close(int16_t& err) {
 }
 
 bool Handle::RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const {
-  if (len == 0) return true;
+  if (len == 0 || InOwnLock(offset, len)) return true;
   bool conflict = false;
   if (!Conflicts(fd_, forWrite ? F_WRLCK : F_RDLCK, static_cast<int64_t>(offset),
                  ClampLen(offset, len), conflict)) {
@@ -351,6 +351,15 @@ bool Handle::RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& er
     return false;
   }
   return true;
+}
+
+bool Handle::InOwnLock(uint64_t offset, uint64_t len) const {
+  // An exclusive lock of this handle keeps every other handle's lock out of
+  // its range for as long as it is held: nothing there to ask.
+  for (const auto& [s, n] : locks_) {
+    if (offset >= s && offset - s <= n && len <= n - (offset - s)) return true;
+  }
+  return false;
 }
 
 bool Handle::CheckRange(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const {

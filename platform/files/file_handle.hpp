@@ -52,7 +52,8 @@ int16_t ErrorFromErrno(int err);
 // Whether a read or write first asks if another handle holds a lock over its
 // range. Skip only after CheckRange() over a range that covers it. A handle
 // opened under this process's claim asks only while another handle of this
-// process holds a lock in the file: no other handle can.
+// process holds a lock in the file: no other handle can. Nor does a handle
+// ask about a range inside a lock it holds itself.
 enum class LockCheck { Check, Skip };
 
 struct ClaimedFile;
@@ -105,6 +106,8 @@ class Handle {
 
  private:
   bool RangeFree(uint64_t offset, uint64_t len, bool forWrite, int16_t& err) const;
+  // Whether [offset, offset + len) lies inside a range this handle holds locked.
+  bool InOwnLock(uint64_t offset, uint64_t len) const;
   // True when the file is claimed by this process and none of its handles
   // holds a lock in it: then no handle at all does.
   bool ClaimedWithoutLocks() const;

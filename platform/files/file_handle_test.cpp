@@ -343,6 +343,29 @@ TEST_F(FileHandleTest, HolderReplacesDeletesAndMakesClaimedFilesAgain) {
   EXPECT_EQ(OtherProcessOpen(path_), 0);
 }
 
+// Inside a range it holds locked a handle asks the system nothing; a range
+// that reaches past its lock still meets another handle's lock there.
+TEST_F(FileHandleTest, AccessInsideOwnLockAsksNothing) {
+  std::ofstream(path_) << std::string(1024, 'x');
+  Handle a = OpenShared(), b = OpenShared();
+  int16_t err = 0;
+  ASSERT_TRUE(a.Lock(256, 256, err));
+  ASSERT_TRUE(b.Lock(512, 16, err));
+  auto checks = [] { return files::CallCount(files::Call::LockCheck); };
+  char buf[8] = {};
+  const uint64_t before = checks();
+  EXPECT_TRUE(a.ReadAt(256, buf, 8, err));
+  EXPECT_TRUE(a.WriteAt(504, "abcdefgh", 8, err));
+  EXPECT_EQ(checks(), before);
+  EXPECT_FALSE(a.ReadAt(508, buf, 8, err));
+  EXPECT_EQ(err, files::kErrSharing);
+  const uint64_t past = checks();
+  EXPECT_TRUE(a.ReadAt(250, buf, 8, err));  // begins before the lock: asks
+  EXPECT_GT(checks(), past);
+  EXPECT_FALSE(b.ReadAt(300, buf, 4, err));
+  EXPECT_EQ(err, files::kErrSharing);
+}
+
 // Under the claim no other handle can lock the file: the holder's handles
 // ask the system nothing, until one of them holds a lock, which its other
 // handles then meet as they would without the claim.

@@ -76,8 +76,7 @@ WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvim
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecord(recNo, goods)) return WriteOutcome::Failed;
-  const Typ_GoodsSearchEntry entry = entries::ProductEntry(0, goods, recNo);
-  if (!Fnc_UpdateSearchIndexSyouhin(0, recNo, nullptr, entry, tx.Retry())) return WriteOutcome::Failed;
+  if (!tx.InsertKey(0, recNo, entries::ProductEntry(0, goods, recNo))) return WriteOutcome::Failed;
   return WriteOutcome::Written;
 }
 
@@ -90,8 +89,7 @@ WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvi
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecords(recNo, tokui, tokui2)) return WriteOutcome::Failed;
-  const Typ_TokuiSearchEntry entry = entries::CustomerEntry(0, tokui, recNo);
-  if (!Fnc_UpdateSearchIndexTokuisaki(0, recNo, nullptr, entry, tx.Retry())) return WriteOutcome::Failed;
+  if (!tx.InsertKey(0, recNo, entries::CustomerEntry(0, tokui, recNo))) return WriteOutcome::Failed;
   return WriteOutcome::Written;
 }
 
