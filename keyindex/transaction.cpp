@@ -69,6 +69,23 @@ int32_t WriterTransaction::KnownRecords(int firstSetSlot) const {
   return -1;
 }
 
+bool WriterTransaction::Records(int firstSetSlot, int32_t& records) {
+  for (const auto& [slot, count] : lengths_) {
+    if (slot == firstSetSlot) {
+      records = count;
+      return true;
+    }
+  }
+  if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
+  lengths_.emplace_back(firstSetSlot, records);
+  Saw(firstSetSlot, records);
+  return true;
+}
+
+void WriterTransaction::Wrote(int firstSetSlot) {
+  std::erase_if(lengths_, [firstSetSlot](const auto& length) { return length.first == firstSetSlot; });
+}
+
 void WriterTransaction::Saw(int firstSetSlot, int32_t records) {
   for (auto& [slot, known] : known_) {
     if (slot == firstSetSlot) {
@@ -100,6 +117,7 @@ template <typename T>
 bool WriterTransaction::Store(int firstSetSlot, int32_t recNo, const T& record) {
   if (!Usable()) return false;
   const int slot = dataslot::Second(firstSetSlot);
+  Wrote(firstSetSlot);
   // Blank records go before a record past the end of the file; a length
   // seen before that already reaches the record before it needs none.
   const bool padded = KnownRecords(firstSetSlot) >= recNo - 1 || Fnc_PadRandomFile(static_cast<int16_t>(slot), recNo);
@@ -114,15 +132,13 @@ int32_t WriterTransaction::Count() const { return counter_.KanriLong[0]; }
 
 bool WriterTransaction::CounterFits(int firstSetSlot, int32_t counter) {
   int32_t records = 0;
-  if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
-  Saw(firstSetSlot, records);
+  if (!Records(firstSetSlot, records)) return false;
   return dataio::CounterFitsFile(counter, records) || Fail(TxFailure::Counter);
 }
 
 bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter, bool* unfinished) {
   int32_t records = 0;
-  if (!dataio::RecordCount(dataslot::Second(firstSetSlot), records)) return Fail(TxFailure::Read);
-  Saw(firstSetSlot, records);
+  if (!Records(firstSetSlot, records)) return false;
   const bool left = commitsByCounter_ && firstSetSlot == mainSlot_ && int64_t{records} == int64_t{counter} + 1;
   if (unfinished != nullptr) *unfinished = left;
   return records <= counter || left || Fail(TxFailure::Counter);
@@ -148,8 +164,7 @@ bool WriterTransaction::Unfinished(int32_t recNo, bool& unfinished) {
   if (!Usable()) return false;
   if (!commitsByCounter_ || int64_t{recNo} != int64_t{storedCount_} + 1) return true;
   int32_t records = 0;
-  if (!dataio::RecordCount(dataslot::Second(mainSlot_), records)) return Fail(TxFailure::Read);
-  Saw(mainSlot_, records);
+  if (!Records(mainSlot_, records)) return false;
   unfinished = records == recNo;
   return true;
 }
@@ -481,6 +496,7 @@ bool SlipTransaction::MarkLive(int32_t recNo) {
   // One byte in one write: no torn write can leave the rest of the header
   // half old, half new.
   const uint8_t live = 0;
+  Wrote(dataslot::kDHead);
   return dataio::WriteSlotField(dataslot::Second(dataslot::kDHead), recNo, offsetof(Typ_DHead, DeleteMark), &live,
                                 sizeof live, Retry()) ||
          Fail(TxFailure::Write);

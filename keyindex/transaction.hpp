@@ -139,6 +139,12 @@ class WriterTransaction {
   bool Read(int firstSetSlot, int32_t recNo, T& record);
   template <typename T>
   bool Store(int firstSetSlot, int32_t recNo, const T& record);
+  // Records the file of `firstSetSlot` holds, asked of the system once while
+  // this transaction has not written the file since: under the counter lock
+  // no other writer changes the ledger's files.
+  bool Records(int firstSetSlot, int32_t& records);
+  // The file of `firstSetSlot` is written: its length is asked again.
+  void Wrote(int firstSetSlot);
   // The number of main records (KanriLong(0) of the counter record).
   int32_t Count() const;
   // A new record: the count raised by one and the counter written back.
@@ -178,6 +184,7 @@ class WriterTransaction {
 
   std::vector<int> opened_;
   std::vector<std::pair<int, int32_t>> known_;
+  std::vector<std::pair<int, int32_t>> lengths_;  // by Records()
   int32_t counterRecord_;
   int32_t storedCount_ = 0;  // KanriLong(0) as last read or written under the lock
   bool reused_ = false;
