@@ -105,6 +105,10 @@ class WriterTransaction {
   // Every later step fails.
   void Unlock();
 
+  // Records the main file holds, as counted under the lock (the file is
+  // asked once until this transaction writes it).
+  bool MainRecords(int32_t& records) { return Usable() && Records(mainSlot_, records); }
+
   // The retry budget of the whole transaction.
   dataio::Retry& Retry() { return retry_; }
 

@@ -21,12 +21,14 @@ constexpr int32_t kMaxAutoNumber = 99'999'999;
 
 // The number check, under the counter lock so that a number another
 // workstation wrote a moment ago is seen: in the number table, and among the
-// stored records. With automatic numbering a taken number gives way to the
-// next one of the run's counter.
+// stored records (the main file's as the transaction counted them under the
+// lock). With automatic numbering a taken number gives way to the next one of
+// the run's counter.
 template <std::size_t N, typename Held>
 WriteOutcome FreeNumber(FixedText<N>& field, bool autoNumber, int32_t& autoCounter, const NumberFill& fill,
-                        StoredNumbers& stored, dataio::Retry& retry, Held held) {
-  if (!stored.CatchUp(retry)) return WriteOutcome::Failed;
+                        StoredNumbers& stored, keyindex::WriterTransaction& tx, Held held) {
+  int32_t records = 0;
+  if (!tx.MainRecords(records) || !stored.CatchUp(records, tx.Retry())) return WriteOutcome::Failed;
   while (true) {
     bool taken = false;
     const std::string number = field.Text(1);
@@ -44,11 +46,9 @@ WriteOutcome FreeNumber(FixedText<N>& field, bool autoNumber, int32_t& autoCount
 
 }  // namespace
 
-bool StoredNumbers::CatchUp(dataio::Retry& retry) {
+bool StoredNumbers::CatchUp(int32_t records, dataio::Retry& retry) {
   const int slot = kind_ == Kind::Customers ? dataslot::kTokui : dataslot::kGoods;
-  int32_t count = 0;
-  if (!dataio::RecordCount(slot, count)) return false;
-  for (; read_ < count; ++read_) {
+  for (; read_ < records; ++read_) {
     const int32_t recNo = read_ + 1;
     if (kind_ == Kind::Customers) {
       Typ_Tokui customer;
@@ -71,8 +71,8 @@ WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvim
                               csvimport::StoredNumbers& stored, Typ_Goods& goods) {
   keyindex::ProductTransaction tx;
   if (!tx.Locked() || !tx.Ok()) return WriteOutcome::Failed;
-  const WriteOutcome number = csvimport::FreeNumber(goods.SyouhinNo, autoNumber, autoCounter, fill, stored,
-                                                    tx.Retry(), Fnc_SyouhinNumberHeld);
+  const WriteOutcome number = csvimport::FreeNumber(goods.SyouhinNo, autoNumber, autoCounter, fill, stored, tx,
+                                                    Fnc_SyouhinNumberHeld);
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecord(recNo, goods)) return WriteOutcome::Failed;
@@ -84,8 +84,8 @@ WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvi
                                csvimport::StoredNumbers& stored, Typ_Tokui& tokui, const Typ_Tokui2& tokui2) {
   keyindex::CustomerTransaction tx;
   if (!tx.Locked() || !tx.Ok()) return WriteOutcome::Failed;
-  const WriteOutcome number = csvimport::FreeNumber(tokui.TokuisakiNo, autoNumber, autoCounter, fill, stored,
-                                                    tx.Retry(), Fnc_CustomerNumberHeld);
+  const WriteOutcome number = csvimport::FreeNumber(tokui.TokuisakiNo, autoNumber, autoCounter, fill, stored, tx,
+                                                    Fnc_CustomerNumberHeld);
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
   if (!tx.NewRecord(recNo) || !tx.WriteRecords(recNo, tokui, tokui2)) return WriteOutcome::Failed;

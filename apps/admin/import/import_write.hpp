@@ -47,10 +47,10 @@ class StoredNumbers {
  public:
   explicit StoredNumbers(Kind kind) : kind_(kind) {}
 
-  // Reads the records the file holds past those already read, through the
-  // kind's reading set (GOODS or TOKUI open in the first set). False when a
-  // read failed; the records read so far stay known.
-  bool CatchUp(dataio::Retry& retry);
+  // Reads the records up to `records` (the file's record count) past those
+  // already read, through the kind's reading set (GOODS or TOKUI open in the
+  // first set). False when a read failed; the records read so far stay known.
+  bool CatchUp(int32_t records, dataio::Retry& retry);
   // Whether a record read holds `number` (its number cut at the first NUL and
   // trimmed, compared as the number table compares it).
   bool Holds(const std::string& number) const { return numbers_.count(number) != 0; }
