@@ -33,6 +33,10 @@ std::string WithoutNuls(std::string_view text) {
   return Fnc_CutNullTrim(out, 1);
 }
 
+// Whether the job's paper is the slip form's extent set for PDF出力 (put
+// back with the printer's default paper after the job).
+bool slipExtentSet = false;
+
 // A stored 32-bit number as a 16-bit one; false when it does not fit.
 bool To16(int32_t value, int16_t& out) {
   if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) return false;
@@ -80,20 +84,9 @@ bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& u
     return false;
   };
   try {
+    slipExtentSet = false;
     const std::string fontName = WithoutNuls(PrtOption.FontName.Text(0));
-    const std::vector<std::string> installed = printer::Device().Printers();
-    if (std::find(installed.begin(), installed.end(), PrtPrinterName) == installed.end()) {
-      const std::string name = WithoutNuls(PrtPrinterName);
-      if (name.empty()) {
-        ui.MsgBox("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
-                  forms::MsgKind::Warning);
-      } else {
-        ui.MsgBox("現在選択されているプリンタ " + name +
-                      " の情報がこのPCに存在しません。\r\n印刷設定画面を開きプリンタを登録しなおしてください。",
-                  forms::MsgKind::Warning);
-      }
-      return fail(1);
-    }
+    if (!Fnc_CheckPrintPrinter(ui)) return fail(1);
     if (!Fnc_DotPrintInit(PrtOption.PaperWidth, PrtOption.PaperHeight, PrtPrinterName, fontName,
                           PrtOption.FontSize, 1, PrtOption.PSAssign != 0)) {
       return fail(2);
@@ -104,13 +97,39 @@ bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& u
         !(To16(PrtPaper.RawLong[kPaperBin], number) && device.SetPaperBin(number))) {
       return fail(2);
     }
-    if (PrtPaper.RawLong2[kPaperUseSize] == 1 &&
-        !(To16(PrtPaper.RawLong[kPaperSize], number) && device.SetPaperSize(number))) {
-      return fail(2);
+    if (PrtPaper.RawLong2[kPaperUseSize] == 1) {
+      if (!(To16(PrtPaper.RawLong[kPaperSize], number) && device.SetPaperSize(number))) return fail(2);
+    } else if (PrtOption.PSAssign == 0 && PrtPrinterName == printer::kPdfPrinterName) {
+      // No paper chosen: PDF出力's own paper (A4) would cut the slip, so its
+      // file takes the slip form's size. The settings stay as stored.
+      slipExtentSet = true;
+      if (!device.SetWidth(static_cast<int32_t>(kSlipPaperWidthInches * printer::kTwipsPerInch)) ||
+          !device.SetHeight(static_cast<int32_t>(kSlipPaperHeightInches * printer::kTwipsPerInch))) {
+        return fail(2);
+      }
     }
     return true;
   } catch (const std::exception&) {
     return fail(2);
+  }
+}
+
+bool Fnc_CheckPrintPrinter(forms::Services& ui) {
+  try {
+    const std::vector<std::string> installed = printer::Device().Printers();
+    if (std::find(installed.begin(), installed.end(), PrtPrinterName) != installed.end()) return true;
+    const std::string name = WithoutNuls(PrtPrinterName);
+    if (name.empty()) {
+      ui.MsgBox("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
+                forms::MsgKind::Warning);
+    } else {
+      ui.MsgBox("現在選択されているプリンタ " + name +
+                    " の情報がこのPCに存在しません。\r\n印刷設定画面を開きプリンタを登録しなおしてください。",
+                forms::MsgKind::Warning);
+    }
+    return false;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -140,7 +159,8 @@ void Fnc_RestorePrinterPaper() {
   try {
     printer::PrinterDevice& device = printer::Device();
     if (PrtPaper.RawLong2[kPaperUseBin] == 1) device.SetPaperBin(PrtDefaultBin);
-    if (PrtPaper.RawLong2[kPaperUseSize] == 1) device.SetPaperSize(PrtDefaultPaper);
+    if (PrtPaper.RawLong2[kPaperUseSize] == 1 || slipExtentSet) device.SetPaperSize(PrtDefaultPaper);
+    slipExtentSet = false;
   } catch (const std::exception&) {
   }
 }

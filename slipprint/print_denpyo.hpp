@@ -41,12 +41,19 @@ class Services;
 bool Fnc_LoadPrintSetting(int16_t type);
 
 // Prepares the printer device: printer, font, inch scale, the paper extent
-// when asked, then the bin and paper of the settings when switched on.
-// A printer that is not installed (or none stored) shows its warning and
-// gives false with failKind 1; a device that refuses the set-up, the bin or
-// the paper gives false with failKind 2 and no message. failKind is written
-// only when reportKind is not 0.
+// when asked, then the bin and paper of the settings when switched on. On
+// PDF出力 with neither a paper nor an extent in the settings, the paper is
+// the slip form's extent (kSlipPaperWidthInches x kSlipPaperHeightInches).
+// A printer that is not installed (or none stored) shows its warning
+// (Fnc_CheckPrintPrinter) and gives false with failKind 1; a device that
+// refuses the set-up, the bin or the paper gives false with failKind 2 and
+// no message. failKind is written only when reportKind is not 0.
 bool Fnc_StartPrintJob(int16_t reportKind, int16_t& failKind, forms::Services& ui);
+
+// Whether the printer of the loaded settings is installed; when it is not,
+// or none is stored, shows the warning Fnc_StartPrintJob would give and
+// returns false. For a caller that asks the user to load paper first.
+bool Fnc_CheckPrintPrinter(forms::Services& ui);
 
 // Reads stored slip `recordNo` and places it with the layout of its type,
 // then ends the document (SetDefPerChk set) or advances to a new sheet.

@@ -119,7 +119,12 @@ std::string Fnc_MakePrinterCopyName(const std::string& printerName, const std::s
 
 void Fnc_ShowPrinterProperties(const std::string& printerName, forms::Services& ui) {
   try {
-    Spool().ShowProperties(printerName, ui);
+    if (Spool().ShowProperties(printerName, ui)) return;
+    if (printerName == printer::kPdfPrinterName) {
+      ui.MsgBox("PDFの保存先フォルダを開けませんでした。\r\n" + Spool().PdfFolder(), forms::MsgKind::Warning);
+    } else {
+      ui.MsgBox("プリンタ " + printerName + " のプロパティを開けませんでした。", forms::MsgKind::Warning);
+    }
   } catch (const std::exception&) {
   }
 }

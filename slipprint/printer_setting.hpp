@@ -1,7 +1,8 @@
 // The printer and paper-form queries of slip printing, on the process-wide
 // spooler (printer::CurrentSpooler()). Every routine is a self-contained
 // query; a list routine first empties its results. Only Fnc_AddPrinterCopy
-// produces message texts; the others report by their result.
+// produces message texts and only Fnc_ShowPrinterProperties shows a message;
+// the others report by their result.
 //
 // Paper forms are measured in thousandths of a millimetre (25400 per inch).
 // The slip paper is described by PaperFormWidth (least width, inches),
@@ -36,6 +37,10 @@ struct Typ_FormArea {
 inline constexpr const char* kSlipPaperFormName = "ターンアラウンド1-2型";
 inline constexpr const char* kPrinterCopySuffix = "(ターンアラウンド1-2型)";
 
+// The slip form's size, in inches.
+inline constexpr float kSlipPaperWidthInches = 11;
+inline constexpr float kSlipPaperHeightInches = 5;
+
 extern float PaperFormWidth;
 extern float PaperFormHeight;
 extern std::string PaperFormName;
@@ -59,7 +64,9 @@ bool Fnc_AddPrinterCopy(const std::string& sourceName, const std::string& newNam
 // followed by `suffix`. Nothing is trimmed.
 std::string Fnc_MakePrinterCopyName(const std::string& printerName, const std::string& suffix);
 
-// Opens the printer's properties; failures are ignored.
+// Opens the printer's properties (for PDF出力 the folder of its files). When
+// the desktop cannot show them the user is told, naming the folder or the
+// printer.
 void Fnc_ShowPrinterProperties(const std::string& printerName, forms::Services& ui);
 
 bool Fnc_PrinterPort(const std::string& printerName, std::string& port);

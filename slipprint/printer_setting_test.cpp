@@ -152,10 +152,17 @@ TEST_F(PrinterSettingTest, CopyChecksAndMessages) {
   EXPECT_EQ(spooler_.Copies(), std::vector<std::string>{"Printer A (x) -> Copy"});
 }
 
-TEST_F(PrinterSettingTest, PropertiesGoToTheSpooler) {
+TEST_F(PrinterSettingTest, PropertiesGoToTheSpoolerAndADesktopThatCannotShowThemIsNamed) {
   testui::ScriptedUi ui;
   Fnc_ShowPrinterProperties("Other", ui);
   EXPECT_EQ(spooler_.PropertiesShown(), std::vector<std::string>{"Other"});
+  spooler_.propertiesShow = false;
+  spooler_.pdfFolder = "/home/u/PDF";
+  ui.ExpectMessage("PDFの保存先フォルダを開けませんでした。\r\n/home/u/PDF", forms::MsgKind::Warning);
+  Fnc_ShowPrinterProperties("PDF出力", ui);
+  ui.ExpectMessage("プリンタ Other のプロパティを開けませんでした。", forms::MsgKind::Warning);
+  Fnc_ShowPrinterProperties("Other", ui);
+  ui.Verify();
 }
 
 TEST_F(PrinterSettingTest, FormParameters) {

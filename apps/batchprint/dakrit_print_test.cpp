@@ -117,13 +117,41 @@ TEST_F(DakritPrinting, ABatchOfBothTypesMarksOnlyTheSlipsOfWrittenDocuments) {
   // The next run of new slips finds the type 2 slips alone, and prints them.
   printing.SetFolder(folder);
   ExpectPrompt(1, 2);
-  ui.ExpectMessage("印刷が終了しました。", MsgKind::Information);
+  ui.ExpectMessage("印刷が終了しました。\r\nPDFファイルの保存先：" + folder, MsgKind::Information);
   user->Press(forms::vbKeyF4);
   ui.Verify();
   ASSERT_EQ(printing.Written().size(), 2u);
   testpdf::ExpectSlipFile(printing.Written()[1], 1, {"20250304", "20250306"});
   for (int32_t recNo : type2) EXPECT_EQ(PrintMark(recNo), 1);
   EXPECT_EQ(printing.FolderEntries().size(), 2u);
+}
+
+// No printer set for type 2: the run says so before it asks for type 2
+// paper, with the warning the pass would have given, and ends there; the
+// type 1 pass before it printed and names its folder nowhere (the run
+// failed, so no end message).
+TEST_F(DakritPrinting, AMissingPrinterIsToldBeforeThePaperPrompt) {
+  const int32_t slip1 = testpdf::AddSlip(ledgers, 0, "1", "20250303");
+  const int32_t slip2 = testpdf::AddSlip(ledgers, 1, "2", "20250304");
+  Open();
+  ChooseSlipPaper(0);
+  Range("2025/03/01", "2025/03/10");
+  ExpectPrompt(0, 1);
+  ui.ExpectMessage("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
+                   MsgKind::Warning);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();  // no prompt for type 2, no end message
+  ASSERT_EQ(printing.Written().size(), 1u);
+  EXPECT_EQ(PrintMark(slip1), 1);
+  EXPECT_EQ(PrintMark(slip2), 0);
+
+  // Type 2 alone: the warning comes first, and no paper is asked for.
+  user->Click(form->Opt_DenpyoType[2]);
+  ui.ExpectMessage("印刷に使用するプリンタが選択されていません。\r\n印刷設定画面を開きプリンタを登録してください。",
+                   MsgKind::Warning);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(printing.Written().size(), 1u);
 }
 
 }  // namespace

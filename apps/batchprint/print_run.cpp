@@ -117,6 +117,7 @@ void SFrm_Main::RunSteps() {
     // paper is put back and before the next prompt.
     bool failed = false;
     int32_t unmarked = 0;
+    const uint64_t writtenBefore = printer::Device().WrittenCount();
     for (int16_t p = 0; p < 2; ++p) {
       if ((onlyType1 && p == 1) || (onlyType2 && p == 0) || counts[static_cast<std::size_t>(p)] == 0) continue;
       const std::string typeName = kTypeNames[p];
@@ -128,8 +129,14 @@ void SFrm_Main::RunSteps() {
       const std::string prompt = "伝票が " + std::to_string(passCount) + " 件検索されました。\r\n\r\nプリンタ " +
                                  printerRec.TextData.Text(1) + " に" + typeName + "用紙をセットし、\r\n" +
                                  "<OK>ボタンを押してください。";
-      if (Fnc_ShowPrintMessage(Ui(), typeName, prompt) == 2) continue;
+      // A printer that is not there is told before the user loads paper for
+      // it: the run ends as its first slip would end it.
       Fnc_LoadPrintSetting(p);
+      if (!Fnc_CheckPrintPrinter(Ui())) {
+        failed = true;
+        break;
+      }
+      if (Fnc_ShowPrintMessage(Ui(), typeName, prompt) == 2) continue;
       Fnc_SetIdleState(false);
       PBar_Print.SetMax(passCount);
       PBar_Print.SetValue(0);
@@ -192,7 +199,8 @@ void SFrm_Main::RunSteps() {
     const std::string unmarkedLine =
         unmarked > 0 ? "\r\n印刷済みにできなかった伝票が " + std::to_string(unmarked) + " 件あります。" : "";
     if (!failed) {
-      const std::string text = std::string(run_.abort ? "印刷を中断しました。" : "印刷が終了しました。") + unmarkedLine;
+      const std::string text = printer::WithWrittenFolder(
+          std::string(run_.abort ? "印刷を中断しました。" : "印刷が終了しました。") + unmarkedLine, writtenBefore);
       Ui().MsgBox(text, unmarked > 0 ? MsgKind::Warning : MsgKind::Information);
     }
   }

@@ -305,6 +305,27 @@ TEST_F(DakritRun, APrinterThatRefusesTheSetUpStopsTheRunWithItsMessage) {
   EXPECT_TRUE(bench.device.EventsOf(printer::PrintEvent::Text).empty());
 }
 
+// A stored printer that this machine lacks is told before its paper prompt;
+// the run ends there, with the pass before it printed.
+TEST_F(DakritRun, APrinterThatIsNotInstalledIsToldBeforeItsPrompt) {
+  const std::vector<int32_t> slips = {Slip(3, 0), Slip(4, 1)};
+  auto settings = fixture::SlipPrinting::Defaults(1);
+  settings.printer = "GONE";
+  bench.Store(1, settings);
+  Open();
+  Range("2025/03/01", "2025/03/10");
+  ExpectPrompt(1, "SLIP-A", kType1, 1);
+  ui.ExpectMessage("現在選択されているプリンタ GONE の情報がこのPCに存在しません。\r\n"
+                   "印刷設定画面を開きプリンタを登録しなおしてください。",
+                   MsgKind::Warning);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(Marks(slips[0]), "111111");
+  EXPECT_EQ(Marks(slips[1]), "000000");
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
+  EXPECT_FALSE(form->PrintBusy());
+}
+
 TEST_F(DakritRun, EachPassEndsItsOwnDocumentBeforeTheNextPrompt) {
   Slip(3, 0);
   Slip(4, 1);

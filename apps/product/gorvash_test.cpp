@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -18,8 +17,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "apps/product/main_form.hpp"
 #include "common/about/about.hpp"
@@ -177,8 +181,14 @@ TEST_F(GorvashWindow, TheHelpMenuOpensTheHelpDocumentThatTheBuildPutsBesideThePr
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(HelpFilePath, (Folder() / "HELP" / "HELP.HTM").string());
   EXPECT_TRUE(fs::equivalent(HelpFilePath, built));
-  QTextBrowser desktop;  // stands for the desktop's program for the document
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "setSource");
+  // The desktop's opener, first in PATH, notes what it was asked to open.
+  fs::create_directories(Folder() / "bin");
+  const fs::path opener = Folder() / "bin" / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n";
+  ::chmod(opener.c_str(), 0755);
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved == nullptr ? "" : saved;
+  ::setenv("PATH", ((Folder() / "bin").string() + ":" + savedPath).c_str(), 1);
   // A message box ("ヘルプファイルが見つかりません。") would wait for an answer.
   bool messaged = false;
   QTimer::singleShot(5000, [&] {
@@ -188,9 +198,13 @@ TEST_F(GorvashWindow, TheHelpMenuOpensTheHelpDocumentThatTheBuildPutsBesideThePr
     }
   });
   window->ActionOf(form_.MENU_HELP1)->trigger();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ::setenv("PATH", savedPath.c_str(), 1);
   EXPECT_FALSE(messaged);
-  EXPECT_EQ(desktop.source(), QUrl::fromLocalFile(QString::fromStdString(HelpFilePath)));
+  std::ifstream in(Folder() / "bin" / "opened");
+  const std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(opened, HelpFilePath);
+  QTextBrowser desktop;  // stands for the desktop's program for the document
+  desktop.setSource(QUrl::fromLocalFile(QString::fromStdString(opened)));
   EXPECT_EQ(desktop.documentTitle(), QStringLiteral("ターンアラウンド伝票システム ヘルプ"));
 }
 

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "platform/os/desktop.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace {
@@ -37,6 +41,45 @@ TEST(ShowHelp, OpensTheDocumentOrSaysThatItIsMissing) {
   ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + path, forms::MsgKind::Information);
   EXPECT_FALSE(Fnc_ShowHelp(ui, path));
   ui.Verify();
+  fs::remove_all(folder);
+}
+
+// The scripted user with the programs' own opener of documents.
+class DesktopUi : public testui::ScriptedUi {
+ public:
+  bool OpenDocument(std::string_view path) override {
+    return os::OpenDocument(std::string(path), os::kOpenDocumentLimitMs);
+  }
+};
+
+// A desktop whose opener finds no program for HTML files (a stand-in
+// xdg-open first in PATH that fails as the real one does): the help says
+// that it could not open the file, and names it.
+TEST(ShowHelp, AnOpenerThatFindsNoProgramIsReportedWithThePath) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("help_opener_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "HELP");
+  fs::create_directories(folder / "bin");
+  const std::string path = (folder / "HELP" / "HELP.HTM").string();
+  std::ofstream(path) << "<html></html>";
+  const fs::path opener = folder / "bin" / "xdg-open";
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved == nullptr ? "" : saved;
+  ::setenv("PATH", ((folder / "bin").string() + ":" + savedPath).c_str(), 1);
+
+  DesktopUi ui;
+  std::ofstream(opener) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+  ::chmod(opener.c_str(), 0755);
+  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + path, forms::MsgKind::Information);
+  EXPECT_FALSE(Fnc_ShowHelp(ui, path));
+  ui.Verify();
+
+  // An opener that opens it: no message.
+  std::ofstream(opener) << "#!/bin/sh\n[ -f \"$1\" ] || exit 2\nexit 0\n";
+  EXPECT_TRUE(Fnc_ShowHelp(ui, path));
+  ui.Verify();
+
+  ::setenv("PATH", savedPath.c_str(), 1);
   fs::remove_all(folder);
 }
 

@@ -73,9 +73,9 @@ class Services {
   }
   // The colour dialog, preset with `color`; true with the chosen colour.
   virtual bool ChooseColor(OleColor& color) = 0;
-  // Opens a document with the desktop's default program for it. True once
-  // the desktop's opener has started: whether the opener found a program is
-  // not known here (ask ProgramFor first where that matters).
+  // Opens a document (a file, a folder or a web address) with the desktop's
+  // default program for it, waiting a few seconds at most for the desktop's
+  // opener: false when the opener failed (no program for it, nothing there).
   virtual bool OpenDocument(std::string_view path) = 0;
   // Whether the desktop's MIME defaults name a program for documents of
   // `mimeType`: Known, None, or Unknown when the desktop cannot be asked.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/process.hpp"
@@ -78,9 +79,9 @@ class DesktopPrograms : public ::testing::Test {
     ::setenv("PATH", saved_.c_str(), 1);
     fs::remove_all(root_);
   }
-  // An xdg-mime that runs `body` (a /bin/sh script).
-  void Tool(const std::string& body) {
-    const fs::path tool = root_ / "xdg-mime";
+  // A tool of that name (xdg-mime unless named) that runs `body` (a /bin/sh script).
+  void Tool(const std::string& body, const std::string& name = "xdg-mime") {
+    const fs::path tool = root_ / name;
     std::ofstream(tool) << "#!/bin/sh\n" << body << "\n";
     ::chmod(tool.c_str(), 0755);
   }
@@ -120,6 +121,39 @@ TEST_F(DesktopPrograms, ADesktopThatCannotBeAskedIsToldApartFromOneWithoutAProgr
   EXPECT_FALSE(os::RunTool("xdg-mime", {}, 200, output));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(output, "");
+}
+
+// The desktop's opener, a stand-in xdg-open first in PATH: its result is
+// waited for, so an opener that finds no program fails the open.
+TEST_F(DesktopPrograms, OpeningADocumentWaitsForTheOpenersResult) {
+  const std::string target = (root_ / "HELP dir" / "HELP.HTM").string();
+  Tool("echo \"[$#][$1]\" >> \"$(dirname \"$0\")/args\"; exit 0", "xdg-open");
+  int waits = 0;
+  EXPECT_TRUE(os::OpenDocument(target, 2000, [&] { ++waits; }));
+  std::ifstream in(root_ / "args");
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, "[1][" + target + "]\n") << "the target as one argument, no shell";
+
+  // No program for it: the opener's failure is the open's.
+  Tool("echo 'xdg-open: no method available for opening' >&2; exit 3", "xdg-open");
+  EXPECT_FALSE(os::OpenDocument(target, 2000));
+  Tool("kill -9 $$", "xdg-open");
+  EXPECT_FALSE(os::OpenDocument(target, 2000));
+
+  // An opener that holds on past the limit runs the program it started: the
+  // open stands, the caller is let go at the limit, and the opener runs on.
+  Tool("sleep 1; touch \"$(dirname \"$0\")/ended\"", "xdg-open");
+  const auto start = std::chrono::steady_clock::now();
+  waits = 0;
+  EXPECT_TRUE(os::OpenDocument(target, 100, [&] { ++waits; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_GT(waits, 0) << "the caller's loop runs while it waits";
+  for (int i = 0; i < 200 && !fs::exists(root_ / "ended"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(root_ / "ended"));
+
+  // No opener at all.
+  ::setenv("PATH", (root_ / "none").c_str(), 1);
+  EXPECT_FALSE(os::OpenDocument(target, 2000));
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ std::string WithFailureText(std::string message) {
   return message;
 }
 
+std::string WithWrittenFolder(std::string message, uint64_t writtenBefore) {
+  const PrinterDevice& device = Device();
+  if (device.WrittenCount() <= writtenBefore || device.WrittenFile().empty()) return message;
+  const std::string& file = device.WrittenFile();
+  const std::size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  return message + "\r\nPDFファイルの保存先：" + folder;
+}
+
 PrinterDevice* InstallDevice(PrinterDevice* device) {
   PrinterDevice* previous = Installed();
   Installed() = device;
@@ -375,6 +384,7 @@ bool PrinterDevice::EndDoc() {
   const bool failed = document_failed_;
   const bool begun = backend_open_;
   CloseDocument();
+  written_file_.clear();
   try {
     if (!begun) return false;
     if (failed) {
@@ -388,6 +398,7 @@ bool PrinterDevice::EndDoc() {
     }
   } catch (const std::exception&) {
   }
+  written_file_.clear();
   return false;
 }
 

@@ -219,6 +219,13 @@ class PrinterDevice {
   // (the backend's own; empty when it tells nothing). Cleared by the next
   // EndDoc or KillDoc, and when the next document opens.
   const std::string& FailureText() const { return failure_text_; }
+  // The file the document just ended well by EndDoc was written to, where
+  // the printer writes files (PDF出力); empty when it went to a print system
+  // queue, and after a document that failed. WrittenCount counts the files
+  // written since the device was created, so that a caller can tell whether
+  // a run of its own wrote any.
+  const std::string& WrittenFile() const { return written_file_; }
+  uint64_t WrittenCount() const { return written_count_; }
 
  protected:
   // The installed printers and the default one (empty when there is none).
@@ -246,6 +253,12 @@ class PrinterDevice {
                            double& width, double& height) = 0;
   // What a backend tells of a failure of the document, for FailureText.
   void SetFailureText(std::string text) { failure_text_ = std::move(text); }
+  // The file the document being ended was written to, set by EndDocument
+  // once the file is in place.
+  void SetWrittenFile(std::string path) {
+    written_file_ = std::move(path);
+    ++written_count_;
+  }
 
  private:
   bool EnsureSelected();
@@ -280,6 +293,8 @@ class PrinterDevice {
   bool document_failed_ = false;  // something inside the open document was refused
   bool backend_open_ = false;     // the backend began the open document
   std::string failure_text_;
+  std::string written_file_;
+  uint64_t written_count_ = 0;
   bool sheet_has_output_ = false;
   bool sheet_pending_ = false;  // a NewPage came after output: the next output starts a sheet
   int sheet_ = 0;
@@ -291,6 +306,10 @@ PrinterDevice& Device();
 // `message`, followed on a line of its own by what the process-wide device
 // told of its last failed document, when it told anything.
 std::string WithFailureText(std::string message);
+// `message`, followed on a line of its own by the folder of the last file
+// the process-wide device wrote, when it has written a file since its
+// WrittenCount was `writtenBefore`.
+std::string WithWrittenFolder(std::string message, uint64_t writtenBefore);
 // Installs `device` (not owned; nullptr puts the empty device back) and
 // returns the one installed before.
 PrinterDevice* InstallDevice(PrinterDevice* device);

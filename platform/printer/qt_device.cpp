@@ -322,6 +322,7 @@ bool QtPrinterDevice::EndDocument() {
       return false;
     }
     written_.push_back(pdf_final_);
+    SetWrittenFile(pdf_final_);
   }
   return ok;
 }

@@ -162,10 +162,14 @@ TEST_F(QtDeviceTest, EachDocumentIsAFileAndAnAbortedOneLeavesNone) {
   ASSERT_TRUE(device.SelectPrinter("PDF出力"));
   EXPECT_EQ(device.PaperSize(), 9);
   EXPECT_TRUE(device.EndDoc());  // nothing drawn: no file
+  EXPECT_EQ(device.WrittenCount(), 0u);
   ASSERT_TRUE(device.Print("A"));
   ASSERT_TRUE(device.EndDoc());
   ASSERT_TRUE(device.Line(0, 0, 1440, 0));
   ASSERT_TRUE(device.EndDoc());
+  // Each ended document names its file.
+  EXPECT_EQ(device.WrittenCount(), 2u);
+  EXPECT_EQ(device.WrittenFile(), device.WrittenFiles().back());
   ASSERT_TRUE(device.Print("B"));
   ASSERT_TRUE(device.KillDoc());
   EXPECT_EQ(device.WrittenFiles().size(), 2u);
@@ -248,6 +252,8 @@ TEST_F(QtDeviceTest, AFileThatCannotTakeItsNameIsNotWrittenAndTheEndFails) {
   EXPECT_FALSE(device.EndDoc());
   EXPECT_TRUE(faults.Fired());
   EXPECT_TRUE(Files().empty()) << "neither the file nor its part is left";
+  EXPECT_EQ(device.WrittenFile(), "");
+  EXPECT_EQ(device.WrittenCount(), 0u);
   EXPECT_EQ(device.FailureText(), "PDFファイルを保存先フォルダに保存できません。\r\n" + (folder_ / "pdf").string());
   faults.Disarm();
   ASSERT_TRUE(device.Print("B"));

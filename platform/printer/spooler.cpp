@@ -22,7 +22,7 @@ class NoSpooler final : public Spooler {
   bool GetForm(const std::string&, const std::string&, PaperForm&) override { return false; }
   bool AddForm(const std::string&, const PaperForm&) override { return false; }
   bool AddPrinterCopy(const std::string&, const std::string&) override { return false; }
-  void ShowProperties(const std::string&, forms::Services&) override {}
+  bool ShowProperties(const std::string&, forms::Services&) override { return true; }
   std::string PdfFolder() override { return {}; }
 };
 

@@ -97,8 +97,10 @@ class Spooler {
   virtual bool AddForm(const std::string& printer, const PaperForm& form) = 0;
   // Creates a printer as a copy of another; false when refused.
   virtual bool AddPrinterCopy(const std::string& source, const std::string& newName) = 0;
-  // Shows the printer's properties (returns without waiting).
-  virtual void ShowProperties(const std::string& printer, forms::Services& ui) = 0;
+  // Shows the printer's properties with the desktop (returns without waiting
+  // for the user): for the PDF printer its folder, made first when missing.
+  // False only when the desktop could not show them.
+  virtual bool ShowProperties(const std::string& printer, forms::Services& ui) = 0;
   // The folder the PDF printer writes its files to.
   virtual std::string PdfFolder() = 0;
 };

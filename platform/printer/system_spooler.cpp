@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "platform/forms/services.hpp"
+#include "platform/os/file_services.hpp"
 #include "platform/printer/cups_bins.hpp"
 #include "platform/printer/printer_device.hpp"
 #include "platform/profile/profile.hpp"
@@ -454,13 +455,18 @@ bool SystemSpooler::AddForm(const std::string& printer, const PaperForm& form) {
 
 bool SystemSpooler::AddPrinterCopy(const std::string&, const std::string&) { return false; }
 
-void SystemSpooler::ShowProperties(const std::string& printer, forms::Services& ui) {
+bool SystemSpooler::ShowProperties(const std::string& printer, forms::Services& ui) {
   if (printer == kPdfPrinterName) {
-    ui.OpenDocument(PdfFolder());
-  } else if (Installed(printer)) {
-    ui.OpenDocument("http://localhost:631/printers/" +
-                    S(QString::fromLatin1(QUrl::toPercentEncoding(Q(printer)))));
+    // The folder the first print would make is made now, so that it shows.
+    const std::string folder = PdfFolder();
+    std::string error;
+    return os::CreatePrivateFolders(folder, error) && ui.OpenDocument(folder);
   }
+  if (Installed(printer)) {
+    return ui.OpenDocument("http://localhost:631/printers/" +
+                           S(QString::fromLatin1(QUrl::toPercentEncoding(Q(printer)))));
+  }
+  return true;
 }
 
 std::string SystemSpooler::PdfFolder() {

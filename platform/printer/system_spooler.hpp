@@ -75,7 +75,7 @@ class SystemSpooler : public Spooler {
   bool AddPrinterCopy(const std::string& source, const std::string& newName) override;
   // A print system printer's page in the print system's web interface, or
   // PDF出力's folder, opened through the desktop (not modal).
-  void ShowProperties(const std::string& printer, forms::Services& ui) override;
+  bool ShowProperties(const std::string& printer, forms::Services& ui) override;
   std::string PdfFolder() override;
 
  private:

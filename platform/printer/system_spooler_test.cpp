@@ -149,9 +149,17 @@ TEST_F(SystemSpoolerTest, PdfFolderAndProperties) {
   ASSERT_TRUE(spooler.PrinterPort("PDF出力", port));
   EXPECT_EQ(port, folder_.string());
   testui::ScriptedUi ui;
-  spooler.ShowProperties("PDF出力", ui);
-  spooler.ShowProperties("Nowhere", ui);
+  EXPECT_TRUE(spooler.ShowProperties("PDF出力", ui));
+  EXPECT_TRUE(spooler.ShowProperties("Nowhere", ui));
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{folder_.string()});
+  // A folder not made yet is made so that it shows; a desktop that cannot
+  // show it is reported.
+  const fs::path missing = folder_ / "not" / "yet";
+  ASSERT_TRUE(profile::WriteString(ini_, "Spooler", "PdfFolder", missing.string()));
+  ui.SetOpenDocumentResult(false);
+  EXPECT_FALSE(spooler.ShowProperties("PDF出力", ui));
+  EXPECT_TRUE(fs::is_directory(missing));
+  EXPECT_EQ(ui.OpenedDocuments().back(), missing.string());
 }
 
 }  // namespace

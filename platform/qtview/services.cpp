@@ -120,7 +120,8 @@ bool QtServices::ChooseColor(forms::OleColor& color) {
 }
 
 bool QtServices::OpenDocument(std::string_view path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+  // The windows repaint while the opener's result is awaited.
+  return os::OpenDocument(std::string(path), os::kOpenDocumentLimitMs, [this] { DoEventsWithoutInput(); });
 }
 
 forms::DesktopProgram QtServices::ProgramFor(std::string_view mimeType) {

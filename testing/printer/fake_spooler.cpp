@@ -193,9 +193,10 @@ bool FakeSpooler::AddPrinterCopy(const std::string& source, const std::string& n
   return true;
 }
 
-void FakeSpooler::ShowProperties(const std::string& printer, forms::Services&) {
+bool FakeSpooler::ShowProperties(const std::string& printer, forms::Services&) {
   Log("ShowProperties", printer);
   properties_.push_back(printer);
+  return propertiesShow;
 }
 
 std::string FakeSpooler::PdfFolder() { return pdfFolder; }

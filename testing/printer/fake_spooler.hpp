@@ -47,6 +47,7 @@ class FakeSpooler : public printer::Spooler {
   bool listFails = false;
   bool addFormAllowed = true;
   bool copyAllowed = false;
+  bool propertiesShow = true;  // what ShowProperties answers
   std::string pdfFolder = "/tmp";
 
   FakePrinter& AddPrinter(std::string name);
@@ -77,7 +78,7 @@ class FakeSpooler : public printer::Spooler {
   bool GetForm(const std::string& printer, const std::string& name, printer::PaperForm& form) override;
   bool AddForm(const std::string& printer, const printer::PaperForm& form) override;
   bool AddPrinterCopy(const std::string& source, const std::string& newName) override;
-  void ShowProperties(const std::string& printer, forms::Services& ui) override;
+  bool ShowProperties(const std::string& printer, forms::Services& ui) override;
   std::string PdfFolder() override;
 
   // The form as the log shows it: {flags, "name", w, h, l, t, r, b}.

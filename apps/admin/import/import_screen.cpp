@@ -242,7 +242,12 @@ void SFrm_Sub13::Start() {
     return;
   }
   std::string done = kMsgDone;
-  if (skipped_ > 0) done += "\r\n取り込まなかった行が " + std::to_string(skipped_) + " 行あります。";
+  if (skipped_ > 0) {
+    done += "\r\n取り込まなかった行が " + std::to_string(skipped_) + " 行あります。";
+    for (const std::string& skip : skips_) done += "\r\n" + skip;
+    const std::size_t unnamed = static_cast<std::size_t>(skipped_) - skips_.size();
+    if (unnamed > 0) done += "\r\n（ほか " + std::to_string(unnamed) + " 行）";
+  }
   ui.MsgBox(done, forms::MsgKind::Plain);
 }
 
@@ -251,6 +256,7 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   failure_ = kMsgFailed;
   failureKind_ = forms::MsgKind::Plain;
   skipped_ = 0;
+  skips_.clear();
   const std::string path(text::Trim(Text1.Text()));
   bool isFile = false;
   if (path.empty() || !Fnc_CheckFolderExists(path, isFile) || !isFile) {
@@ -328,6 +334,18 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   return written;
 }
 
+std::string Fnc_SkipReason(int32_t kind, const csvimport::LineTests& tests, csvimport::WriteOutcome outcome) {
+  const bool customers = kind == SFrm_Sub13::kCustomers;
+  const std::string number = customers ? "得意先№" : "商品№";
+  if (!tests.number) return number + "が数値ではありません。";
+  if (!tests.name) return customers ? "社名と店名がありません。" : "品名と規格がありません。";
+  switch (outcome) {
+    case csvimport::WriteOutcome::NumberExists: return number + "が既に登録されています。";
+    case csvimport::WriteOutcome::NoFreeNumber: return "空いている" + number + "がありません。";
+    default: return {};
+  }
+}
+
 bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport::ImportLine>& lines) {
   forms::Services& ui = Ui();
   const csvimport::NumberFill& fill = Fill(kind);
@@ -336,13 +354,19 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
   csvimport::StoredNumbers stored(kind == kCustomers ? csvimport::Kind::Customers : csvimport::Kind::Products);
   int32_t counter = 0;
   bool allWritten = true;
+  const auto skip = [&](const csvimport::ImportLine& line, csvimport::WriteOutcome outcome) {
+    ++skipped_;
+    if (skips_.size() < kSkipsNamed) {
+      skips_.push_back(std::to_string(line.line) + " 行目：" + Fnc_SkipReason(kind, line.tests, outcome));
+    }
+  };
   for (csvimport::ImportLine& line : lines) {
     Label3.SetCaption("データ取り込み中(" + std::to_string(line.line) + ")");
     ui.DoEvents();
     // Every line uses up an automatic number, one that fails the name test too.
     if (autoNumber) ++counter;
     if (!line.tests.Pass()) {
-      ++skipped_;
+      skip(line, csvimport::WriteOutcome::Written);
       continue;
     }
     csvimport::WriteOutcome outcome;
@@ -357,7 +381,7 @@ bool SFrm_Sub13::WriteLines(int32_t kind, bool autoNumber, std::vector<csvimport
     // number test does; a lock or file failure fails the run.
     if (outcome == csvimport::WriteOutcome::Failed) allWritten = false;
     if (outcome == csvimport::WriteOutcome::NumberExists || outcome == csvimport::WriteOutcome::NoFreeNumber) {
-      ++skipped_;
+      skip(line, outcome);
     }
   }
   return allWritten;

@@ -12,13 +12,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "apps/admin/import/import_convert.hpp"
+#include "apps/admin/import/import_write.hpp"
 #include "apps/admin/rebuild/search_key_rebuild.hpp"
 #include "platform/files/file_handle.hpp"
 #include "platform/forms/forms.hpp"
 
 namespace morvane {
+
+// Why a line that passed the file's checks was not imported, in words for
+// the end message ("" for a line that was written): the number or the name
+// test it failed (the number first), or the writer's outcome.
+std::string Fnc_SkipReason(int32_t kind, const csvimport::LineTests& tests, csvimport::WriteOutcome outcome);
 
 class SFrm_Sub13 : public forms::Form {
  public:
@@ -68,6 +75,8 @@ class SFrm_Sub13 : public forms::Form {
   const std::string& FailureText() const { return failure_; }
   // The lines of the last run that were not imported.
   int32_t Skipped() const { return skipped_; }
+  // How many of them the end message names, with their reasons.
+  static constexpr std::size_t kSkipsNamed = 5;
   bool Busy() const { return busy_; }
   // The zero fill of the automatic numbers of a kind, from record 24.
   const csvimport::NumberFill& Fill(int32_t kind) const { return fills_[kind == kCustomers ? 1 : 0]; }
@@ -89,6 +98,7 @@ class SFrm_Sub13 : public forms::Form {
   std::string failure_;
   forms::MsgKind failureKind_ = forms::MsgKind::Plain;
   int32_t skipped_ = 0;
+  std::vector<std::string> skips_;  // the first kSkipsNamed, "N 行目：reason"
   bool busy_ = false;
 };
 

@@ -400,8 +400,14 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
                                 "10,重複,,,,,,,,,", "0O121,定規,,,,,,,,,"});
   auto form = Open(SFrm_Sub13::kProducts, file, true, false, true);
   ExpectQuestion(SFrm_Sub13::kProducts);
-  // No name, no number, a number taken, a letter O in the number.
-  ui_.ExpectMessage(std::string(kDone) + "\r\n取り込まなかった行が 4 行あります。");
+  // No name, no number, a number taken, a letter O in the number: each by
+  // its line in the file (the header is line 1) and its reason.
+  ui_.ExpectMessage(std::string(kDone) +
+                    "\r\n取り込まなかった行が 4 行あります。"
+                    "\r\n3 行目：品名と規格がありません。"
+                    "\r\n4 行目：商品№が数値ではありません。"
+                    "\r\n6 行目：商品№が既に登録されています。"
+                    "\r\n7 行目：商品№が数値ではありません。");
   Run(*form);
   const std::vector<Typ_Goods> goods = Goods();
   ASSERT_EQ(goods.size(), 2u);
@@ -418,6 +424,50 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   form->Discard();
 }
 
+// Past the first few skipped lines the message counts the rest.
+TEST_F(ImportRun, TheEndMessageNamesTheFirstSkippedLinesAndCountsTheRest) {
+  Fill();
+  const std::string file = Csv({"1,,", "2,,,", "20,東邦商事,本店,,,,,,,,,,,,20,当月,25,○,10,売価金額,○,", "x,,", "4,,",
+                                "5,,", "6,,", "7,,"});
+  auto form = Open(SFrm_Sub13::kCustomers, file, true, false, false);
+  ExpectQuestion(SFrm_Sub13::kCustomers);
+  ui_.ExpectMessage(std::string(kDone) +
+                    "\r\n取り込まなかった行が 7 行あります。"
+                    "\r\n1 行目：社名と店名がありません。"
+                    "\r\n2 行目：社名と店名がありません。"
+                    "\r\n4 行目：得意先№が数値ではありません。"
+                    "\r\n5 行目：社名と店名がありません。"
+                    "\r\n6 行目：社名と店名がありません。"
+                    "\r\n（ほか 2 行）");
+  Run(*form);
+  EXPECT_EQ(form->Skipped(), 7);
+  form->Discard();
+}
+
+// Each reason a line is skipped for, in words.
+TEST(ImportSkipReason, EachTestAndOutcomeHasItsWords) {
+  using csvimport::LineTests;
+  using csvimport::WriteOutcome;
+  struct Case {
+    int32_t kind;
+    LineTests tests;
+    WriteOutcome outcome;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {SFrm_Sub13::kProducts, {false, true}, WriteOutcome::Written, "商品№が数値ではありません。"},
+      {SFrm_Sub13::kCustomers, {false, false}, WriteOutcome::Written, "得意先№が数値ではありません。"},
+      {SFrm_Sub13::kProducts, {true, false}, WriteOutcome::Written, "品名と規格がありません。"},
+      {SFrm_Sub13::kCustomers, {true, false}, WriteOutcome::Written, "社名と店名がありません。"},
+      {SFrm_Sub13::kProducts, {true, true}, WriteOutcome::NumberExists, "商品№が既に登録されています。"},
+      {SFrm_Sub13::kCustomers, {true, true}, WriteOutcome::NumberExists, "得意先№が既に登録されています。"},
+      {SFrm_Sub13::kProducts, {true, true}, WriteOutcome::NoFreeNumber, "空いている商品№がありません。"},
+      {SFrm_Sub13::kCustomers, {true, true}, WriteOutcome::NoFreeNumber, "空いている得意先№がありません。"},
+      {SFrm_Sub13::kProducts, {true, true}, WriteOutcome::Written, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fnc_SkipReason(c.kind, c.tests, c.outcome), c.reason) << c.reason;
+}
+
 TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) {
   Fill();
   const std::string file = Csv({"x,鉛筆", "", "y,ノート"});
@@ -427,7 +477,7 @@ TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) 
     if (progress.empty() || progress.back() != form->Label3.Caption()) progress.push_back(form->Label3.Caption());
   });
   ExpectQuestion(SFrm_Sub13::kProducts);
-  ui_.ExpectMessage(std::string(kDone) + "\r\n取り込まなかった行が 1 行あります。");
+  ui_.ExpectMessage(std::string(kDone) + "\r\n取り込まなかった行が 1 行あります。\r\n2 行目：品名と規格がありません。");
   Run(*form);
   // Line 1 is offered 1, taken: written as 6; the empty line uses up 7; line 3
   // gets 8.

@@ -47,6 +47,7 @@ void SFrm_Main::Cmd_Print_Click() {
   Fnc_SetIdleState(false);
   PBar_Print.SetValue(0);
   RunEnd end = RunEnd::Failed;
+  const uint64_t writtenBefore = printer::Device().WrittenCount();
   try {
     end = PrintRun();
   } catch (...) {
@@ -66,9 +67,9 @@ void SFrm_Main::Cmd_Print_Click() {
   if (end == RunEnd::Failed) {
     Ui().MsgBox(failure, forms::MsgKind::Critical);
   } else if (end == RunEnd::Aborted) {
-    Ui().MsgBox(kMsgPrintAborted, forms::MsgKind::Information);
+    Ui().MsgBox(printer::WithWrittenFolder(kMsgPrintAborted, writtenBefore), forms::MsgKind::Information);
   } else if (end == RunEnd::Done && !failed_) {
-    Ui().MsgBox(kMsgPrintFinished, forms::MsgKind::Information);
+    Ui().MsgBox(printer::WithWrittenFolder(kMsgPrintFinished, writtenBefore), forms::MsgKind::Information);
   }
   Fnc_SetIdleState(true);
   PBar_Print.SetValue(0);

@@ -109,7 +109,8 @@ TEST_F(SeplinPrinting, AnInvoiceAndItsCopyAreWrittenWhereTheLayoutPlacesThem) {
   ASSERT_EQ(recording.Documents(), (std::vector<int>{1, 1}));
   const std::vector<printer::PrintEvent> texts = recording.EventsOf(printer::PrintEvent::Text);
 
-  Run(kMsgPrintFinished, MsgKind::Information);
+  // Printed for real: the end message names where the files went.
+  Run(std::string(kMsgPrintFinished) + "\r\nPDFファイルの保存先：" + printing.Folder(), MsgKind::Information);
   ASSERT_EQ(printing.Written().size(), 2u) << "the invoice and its copy";
   for (int job = 1; job <= 2; ++job) {
     SCOPED_TRACE(job);

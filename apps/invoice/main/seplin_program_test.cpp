@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 
 #include <fstream>
 
@@ -22,6 +25,7 @@
 #include "platform/qtview/convert.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "platform/qtview/widgets.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
@@ -93,6 +97,45 @@ TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
        qtprogram::FormOf<SFrm_SeikyuLayOut>("SFrm_SeikyuLayOut"), qtprogram::FormOf<Sfrm_Keisen>("Sfrm_Keisen"),
        qtprogram::FormOf<SFrm_JisyaInfo>("SFrm_JisyaInfo"), qtprogram::FormOf<SFrm_CalcInfo>("SFrm_CalcInfo"),
        qtprogram::FormOf<SFrm_PrintImage>("SFrm_PrintImage"), qtprogram::FormOf<SFrm_SetPrinter>("SFrm_SetPrinter")});
+}
+
+// 罫線設定's headings stand where the list draws the first character of
+// their columns, as the list's tab stops place them.
+TEST(SeplinWindow, TheRuledLineHeadingsStandOverTheirColumns) {
+  fixture::Ledgers ledgers;
+  ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
+  Fnc_SetDefaultFKeyTable(FKeyTable);
+  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Seplin");
+  Sfrm_Keisen form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  auto* view = qobject_cast<QListWidget*>(qtview::WidgetOf(form.List1));
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->count(), 0) << "the standard lines are listed";
+  auto* delegate = dynamic_cast<qtview::TabStopDelegate*>(view->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.widget = view;
+  option.font = view->font();
+  option.rect = view->visualItemRect(view->item(0));
+  const QModelIndex index = view->model()->index(0, 0);
+  const QRect textRect = delegate->TextRect(option, index);
+  const QStringList columns = view->item(0)->text().split(QLatin1Char('\t'));
+  ASSERT_EQ(columns.size(), 8);
+  const std::vector<int> starts = delegate->ColumnStarts(QFontMetrics(view->font()), columns);
+  const int narrow = QFontMetrics(view->font()).horizontalAdvance(QLatin1Char('0'));
+  for (int i = 0; i < 8; ++i) {
+    QWidget* heading = qtview::WidgetOf(form.Label1[i]);
+    ASSERT_NE(heading, nullptr);
+    const int column =
+        view->viewport()->mapTo(heading->parentWidget(), QPoint(textRect.left() + starts[static_cast<std::size_t>(i)], 0)).x();
+    EXPECT_LE(std::abs(heading->x() - column), narrow / 2) << form.Label1[i].Caption() << " over column " << i;
+  }
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(SeplinProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(SEPLIN_PROGRAM); }

@@ -23,6 +23,15 @@ namespace {
 constexpr int kColumns = 8;
 constexpr int kColorBox = 7;
 const int32_t kBoxBytes[kColumns] = {7, 7, 7, 7, 2, 1, 1, 11};
+// The character column of the list at which each column of a row starts:
+// the list's tab stops, and the places of the headings above them.
+const int32_t kListColumn[kColumns] = {0, 9, 18, 27, 37, 43, 48, 51};
+// A half-width character of the list's font as the list draws a column
+// (7 pixels of "ＭＳ ゴシック" 9.75 pt), and the left edge of its text
+// inside the list (frame and margin, 3 pixels), in twips.
+constexpr int kListCharWidth = 105;
+constexpr int kListTextInset = 45;
+constexpr int kListLeft = 120;
 
 std::vector<std::string> Split(const std::string& row) {
   std::vector<std::string> columns;
@@ -100,13 +109,16 @@ std::string Sfrm_Keisen::RowText(float x1, float x2, float y1, float y2, int16_t
 Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
   invoice::DeclareSettingsDialog(*this, "罫線設定");
   const char* headings[kColumns] = {"X1", "X2", "Y1", "Y2", "幅", "種類", "Box", "色"};
-  const int columnLeft[kColumns] = {120, 900, 1680, 2460, 3300, 3840, 4380, 4860};
+  // Each heading stands over the first character of its column.
   for (int i = 0; i < kColumns; ++i) {
     forms::Label& l = Add(Label1, "Label1", i);
-    l.Move(columnLeft[i], 120, 720, 255);
+    const int left = kListLeft + kListTextInset + kListColumn[i] * kListCharWidth;
+    const int width = i + 1 < kColumns ? (kListColumn[i + 1] - kListColumn[i]) * kListCharWidth : 720;
+    l.Move(left, 120, std::min(width, 720), 255);
     l.SetCaption(headings[i]);
   }
-  Add(List1, "List1").Move(120, 420, 6660, 2820);
+  const int columnLeft[kColumns] = {120, 900, 1680, 2460, 3300, 3840, 4380, 4860};
+  Add(List1, "List1").Move(kListLeft, 420, 6660, 2820);
   List1.SetToolTipText("罫線を選択します。");
   List1.SetFontName("ＭＳ ゴシック");
   for (int i = 0; i < 2; ++i) {
@@ -140,7 +152,10 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
 
   OnLoad = [this] {
     List1.Clear();
-    forms::Fnc_SetListTabStops(List1, 7, {18, 36, 54, 74, 86, 96, 102});
+    // In dialog units: two to a character column.
+    std::vector<int32_t> stops;
+    for (int i = 1; i < kColumns; ++i) stops.push_back(kListColumn[i] * 2);
+    forms::Fnc_SetListTabStops(List1, kColumns - 1, stops);
     Fnc_ReadData();
     Fnc_SetFKeyDisp();
   };

@@ -334,7 +334,11 @@ void Sfrm_Main::Print() {
   printed = Fnc_EndPrintJob() && printed;
   if (printed) Fnc_MarkDenpyouPrinted(recNo);
   Fnc_RestorePrinterPaper();
-  if (!printed) Ui().MsgBox(printer::WithFailureText(tavrel::kMsgPrintFailed), forms::MsgKind::Critical);
+  if (!printed) {
+    Ui().MsgBox(printer::WithFailureText(tavrel::kMsgPrintFailed), forms::MsgKind::Critical);
+  } else if (const std::string& file = printer::Device().WrittenFile(); !file.empty()) {
+    StatusBar1.SetSimpleText(tavrel::PdfWritten(file));
+  }
 }
 
 void Sfrm_Main::New() {

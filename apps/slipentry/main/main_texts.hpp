@@ -21,6 +21,8 @@ inline constexpr const char* kMsgPrintFailed = "伝票を印刷できません�
 inline std::string AskDelete(const std::string& number) {
   return "伝票を削除します。\r\n削除する自社伝票№：" + number + "\r\nよろしいですか？";
 }
+// The status bar once a print wrote a PDF file.
+inline std::string PdfWritten(const std::string& file) { return "PDFファイルを保存しました：" + file; }
 // The print question; `type` " 1型", " 2型" or "".
 inline std::string AskPrint(const std::string& type) {
   return "伝票種類：" + type + "\r\n\r\n伝票を印刷します。\r\nよろしいですか?";

@@ -99,13 +99,47 @@ TEST_F(TavrelPrinting, AFreshInstallationPrintsBothSlipTypesOnTheSlipForm) {
   }
 
   Print(0, "1");
+  EXPECT_EQ(this->form->StatusBar1.SimpleText(), "PDFファイルを保存しました：" + printing.Written().at(0));
   Print(1, "2");
   ASSERT_EQ(printing.Written().size(), 2u);
+  EXPECT_EQ(this->form->StatusBar1.SimpleText(), "PDFファイルを保存しました：" + printing.Written()[1])
+      << "the status bar names the file just written";
   ExpectSlipFile(printing.Written()[0], 0);
   ExpectSlipFile(printing.Written()[1], 1);
   EXPECT_EQ(printing.FolderEntries().size(), 2u) << "the PDF files alone, under their final names";
   EXPECT_EQ(PrintMark(slips[0]), 1);
   EXPECT_EQ(PrintMark(slips[1]), 1);
+}
+
+// PDF出力 chosen but no paper yet: the file is the slip form's size, with
+// every field in place, and the stored settings stay as they are.
+TEST_F(TavrelPrinting, PdfOutputWithoutAChosenPaperPrintsOnTheSlipForm) {
+  Open();
+  for (int type = 0; type < 2; ++type) {
+    Typ_Text256 name{};
+    name.TextData.Set("PDF出力");
+    ASSERT_TRUE(Fnc_WriteText256(Kanri2RecPrinterName[type], name, true));
+  }
+  Typ_KanriRaw before[2]{};
+  for (int type = 0; type < 2; ++type) {
+    ASSERT_TRUE(Fnc_ReadKanriRaw(Kanri2RecPaper[type], before[type], true));
+    ASSERT_NE(before[type].RawLong2[kPaperUseSize], 1) << "no paper chosen";
+  }
+
+  Print(0, "1");
+  Print(1, "2");
+  ASSERT_EQ(printing.Written().size(), 2u);
+  ExpectSlipFile(printing.Written()[0], 0);
+  ExpectSlipFile(printing.Written()[1], 1);
+  EXPECT_EQ(PrintMark(slips[0]), 1);
+  EXPECT_EQ(PrintMark(slips[1]), 1);
+  for (int type = 0; type < 2; ++type) {
+    Typ_KanriRaw after{};
+    ASSERT_TRUE(Fnc_ReadKanriRaw(Kanri2RecPaper[type], after, true));
+    EXPECT_EQ(0, std::memcmp(&after, &before[type], sizeof after));
+  }
+  std::string form;
+  EXPECT_FALSE(profile::GetString(printing.IniPath(), "Forms", "ターンアラウンド1-2型", form)) << "no form added";
 }
 
 // Settings an earlier version stored: the slip form under number 256 in

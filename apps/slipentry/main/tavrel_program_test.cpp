@@ -8,11 +8,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "apps/slipentry/main/main_form.hpp"
 #include "common/about/about.hpp"
+#include "platform/forms/user.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -59,6 +65,56 @@ TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
   EXPECT_EQ(image.width(), form.ClientWidth() / 15);
   EXPECT_NEAR(image.height(), form.ClientHeight() / 15.0, 1.0);
 
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The real services with their own opener of documents, and the messages
+// they would show kept instead.
+class OpenerServices : public qtprogram::TestServices {
+ public:
+  using TestServices::TestServices;
+  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons, forms::MsgResult,
+                          std::string_view) override {
+    messages.emplace_back(text);
+    return forms::MsgResult::OK;
+  }
+  std::vector<std::string> messages;
+};
+
+// ヘルプ → ヘルプ on a desktop whose opener finds no program for HTML files
+// (a stand-in xdg-open first in PATH that fails): the help says that it
+// could not open the file and names it; with an opener that works, nothing.
+TEST(TavrelWindow, TheHelpMenuSaysSoWhenTheDesktopCannotOpenTheHelp) {
+  fixture::Ledgers ledgers;
+  const std::filesystem::path root = ledgers.Folder().Root();
+  std::ofstream(root / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  std::filesystem::create_directories(root / "HELP");
+  std::ofstream(root / "HELP" / "HELP.HTM") << "<html></html>";
+  std::filesystem::create_directories(root / "bin");
+  const std::filesystem::path opener = root / "bin" / "xdg-open";
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved == nullptr ? "" : saved;
+  ::setenv("PATH", ((root / "bin").string() + ":" + savedPath).c_str(), 1);
+  const auto tool = [&](const std::string& body) {
+    std::ofstream(opener) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(opener.c_str(), 0755);
+  };
+
+  OpenerServices ui(root.string(), "Tavrel");
+  Sfrm_Main form(ui);
+  form.Show();
+  forms::User user(form);
+  tool("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3");
+  user.Menu(form.MENU_HELP1);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"ヘルプファイルが見つかりません。\r\n" + (root / "HELP" / "HELP.HTM").string()});
+  ui.messages.clear();
+  tool("[ -f \"$1\" ] && touch \"$(dirname \"$0\")/opened\"");
+  user.Menu(form.MENU_HELP1);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(root / "bin" / "opened"));
+
+  ::setenv("PATH", savedPath.c_str(), 1);
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
