@@ -308,7 +308,7 @@ bool BackupForm::Fnc_Restore() {
   }
 }
 
-void Fnc_RecoverRestores(forms::Services& ui, const std::string& programFolder) {
+void Fnc_FinishBrokenRuns(forms::Services& ui, const std::string& programFolder) {
   struct Place {
     std::string folder;
     const char* completed;
@@ -338,6 +338,29 @@ void Fnc_RecoverRestores(forms::Services& ui, const std::string& programFolder) 
                   forms::MsgKind::Critical);
         break;
     }
+  }
+  // A backup: its folder is named, since the user chose it.
+  backup::SetKind kind = backup::SetKind::Data;
+  std::string folder;
+  backup::Failure failure;
+  switch (backup::RecoverBackup(Fnc_InstallFolder(programFolder), kind, folder, failure)) {
+    case backup::BackupRecovery::None:
+    case backup::BackupRecovery::Absent: break;
+    case backup::BackupRecovery::Completed:
+      ui.MsgBox(std::string(kind == backup::SetKind::Layout ? "中断されていたレイアウトのバックアップを完了しました。"
+                                                             : "中断されていたバックアップを完了しました。") +
+                    "\r\n" + folder,
+                forms::MsgKind::Information);
+      break;
+    case backup::BackupRecovery::Cleared:
+      ui.MsgBox(std::string(kind == backup::SetKind::Layout ? "前回のレイアウトのバックアップは途中で中断されていました。"
+                                                             : "前回のバックアップは途中で中断されていました。") +
+                    "\r\n" + folder + "\r\nこのフォルダはバックアップを始める前のままです。",
+                forms::MsgKind::Information);
+      break;
+    case backup::BackupRecovery::Failed:
+      ui.MsgBox(WithReason("中断されていたバックアップを終えられませんでした。", failure), forms::MsgKind::Critical);
+      break;
   }
 }
 

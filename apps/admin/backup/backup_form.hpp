@@ -68,8 +68,9 @@ class BackupForm : public forms::Form {
 
 // Morvane's start: finishes or undoes a restore that broke off in the data
 // folder or in "Data2" of `programFolder`, and tells the user which data are
-// now in place (or, when it cannot, which file stopped it and why).
-void Fnc_RecoverRestores(forms::Services& ui, const std::string& programFolder);
+// now in place (or, when it cannot, which file stopped it and why); then
+// finishes or clears a backup that broke off and says so, naming its folder.
+void Fnc_FinishBrokenRuns(forms::Services& ui, const std::string& programFolder);
 
 class SFrm_Sub04 : public BackupForm {
  public:

@@ -391,7 +391,7 @@ TEST_F(BackupScreen, TheStartTellsWhatBecameOfARestoreThatBrokeOff) {
     ASSERT_EQ(end, fixture::ChildEnd::Killed);
     ASSERT_TRUE(fs::exists(Data() / "RESTORE.JNL"));
     ui_.ExpectMessage(c.message, MsgKind::Information);
-    Fnc_RecoverRestores(ui_, ledgers_.Folder().Root().string());
+    Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
     ui_.Verify();
     EXPECT_TRUE(Contents(Data()) == *c.then);  // and no temporary file
     ledgers_.Folder().OpenAll();
@@ -404,17 +404,31 @@ TEST_F(BackupScreen, TheStartTellsWhatBecameOfARestoreThatBrokeOff) {
   ui_.ExpectMessage(
       "中断されていたレイアウトの復元を完了しました。\r\nレイアウトデータは復元したバックアップの内容です。",
       MsgKind::Information);
-  Fnc_RecoverRestores(ui_, ledgers_.Folder().Root().string());
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
   ui_.Verify();
   EXPECT_EQ(Bytes(Install() / "KANRI2.QRV"), "restored");
+  // A backup killed while copying: its folder is as it was.
+  const auto set = Contents(backupDir_);
+  ASSERT_EQ(fixture::RunInChild([&] {
+              fixture::FaultyCopies faults;
+              faults.KillAt(10);
+              backup::BackUpSet(backup::SetKind::Data, backupDir_.string(), nullptr);
+            }),
+            fixture::ChildEnd::Killed);
+  ui_.ExpectMessage("前回のバックアップは途中で中断されていました。\r\n" + backupDir_.string() +
+                        "\r\nこのフォルダはバックアップを始める前のままです。",
+                    MsgKind::Information);
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
+  ui_.Verify();
+  EXPECT_TRUE(Contents(backupDir_) == set);
   std::ofstream(Data() / "RESTORE.JNL", std::ios::binary) << "RESTORE 9\n";
   ui_.ExpectMessage("中断されていた復元を終えられませんでした。\r\n"
                     "他のプログラムを終了してからMorvaneを起動し直して下さい。\r\n" +
                         (Data() / "RESTORE.JNL").string() + "\r\n中断された処理の記録が読めません。",
                     MsgKind::Critical);
-  Fnc_RecoverRestores(ui_, ledgers_.Folder().Root().string());
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
   ui_.Verify();
-  Fnc_RecoverRestores(ui_, ledgers_.Folder().Root().string() + "/nowhere");  // no data folder: nothing to tell
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string() + "/nowhere");  // no data folder: nothing to tell
 }
 
 TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {

@@ -270,10 +270,9 @@ bool ReadJournal(const std::string& path, Journal& journal, Failure& failure) {
 }
 
 // Makes the renames and removals of a "RENAMING" journal in `folder` that
-// are not made yet, then removes the journal. It may be repeated after it
-// broke off: a rename whose copy is gone was made.
-bool FinishForward(const std::string& folder, const std::string& journalPath, const Journal& journal,
-                   Failure& failure) {
+// are not made yet. It may be repeated after it broke off: a rename whose
+// copy is gone was made.
+bool MakeRenames(const std::string& folder, const Journal& journal, Failure& failure) {
   for (const std::string& name : journal.renames) {
     const std::string target = Fnc_JoinPath(folder, name);
     const std::string copy = Temporary(target);
@@ -288,8 +287,17 @@ bool FinishForward(const std::string& folder, const std::string& journalPath, co
   for (const std::string& name : journal.removals) {
     if (!RemoveFile(Fnc_JoinPath(folder, name), failure)) return false;
   }
-  return SyncFolder(folder, failure) && RemoveFile(Temporary(journalPath), failure) &&
-         RemoveFile(journalPath, failure) && SyncFolder(folder, failure);
+  return SyncFolder(folder, failure);
+}
+
+bool RemoveJournal(const std::string& folder, const std::string& journalPath, Failure& failure) {
+  return RemoveFile(Temporary(journalPath), failure) && RemoveFile(journalPath, failure) &&
+         SyncFolder(folder, failure);
+}
+
+bool FinishForward(const std::string& folder, const std::string& journalPath, const Journal& journal,
+                   Failure& failure) {
+  return MakeRenames(folder, journal, failure) && RemoveJournal(folder, journalPath, failure);
 }
 
 // Removes the copies a "COPYING" journal names (or a failed run made), then
@@ -351,6 +359,53 @@ std::vector<std::string> TargetNames(const std::vector<Move>& moves) {
   std::vector<std::string> names;
   for (const Move& m : moves) names.push_back(NameOf(m.target));
   return names;
+}
+
+// ---------------------------------------------------------------------------
+// The note of a backup run, in the per-installation folder: which set, into
+// which folder. It exists from before the first copy until the renames are
+// made, so that Morvane's next start can finish or clear a run that broke
+// off: "DATA" or "LAYOUT", then the folder, each on its line.
+
+const char* const kBackupNoteName = "BACKUP.RUN";
+
+std::string KindWord(SetKind kind) { return kind == SetKind::Layout ? "LAYOUT" : "DATA"; }
+
+// The note's path: beside the layout files; empty while their paths are not
+// built.
+std::string NotePath() {
+  const std::string layout = PathOf(kKanri2);
+  return layout.empty() ? std::string() : Fnc_JoinPath(FolderOf(layout), kBackupNoteName);
+}
+
+// The folder as the note names it: absolute, without a trailing "/".
+std::string NotedFolder(const std::string& folder) {
+  std::error_code ec;
+  std::string path = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  if (ec) path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool ReadNote(const std::string& path, SetKind& kind, std::string& folder) {
+  std::string text;
+  if (What(path) != Found::File || !ReadSmallFile(path, text)) return false;
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.size() != 2 || lines[1].empty() || (lines[0] != "DATA" && lines[0] != "LAYOUT")) return false;
+  kind = lines[0] == "LAYOUT" ? SetKind::Layout : SetKind::Data;
+  folder = lines[1];
+  return true;
+}
+
+// Removes the note when it names this set in this folder.
+void ForgetNote(SetKind kind, const std::string& folder) {
+  const std::string note = NotePath();
+  SetKind noted = SetKind::Data;
+  std::string notedFolder;
+  if (note.empty() || !ReadNote(note, noted, notedFolder)) return;
+  if (noted != kind || notedFolder != NotedFolder(folder)) return;
+  Failure ignored;
+  RemoveFile(note, ignored);
 }
 
 }  // namespace
@@ -435,7 +490,9 @@ bool FinishBackup(SetKind kind, const std::string& folder, Failure& failure) {
       Journal j;
       if (!ReadJournal(journalPath, j, failure)) return false;
       if (j.head != kRenaming) return Fail(failure, journalPath, kBadJournal);
-      if (!FinishForward(folder, journalPath, j, failure)) return false;
+      if (!MakeRenames(folder, j, failure)) return false;
+      ForgetNote(kind, folder);  // the run it names has ended
+      if (!RemoveJournal(folder, journalPath, failure)) return false;
     }
     // What a run that broke off before its journal left: nothing of the set.
     std::vector<std::string> names;
@@ -481,10 +538,15 @@ Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progr
     const OwnHandlesClosed own(set);
     files::Claim claim;
     if (!TakeClaim(claim, sources, failure)) return Outcome::InUse;
+    const std::string note = NotePath();
+    if (!note.empty() && !PlaceFile(note, KindWord(kind) + "\n" + NotedFolder(folder) + "\n", failure)) {
+      return Outcome::Failed;
+    }
     // Before the journal: a failure leaves the earlier set, and the copies go.
     auto abandon = [&] {
       Failure ignored;
       Undo(folder, journalPath, journal.renames, ignored);
+      if (!note.empty()) RemoveFile(note, ignored);
       return Outcome::Failed;
     };
     std::string text;
@@ -514,7 +576,9 @@ Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progr
     if (!PlaceFile(journalPath, JournalText(journal), failure) && What(journalPath) == Found::Nothing) {
       return abandon();
     }
-    return FinishForward(folder, journalPath, journal, failure) ? Outcome::Done : Outcome::Failed;
+    if (!MakeRenames(folder, journal, failure)) return Outcome::Failed;
+    if (!note.empty() && !RemoveFile(note, failure)) return Outcome::Failed;
+    return RemoveJournal(folder, journalPath, failure) ? Outcome::Done : Outcome::Failed;
   } catch (...) {
     Fail(failure, folder, std::strerror(EIO));
     return Outcome::Failed;
@@ -631,6 +695,36 @@ Recovery RecoverRestore(const std::string& folder, Failure& failure) {
   } catch (...) {
     Fail(failure, folder, kBadJournal);
     return Recovery::Failed;
+  }
+}
+
+BackupRecovery RecoverBackup(const std::string& installFolder, SetKind& kind, std::string& folder,
+                             Failure& failure) {
+  try {
+    const std::string note = Fnc_JoinPath(installFolder, kBackupNoteName);
+    if (What(note) == Found::Nothing) return BackupRecovery::None;
+    if (!ReadNote(note, kind, folder)) {
+      // A note that never got its whole text: no copy was made after it.
+      return RemoveFile(note, failure) ? BackupRecovery::None : BackupRecovery::Failed;
+    }
+    os::FolderEntry entry;
+    if (!os::GetEntry(folder, entry) || entry.kind != os::FolderEntry::Kind::Folder) return BackupRecovery::Absent;
+    const std::string journalPath = Fnc_JoinPath(folder, BackupJournalName(kind));
+    const bool journal = What(journalPath) != Found::Nothing;
+    if (journal) {
+      Journal j;
+      if (!ReadJournal(journalPath, j, failure)) return BackupRecovery::Failed;
+      if (j.head != kRenaming) {
+        Fail(failure, journalPath, kBadJournal);
+        return BackupRecovery::Failed;
+      }
+      if (!MakeRenames(folder, j, failure)) return BackupRecovery::Failed;
+    }
+    if (!RemoveFile(note, failure) || !FinishBackup(kind, folder, failure)) return BackupRecovery::Failed;
+    return journal ? BackupRecovery::Completed : BackupRecovery::Cleared;
+  } catch (...) {
+    Fail(failure, installFolder, kBadJournal);
+    return BackupRecovery::Failed;
   }
 }
 

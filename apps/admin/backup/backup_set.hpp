@@ -21,6 +21,9 @@
 // kind (an earlier version's, or one copied by hand), checked as far as the
 // files allow.
 //
+// Morvane's next start finishes or clears a backup that broke off, from a note
+// the run keeps in "Data2" (RecoverBackup).
+//
 // The data folder and "Data2": a restore's journal ("RESTORE.JNL") exists
 // from before the first copy until after the last rename. It first says the
 // copies are being made (the next start removes them: the data stay as they
@@ -141,6 +144,23 @@ enum class Recovery {
 // refuse the folder, and a later call tries again.
 Recovery RecoverRestore(const std::string& folder, Failure& failure);
 bool RecoverRestore(const std::string& folder);
+
+// What became of a backup that broke off. A backup run keeps a note
+// ("BACKUP.RUN", in the per-installation folder "Data2") of its set and
+// folder from before its first copy until its renames are made.
+enum class BackupRecovery {
+  None,       // no backup had broken off
+  Completed,  // broken off after its journal: the new set is now whole
+  Cleared,    // broken off before: its copies are gone, the folder as it was
+  Absent,     // the folder cannot be reached (a stick not plugged in): the note stays
+  Failed,     // a step failed: the note stays for a later start
+};
+
+// Finishes or clears the backup that the note in `installFolder` names, as
+// FinishBackup does, and removes the note; `kind` and `folder` tell which
+// set and folder it named.
+BackupRecovery RecoverBackup(const std::string& installFolder, SetKind& kind, std::string& folder,
+                             Failure& failure);
 
 }  // namespace backup
 

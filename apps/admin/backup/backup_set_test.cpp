@@ -188,30 +188,35 @@ TEST_F(BackupSet, BacksUpThe43FilesWithBytesTimesAndModes) {
 
 // ---------------------------------------------------------------------------
 // Where runs fail or are killed. FaultyCopies counts copies, renames and
-// removals. A backup: 43 copies, the journal put in place (a rename), the 43
-// copies and the completion record renamed in, the journal removed. A
-// restore: its journal put in place, 43 copies, the journal's second state
-// put in place, the 43 copies renamed in, the journal removed.
+// removals. A backup: its note put in place (a rename), 43 copies, the
+// journal put in place, the 43 copies and the completion record renamed in,
+// the note and the journal removed. A restore: its journal put in place, 43
+// copies, the journal's second state put in place, the 43 copies renamed in,
+// the journal removed.
 constexpr int kFiles = 43;
-constexpr int kRenames = 1 + kFiles + 1;
-constexpr int64_t kSteps = kFiles + kRenames + 1;
+constexpr int kBackupRenames = 1 + 1 + kFiles + 1;
+constexpr int kRestoreRenames = 1 + 1 + kFiles;
+constexpr int64_t kBackupSteps = kFiles + kBackupRenames + 2;
+constexpr int64_t kRestoreSteps = kFiles + kRestoreRenames + 1;
+// The step before which the renames of either run begin.
+constexpr int64_t kJournalStep = 1 + kFiles + 1;
 
-// The renames tried: the first five, one in the middle, the last four, and
-// the one past them, which the run does not reach.
+// The renames tried: the first five, one in the middle, and from a few
+// before the last on until the run does not reach one.
 int NextRenamePoint(int n) {
   if (n == 5) return kFiles / 2;
-  if (n == kFiles / 2) return kRenames - 3;
+  if (n == kFiles / 2) return kFiles - 1;
   return n + 1;
 }
 
 // The steps killed at: the first three, one in the middle of the copies, the
-// steps about the journal, one in the middle of the renames, the last three,
-// and the one past them.
+// steps about the journal, one in the middle of the renames, and from a few
+// before the end on until the run returns.
 int64_t NextKillPoint(int64_t n) {
   if (n == 3) return kFiles / 2;
   if (n == kFiles / 2) return kFiles;
-  if (n == kFiles + 4) return kFiles + kFiles / 2 + 2;
-  if (n == kFiles + kFiles / 2 + 2) return kSteps - 2;
+  if (n == kJournalStep + 3) return kJournalStep + kFiles / 2;
+  if (n == kJournalStep + kFiles / 2) return kRestoreSteps - 3;
   return n + 1;
 }
 
@@ -304,7 +309,7 @@ TEST_F(BackupSet, AFailedBackupLeavesTheEarlierSetOrFinishesTheNewOneFromItsJour
                          }
                          PutBack(backupDir_, earlier);
                        }),
-            kRenames + 1);
+            kBackupRenames + 1);
   EXPECT_TRUE(forward);
   EXPECT_TRUE(CopiesIn(Contents(backupDir_)) == fresh);
 }
@@ -496,7 +501,7 @@ TEST_F(BackupSet, AFailedRestoreLeavesEveryDataFileAsItWasOrFinishesAtTheNextSta
                          }
                          PutBack(Data(), data);
                        }),
-            kRenames + 1);
+            kRestoreRenames + 1);
   EXPECT_TRUE(forward);
   EXPECT_TRUE(Contents(Data()) == earlier);
   // The data files are free again afterwards.
@@ -656,7 +661,7 @@ TEST_F(KilledRun, ABackupKilledAtAnyStepLeavesAWholeSetForTheRestore) {
     // The restore finishes what the journal names, then takes a whole set:
     // the earlier one, or the new one once its journal was in place.
     const bool journal = backup::OriginOf(SetKind::Data, Backup()) == Origin::Unfinished;
-    EXPECT_EQ(journal, killed && n > kFiles + 1);
+    EXPECT_EQ(journal, killed && n > kJournalStep);
     const auto broken = Contents(backupDir_);
     PutBack(Data(), earlierData);
     ledgers_.Folder().OpenAll();
@@ -681,7 +686,7 @@ TEST_F(KilledRun, ABackupKilledAtAnyStepLeavesAWholeSetForTheRestore) {
       EXPECT_TRUE(Temporaries(backupDir_).empty());
     }
   }
-  EXPECT_EQ(lastKilled, kSteps);
+  EXPECT_EQ(lastKilled, kBackupSteps);
   EXPECT_TRUE(earlier && fresh);
 }
 
@@ -692,9 +697,12 @@ TEST_F(KilledRun, TheFinishOfABackupKilledAtAnyStepIsFinishedByTheNext) {
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
   ChangeData();
   const auto fresh = CopiesOf(Contents(Data()));
-  ASSERT_TRUE(KilledAt(kFiles + 1 + kFiles / 2, [&] { backup::BackUpSet(SetKind::Data, Backup(), nullptr); }));
+  const int renamesMade = kFiles / 2;
+  ASSERT_TRUE(KilledAt(kJournalStep + renamesMade + 1, [&] { backup::BackUpSet(SetKind::Data, Backup(), nullptr); }));
   const auto broken = Contents(backupDir_);
+  const auto note = Contents(Install());  // the layout files, and the run's note
   ASSERT_TRUE(broken.count("BACKUP.JNL"));
+  ASSERT_TRUE(note.count("BACKUP.RUN"));
   int64_t k = 1;
   for (; KilledAt(k, [&] {
          Failure failure;
@@ -707,11 +715,57 @@ TEST_F(KilledRun, TheFinishOfABackupKilledAtAnyStepIsFinishedByTheNext) {
     EXPECT_TRUE(CopiesIn(Contents(backupDir_)) == fresh);
     EXPECT_EQ(Contents(backupDir_).size(), 44u);
     EXPECT_TRUE(backup::CheckBackupSet(SetKind::Data, Backup()));
+    EXPECT_FALSE(fs::exists(Install() / "BACKUP.RUN"));
     PutBack(backupDir_, broken);
+    PutBack(Install(), note);
   }
-  // Killed at each of the renames left (of the 43 copies and the record,
-  // those from the 21st on) and at the journal's removal.
-  EXPECT_EQ(k, (kFiles + 1 - (kFiles / 2 - 1)) + 1 + 1);
+  // Killed at each of the renames left (of the 43 copies and the record),
+  // at the note's removal and at the journal's.
+  EXPECT_EQ(k, (kFiles + 1 - renamesMade) + 2 + 1);
+}
+
+// Morvane's next start finishes a backup killed after its journal, clears
+// one killed before, and waits for a folder it cannot reach.
+TEST_F(KilledRun, TheNextStartFinishesOrClearsABackupThatBrokeOff) {
+  ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  const auto earlierSet = Contents(backupDir_);
+  ChangeData();
+  const auto fresh = CopiesOf(Contents(Data()));
+  const std::string install = Install().string();
+  SetKind kind = SetKind::Layout;
+  std::string folder;
+  Failure failure;
+  EXPECT_EQ(backup::RecoverBackup(install, kind, folder, failure), backup::BackupRecovery::None);
+  for (int64_t n : {int64_t{10}, kJournalStep + 5}) {
+    SCOPED_TRACE(testing::Message() << "killed at step " << n);
+    PutBack(backupDir_, earlierSet);
+    ASSERT_TRUE(KilledAt(n, [&] { backup::BackUpSet(SetKind::Data, Backup() + "/", nullptr); }));
+    ASSERT_TRUE(fs::exists(Install() / "BACKUP.RUN"));
+    // A stick not plugged in: nothing done, the note kept.
+    fs::rename(backupDir_, backupDir_.string() + "-away");
+    EXPECT_EQ(backup::RecoverBackup(install, kind, folder, failure), backup::BackupRecovery::Absent);
+    fs::rename(backupDir_.string() + "-away", backupDir_);
+    const bool journal = n > kJournalStep;
+    EXPECT_EQ(backup::RecoverBackup(install, kind, folder, failure),
+              journal ? backup::BackupRecovery::Completed : backup::BackupRecovery::Cleared);
+    EXPECT_EQ(kind, SetKind::Data);
+    EXPECT_EQ(folder, Backup());
+    EXPECT_FALSE(fs::exists(Install() / "BACKUP.RUN"));
+    EXPECT_TRUE(Temporaries(backupDir_).empty());
+    if (journal) {
+      EXPECT_TRUE(CopiesIn(Contents(backupDir_)) == fresh);
+      EXPECT_EQ(Contents(backupDir_).size(), 44u);
+    } else {
+      EXPECT_TRUE(Contents(backupDir_) == earlierSet);
+    }
+    EXPECT_EQ(backup::RecoverBackup(install, kind, folder, failure), backup::BackupRecovery::None);
+  }
+  // A restore from the folder finishes the backup too, and the start then
+  // has nothing to do.
+  PutBack(backupDir_, earlierSet);
+  ASSERT_TRUE(KilledAt(kJournalStep + 5, [&] { backup::BackUpSet(SetKind::Data, Backup(), nullptr); }));
+  ASSERT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
+  EXPECT_EQ(backup::RecoverBackup(install, kind, folder, failure), backup::BackupRecovery::None);
 }
 
 TEST_F(KilledRun, ARestoreKilledAtAnyStepIsUndoneOrFinishedByTheNextStart) {
@@ -760,7 +814,7 @@ TEST_F(KilledRun, ARestoreKilledAtAnyStepIsUndoneOrFinishedByTheNextStart) {
       EXPECT_TRUE(Contents(Data()) == earlierData);
     }
   }
-  EXPECT_EQ(lastKilled, kSteps);
+  EXPECT_EQ(lastKilled, kRestoreSteps);
   EXPECT_TRUE(undone && completed);
 }
 
