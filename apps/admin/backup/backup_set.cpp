@@ -632,8 +632,10 @@ Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& prog
       files::Handle made;
       int16_t err = 0;
       errno = 0;
+      // A data file is never read-only: every writer would fail on it.
       if (!made.Open(copy, files::Access::Write, files::Share::DenyReadWrite, files::Create::Replace, err) ||
-          !made.Close(err) || !Fnc_CopyFileKeepTimes(moves[i].source, copy, false)) {
+          !made.Close(err) || !Fnc_CopyFileKeepTimes(moves[i].source, copy, false) ||
+          !Fnc_SetFileAttr(copy, os::kAttrNormal)) {
         FailWithErrno(failure, moves[i].target);
         return abandon();
       }

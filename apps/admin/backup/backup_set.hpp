@@ -120,9 +120,9 @@ Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progr
 Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progress);
 
 // Copies a set from `folder` back over the files at their DataFilePath
-// paths, keeping the backups' times and read-only bit; each file gets the
-// permissions the file layer gives a new data file, whatever the backup
-// medium gave the copy. An optional file that the set does not hold is left
+// paths, keeping the backups' times; each file gets the permissions the file
+// layer gives a new data file, whatever the backup medium gave the copy, and
+// is never read-only. An optional file that the set does not hold is left
 // as it is. A backup that broke off in `folder` is finished first, and so is
 // a restore that broke off in the target folder. On Failed and InUse the
 // targets are as they were, unless the renames had begun: then the journal

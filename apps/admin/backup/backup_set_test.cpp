@@ -521,6 +521,7 @@ TEST_F(BackupSet, ARestoreBringsBackTheSetAsBackedUp) {
   for (const backup::SetFile& f : backup::FilesOf(SetKind::Data)) {
     ::chmod((Backup() + "/" + backup::BackupName(f.slot)).c_str(), 0755);
   }
+  ::chmod((Backup() + "/TOKUI.BAK").c_str(), 0444);  // read-only, as a CD shows it
   const mode_t umask = ::umask(0);
   ::umask(umask);
   std::vector<int> counted;
@@ -532,7 +533,11 @@ TEST_F(BackupSet, ARestoreBringsBackTheSetAsBackedUp) {
     const std::string copy = Backup() + "/" + backup::BackupName(f.slot);
     EXPECT_EQ(Bytes(DataPath(f.slot)), Bytes(copy)) << copy;
     EXPECT_EQ(WriteTimeMs(DataPath(f.slot)), WriteTimeMs(copy)) << copy;
-    EXPECT_EQ(Mode(DataPath(f.slot)), 0666u & ~umask) << copy;
+    if (f.slot == dataslot::kTokui) {
+      EXPECT_EQ(Mode(DataPath(f.slot)) & 0700u, 0600u) << copy;  // writable again
+    } else {
+      EXPECT_EQ(Mode(DataPath(f.slot)), 0666u & ~umask) << copy;
+    }
   }
   // Nothing but the data files is left in the data folder.
   EXPECT_EQ(Contents(Data()).size(), 43u);
