@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   poppler-utils xdg-utils libminizip-dev
   libpoppler-qt6-dev libcups2-dev cups
+  exfatprogs exfat-fuse  # the backup test's exFAT volume (a USB stick's file system)
 )
 
 missing=()

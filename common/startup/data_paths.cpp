@@ -84,10 +84,12 @@ bool Fnc_SetDataFileName(bool quiet, forms::Services& ui) {
   // Only the ledger's path is known while its version is checked.
   dataio::ClearDataFilePaths();
   DataFilePath[dataslot::kKanri] = dataFolder + dataslot::FileName(dataslot::kKanri);
-  int32_t version = 0;
-  if (!Fnc_RestoreJournalPresent(dataFolder) && !Fnc_RestoreJournalPresent(installFolder)) {
-    Fnc_ReadDataVersion(version);
+  if (Fnc_RestoreJournalPresent(dataFolder) || Fnc_RestoreJournalPresent(installFolder)) {
+    if (!quiet) ui.MsgBox(kMsgRestoreBrokenOff, forms::MsgKind::Plain);
+    return false;
   }
+  int32_t version = 0;
+  Fnc_ReadDataVersion(version);
   if (version != kDataVersion) {
     if (!quiet) ui.MsgBox("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
     return false;

@@ -27,9 +27,11 @@ std::string Fnc_InstallFolder(const std::string& programFolder);
 // 2. Without `quiet` a missing INI or a wrong version shows its message; in
 // quiet mode a missing INI gives true with no data path built. A restore
 // that broke off in the data folder or in "Data2" (its journal is there:
-// Morvane's start finishes it) counts as a wrong version: nothing may open
-// the files until it is undone.
+// Morvane's start finishes or undoes it) stops the program the same way with
+// kMsgRestoreBrokenOff: nothing may open the files until Morvane has run.
 bool Fnc_SetDataFileName(bool quiet, forms::Services& ui);
+inline constexpr const char* kMsgRestoreBrokenOff =
+    "データの復元が途中で中断されています。\r\nMorvaneを先に起動して下さい。";
 
 // Builds HelpFilePath and every DataFilePath from CommonV4.INI whatever the
 // management ledger holds, for the restore, which replaces it. False, with no

@@ -117,7 +117,8 @@ TEST_F(DataPathsTest, GoodVersionBuildsEveryPathAndTheInstallationFolder) {
 }
 
 // A restore that broke off left its journal in the data folder or in
-// "Data2": nothing may open the files until Morvane has undone it. The
+// "Data2": nothing may open the files until Morvane has finished or undone
+// it, and the refusal says so. The
 // restore's own path building looks at neither the journal nor the version.
 TEST_F(DataPathsTest, ARestoreThatBrokeOffStopsTheProgramsUntilMorvaneUndoesIt) {
   const std::string folder = (data_.Root() / "shared").string() + "/";
@@ -129,9 +130,10 @@ TEST_F(DataPathsTest, ARestoreThatBrokeOffStopsTheProgramsUntilMorvaneUndoesIt) 
   for (const std::string& journal : journals) {
     std::ofstream(journal) << "RESTORE 1\n";
     EXPECT_TRUE(Fnc_RestoreJournalPresent(fs::path(journal).parent_path().string()));
-    ui_.ExpectMessage("データのバージョンが違います。\r\nMorvaneを先に行って下さい。", forms::MsgKind::Plain);
+    ui_.ExpectMessage("データの復元が途中で中断されています。\r\nMorvaneを先に起動して下さい。", forms::MsgKind::Plain);
     EXPECT_FALSE(Fnc_SetDataFileName(false, ui_));
     ui_.Verify();
+    EXPECT_FALSE(Fnc_SetDataFileName(true, ui_));  // quiet: no message
     EXPECT_EQ(DataFilePath[dataslot::kGoods], "");
     ASSERT_TRUE(Fnc_SetDataFilePaths(ui_));
     EXPECT_EQ(DataFilePath[dataslot::kGoods], folder + "GOODS.QRV");

@@ -225,19 +225,31 @@ bool IsOpenByOther(const std::string& path) {
   return files::IsFileInUse(path, /*forWriting=*/false);
 }
 
+namespace {
+
+// False with errno set to `err`: for refusals that no system call made.
+bool Refuse(int err) {
+  errno = err;
+  return false;
+}
+
+}  // namespace
+
 bool CopyFile(const std::string& source, const std::string& destination, bool failIfExists) {
   Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat src {};
-  if (from.get() < 0 || ::fstat(from.get(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
-  if (IsOpenForWritingByOther(source)) return false;
+  if (from.get() < 0 || ::fstat(from.get(), &src) != 0) return false;
+  if (!S_ISREG(src.st_mode)) return Refuse(S_ISDIR(src.st_mode) ? EISDIR : EINVAL);
+  if (IsOpenForWritingByOther(source)) return Refuse(EBUSY);
 
   struct stat dst {};
   const bool exists = ::stat(destination.c_str(), &dst) == 0;
   if (exists) {
-    if (failIfExists || !S_ISREG(dst.st_mode)) return false;
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return false;
-    if ((dst.st_mode & S_IWUSR) == 0) return false;  // read-only
-    if (IsOpenByOther(destination)) return false;
+    if (failIfExists) return Refuse(EEXIST);
+    if (!S_ISREG(dst.st_mode)) return Refuse(S_ISDIR(dst.st_mode) ? EISDIR : EINVAL);
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Refuse(EINVAL);
+    if ((dst.st_mode & S_IWUSR) == 0) return Refuse(EACCES);  // read-only
+    if (IsOpenByOther(destination)) return Refuse(EBUSY);
   }
   const int flags = O_WRONLY | O_CLOEXEC | (exists ? O_TRUNC : O_CREAT | O_EXCL);
   Fd to(::open(destination.c_str(), flags, src.st_mode & 0777));
@@ -248,8 +260,9 @@ bool CopyFile(const std::string& source, const std::string& destination, bool fa
             ::futimens(to.get(), ts) == 0;
   if (!to.Close()) ok = false;
   if (!ok) {
+    const int err = errno;
     ::unlink(destination.c_str());
-    return false;
+    return Refuse(err);
   }
   return SetFileAttributes(destination, AttributesOf(src));
 }
@@ -284,7 +297,11 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
   if (to.get() < 0) return false;
   bool ok = WriteAll(to.get(), bytes.data(), bytes.size()) && g_copyIo->Sync(to.get()) == 0;
   if (!to.Close()) ok = false;
-  if (!ok) ::unlink(path.c_str());
+  if (!ok) {
+    const int err = errno;
+    ::unlink(path.c_str());
+    errno = err;
+  }
   return ok;
 }
 

@@ -73,7 +73,8 @@ bool IsOpenByOther(const std::string& path);
 // when it exists and `failIfExists` is false), never renamed into place.
 // Refused while another handle has the source open for writing, while any
 // handle has the destination open, when the destination is read-only or is
-// the source itself. A copy that fails part way is removed.
+// the source itself. A copy that fails part way is removed. A false return
+// leaves errno saying why (EBUSY for a file in use).
 bool CopyFile(const std::string& source, const std::string& destination, bool failIfExists);
 
 // Moves a file or folder to a new name in the same filesystem in one step.
@@ -100,7 +101,7 @@ bool SyncFolder(const std::string& folder);
 
 // Creates the file `path` holding `bytes`, written to the disk before the
 // call returns. Refused when something of that name exists; a file that could
-// not be written whole is removed.
+// not be written whole is removed. A false return leaves errno saying why.
 bool WriteNewFile(const std::string& path, const std::string& bytes);
 
 // Whether two paths name one and the same file.

@@ -51,7 +51,7 @@ bool FaultyCopies::RenameFails() {
 }
 
 bool FaultyCopies::CopyData(int from, int to) {
-  if (!Step(copies_, copyAt_)) return os::SystemCopyIo().CopyData(from, to);
+  if (!Step(copies_, copyAt_)) return previous_->CopyData(from, to);
   // Half of the bytes reach the disk before it is full.
   char buffer[4096];
   const off_t size = ::lseek(from, 0, SEEK_END);
@@ -67,22 +67,27 @@ bool FaultyCopies::CopyData(int from, int to) {
 }
 
 int FaultyCopies::RenameNoReplace(const char* from, const char* to) {
-  return RenameFails() ? -1 : os::SystemCopyIo().RenameNoReplace(from, to);
+  return RenameFails() ? -1 : previous_->RenameNoReplace(from, to);
 }
 
 int FaultyCopies::RenameReplace(const char* from, const char* to) {
-  return RenameFails() ? -1 : os::SystemCopyIo().RenameReplace(from, to);
+  return RenameFails() ? -1 : previous_->RenameReplace(from, to);
 }
 
 int FaultyCopies::Link(const char* existing, const char* name) {
-  return RenameFails() ? -1 : os::SystemCopyIo().Link(existing, name);
+  ++linksAsked_;
+  if (refuseLinks_) {
+    errno = EPERM;
+    return -1;
+  }
+  return RenameFails() ? -1 : previous_->Link(existing, name);
 }
 
 int FaultyCopies::Unlink(const char* path) {
   Step(removals_, 0);
-  return os::SystemCopyIo().Unlink(path);
+  return previous_->Unlink(path);
 }
 
-int FaultyCopies::Sync(int fd) { return skipSyncs_ ? 0 : os::SystemCopyIo().Sync(fd); }
+int FaultyCopies::Sync(int fd) { return skipSyncs_ ? 0 : previous_->Sync(fd); }
 
 }  // namespace fixture

@@ -8,8 +8,10 @@
 //   faults.FailCopy(20);      // the 20th copy from now writes half, then finds the disk full
 //   faults.FailRename(30);    // the 30th change of a name from now fails (EIO)
 //   faults.KillAt(7);         // the 7th step of any kind ends the process (a child's)
+//   faults.RefuseLinks();     // no second name for a file (EPERM), as on FAT and exFAT
 //
-// Every other step passes to the system unchanged.
+// Every other step passes unchanged to the layer that was in use before (the
+// system's, or an enclosing FaultyCopies).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,11 @@ class FaultyCopies final : public os::CopyIo {
   // Syncs (fsync) do nothing from now on: for tests whose files need not
   // outlast the machine, only the program (a kill loses nothing written).
   void SkipSyncs() { skipSyncs_ = true; }
+  // Every link from now on fails with EPERM, changing nothing, as on the file
+  // systems of USB sticks (vfat, exFAT). Survives Disarm.
+  void RefuseLinks() { refuseLinks_ = true; }
+  // The links asked for since construction, refused or not.
+  int64_t LinksAsked() const { return linksAsked_; }
 
   int64_t Copies() const { return copies_; }
   int64_t Renames() const { return renames_; }
@@ -67,6 +74,8 @@ class FaultyCopies final : public os::CopyIo {
   int64_t removals_ = 0;
   bool fired_ = false;
   bool skipSyncs_ = false;
+  bool refuseLinks_ = false;
+  int64_t linksAsked_ = 0;
 };
 
 }  // namespace fixture

@@ -2,6 +2,8 @@
 #include "testing/faults/fault_copy.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +96,7 @@ TEST(FaultyCopies, TheChosenCopyAndRenameFail) {
     faults.FailCopy(2);
     EXPECT_TRUE(os::CopyFile(src, (dir / "A").string(), true));
     EXPECT_FALSE(os::CopyFile(src, (dir / "B").string(), true));
+    EXPECT_EQ(errno, ENOSPC);  // the reason outlasts the removal of the part written
     EXPECT_TRUE(faults.Fired());
     EXPECT_FALSE(fs::exists(dir / "B"));
     EXPECT_TRUE(os::CopyFile(src, (dir / "C").string(), true));
@@ -105,6 +108,29 @@ TEST(FaultyCopies, TheChosenCopyAndRenameFail) {
     EXPECT_TRUE(os::RenameFile((dir / "A").string(), (dir / "D").string()));
   }
   EXPECT_TRUE(os::CopyFile(src, (dir / "B").string(), true));
+  fs::remove_all(dir);
+}
+
+// As on FAT and exFAT: a file gets no second name, whichever layer is inside.
+TEST(FaultyCopies, RefusedLinksFailWithEpermAndAreCounted) {
+  const fs::path dir = fs::temp_directory_path() / ("fault_link_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string a = (dir / "A").string();
+  std::ofstream(a) << "a";
+  {
+    fixture::FaultyCopies outer;
+    outer.RefuseLinks();
+    fixture::FaultyCopies inner;  // passes its steps to the outer layer
+    inner.FailRename(5);
+    errno = 0;
+    EXPECT_FALSE(os::LinkFile(a, (dir / "B").string()));
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_FALSE(fs::exists(dir / "B"));
+    EXPECT_EQ(outer.LinksAsked(), 1);
+    EXPECT_TRUE(os::RenameFile(a, (dir / "C").string()));
+  }
+  EXPECT_TRUE(os::LinkFile((dir / "C").string(), (dir / "D").string()));
   fs::remove_all(dir);
 }
 

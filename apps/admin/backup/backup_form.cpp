@@ -1,5 +1,8 @@
 #include "apps/admin/backup/backup_form.hpp"
 
+#include <string>
+#include <vector>
+
 #include "apps/admin/ledger/kanri_defaults.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/fileutil/browse.hpp"
@@ -32,6 +35,21 @@ constexpr int kRestoreBar = 1;
 const char* const kMsgOverwrite = "バックアップファイルと同名ファイルが存在します。\r\nファイルを上書きしますか?";
 const char* const kMsgStartBackup =
     "バックアップを開始します。\r\n他のプログラムの終了を確認して下さい。\r\nバックアップを開始しますか？";
+
+// A set without a completion record: an earlier version's, or copied by hand.
+std::string OlderSetQuestion(backup::SetKind kind) {
+  return "このバックアップには完了記録(" + backup::CompletionName(kind) +
+         ")がありません。\r\n以前のバージョンで作られたか、手で複写されたバックアップと思われます。\r\n"
+         "このバックアップから復元しますか？";
+}
+
+// A message of the screen, then the file and the reason that stopped the run.
+std::string WithReason(const char* text, const backup::Failure& failure) {
+  std::string message = text;
+  if (!failure.file.empty()) message += "\r\n" + failure.file;
+  if (!failure.reason.empty()) message += "\r\n" + failure.reason;
+  return message;
+}
 
 const char* const kTipBrowse = "フォルダ参照を開きます。";
 const char* const kTipBack = "前の画面に戻ります。";
@@ -197,10 +215,7 @@ void BackupForm::Browse(int box) {
   if (Fnc_BrowseForFolder(*this, path)) Text1[box].SetText(path);
 }
 
-backup::Outcome BackupForm::WithProgress(int bar,
-                                         backup::Outcome (*run)(backup::SetKind, const std::string&,
-                                                                const backup::Progress&),
-                                         const std::string& folder) {
+backup::Outcome BackupForm::WithProgress(int bar, Run run, const std::string& folder, backup::Failure& failure) {
   forms::ProgressBar& progress = ProgressBar1[bar];
   progress.SetMin(0);
   progress.SetMax(static_cast<int>(backup::FilesOf(kind_).size()));
@@ -208,10 +223,13 @@ backup::Outcome BackupForm::WithProgress(int bar,
   progress.SetVisible(true);
   busy_ = true;
   forms::Services& ui = Ui();
-  const backup::Outcome outcome = run(kind_, folder, [&](int n) {
-    progress.SetValue(n);
-    ui.DoEventsWithoutInput();
-  });
+  const backup::Outcome outcome = run(
+      kind_, folder,
+      [&](int n) {
+        progress.SetValue(n);
+        ui.DoEventsWithoutInput();
+      },
+      failure);
   busy_ = false;
   progress.SetVisible(false);
   return outcome;
@@ -237,8 +255,9 @@ bool BackupForm::Fnc_BackUp() {
       forms::MsgResult::Yes) {
     return false;
   }
-  if (WithProgress(kBackupBar, backup::BackUpSet, folder) != backup::Outcome::Done) {
-    ui.MsgBox(texts_.backupFailed, forms::MsgKind::Critical);
+  backup::Failure failure;
+  if (WithProgress(kBackupBar, backup::BackUpSet, folder, failure) != backup::Outcome::Done) {
+    ui.MsgBox(WithReason(texts_.backupFailed, failure), forms::MsgKind::Critical);
     return false;
   }
   ui.MsgBox(texts_.backupDone, forms::MsgKind::Information);
@@ -255,24 +274,93 @@ bool BackupForm::Fnc_Restore() {
   }
   // The paths whatever the ledger holds now: the restore replaces it.
   Fnc_SetDataFilePaths(ui);
-  if (!backup::CheckBackupSet(kind_, folder)) {
-    ui.MsgBox(texts_.restoreInvalid, forms::MsgKind::Critical);
+  backup::Failure failure;
+  // A backup that broke off in the folder is finished first: the folder then
+  // holds the set it left whole.
+  if (backup::OriginOf(kind_, folder) == backup::Origin::Unfinished &&
+      !backup::FinishBackup(kind_, folder, failure)) {
+    ui.MsgBox(WithReason(texts_.restoreFailed, failure), forms::MsgKind::Critical);
+    return false;
+  }
+  if (!backup::CheckBackupSet(kind_, folder, &failure)) {
+    ui.MsgBox(WithReason(texts_.restoreInvalid, failure), forms::MsgKind::Critical);
+    return false;
+  }
+  if (backup::OriginOf(kind_, folder) == backup::Origin::Older &&
+      ui.MsgBox(OlderSetQuestion(kind_), forms::MsgKind::Question, forms::MsgButtons::YesNo,
+                forms::MsgResult::No) != forms::MsgResult::Yes) {
     return false;
   }
   if (ui.MsgBox(texts_.restoreQuestion, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No) !=
       forms::MsgResult::Yes) {
     return false;
   }
-  switch (WithProgress(kRestoreBar, backup::RestoreSet, folder)) {
+  switch (WithProgress(kRestoreBar, backup::RestoreSet, folder, failure)) {
     case backup::Outcome::Done:
       ui.MsgBox(texts_.restoreDone, forms::MsgKind::Information);
       return true;
     case backup::Outcome::Invalid:
-      ui.MsgBox(texts_.restoreInvalid, forms::MsgKind::Critical);
+      ui.MsgBox(WithReason(texts_.restoreInvalid, failure), forms::MsgKind::Critical);
       return false;
     default:
-      ui.MsgBox(texts_.restoreFailed, forms::MsgKind::Critical);
+      ui.MsgBox(WithReason(texts_.restoreFailed, failure), forms::MsgKind::Critical);
       return false;
+  }
+}
+
+void Fnc_FinishBrokenRuns(forms::Services& ui, const std::string& programFolder) {
+  struct Place {
+    std::string folder;
+    const char* completed;
+    const char* undone;
+  };
+  std::vector<Place> places;
+  std::string dataFolder;
+  if (Fnc_GetDataFolder(programFolder, dataFolder)) {
+    places.push_back({dataFolder, "中断されていた復元を完了しました。\r\nデータは復元したバックアップの内容です。",
+                      "中断されていた復元を取り消しました。\r\nデータは復元を始める前のままです。"});
+  }
+  places.push_back({Fnc_InstallFolder(programFolder),
+                    "中断されていたレイアウトの復元を完了しました。\r\n"
+                    "レイアウトデータは復元したバックアップの内容です。",
+                    "中断されていたレイアウトの復元を取り消しました。\r\n"
+                    "レイアウトデータは復元を始める前のままです。"});
+  for (const Place& place : places) {
+    backup::Failure failure;
+    switch (backup::RecoverRestore(place.folder, failure)) {
+      case backup::Recovery::None: break;
+      case backup::Recovery::Completed: ui.MsgBox(place.completed, forms::MsgKind::Information); break;
+      case backup::Recovery::Undone: ui.MsgBox(place.undone, forms::MsgKind::Information); break;
+      case backup::Recovery::Failed:
+        ui.MsgBox(WithReason("中断されていた復元を終えられませんでした。\r\n"
+                             "他のプログラムを終了してからMorvaneを起動し直して下さい。",
+                             failure),
+                  forms::MsgKind::Critical);
+        break;
+    }
+  }
+  // A backup: its folder is named, since the user chose it.
+  backup::SetKind kind = backup::SetKind::Data;
+  std::string folder;
+  backup::Failure failure;
+  switch (backup::RecoverBackup(Fnc_InstallFolder(programFolder), kind, folder, failure)) {
+    case backup::BackupRecovery::None:
+    case backup::BackupRecovery::Absent: break;
+    case backup::BackupRecovery::Completed:
+      ui.MsgBox(std::string(kind == backup::SetKind::Layout ? "中断されていたレイアウトのバックアップを完了しました。"
+                                                             : "中断されていたバックアップを完了しました。") +
+                    "\r\n" + folder,
+                forms::MsgKind::Information);
+      break;
+    case backup::BackupRecovery::Cleared:
+      ui.MsgBox(std::string(kind == backup::SetKind::Layout ? "前回のレイアウトのバックアップは途中で中断されていました。"
+                                                             : "前回のバックアップは途中で中断されていました。") +
+                    "\r\n" + folder + "\r\nこのフォルダはバックアップを始める前のままです。",
+                forms::MsgKind::Information);
+      break;
+    case backup::BackupRecovery::Failed:
+      ui.MsgBox(WithReason("中断されていたバックアップを終えられませんでした。", failure), forms::MsgKind::Critical);
+      break;
   }
 }
 

@@ -55,16 +55,22 @@ class BackupForm : public forms::Form {
   void Form_QueryUnload(bool& cancel);
   void Command1_Click(int index);
   void Browse(int box);
+  using Run = backup::Outcome (*)(backup::SetKind, const std::string&, const backup::Progress&,
+                                  backup::Failure&);
   // Runs a copy with the page's progress bar shown from 0 to the set's size.
-  backup::Outcome WithProgress(int bar, backup::Outcome (*run)(backup::SetKind, const std::string&,
-                                                               const backup::Progress&),
-                               const std::string& folder);
+  backup::Outcome WithProgress(int bar, Run run, const std::string& folder, backup::Failure& failure);
 
   backup::SetKind kind_;
   Texts texts_;
   bool busy_ = false;
   bool restoreOnly_ = false;
 };
+
+// Morvane's start: finishes or undoes a restore that broke off in the data
+// folder or in "Data2" of `programFolder`, and tells the user which data are
+// now in place (or, when it cannot, which file stopped it and why); then
+// finishes or clears a backup that broke off and says so, naming its folder.
+void Fnc_FinishBrokenRuns(forms::Services& ui, const std::string& programFolder);
 
 class SFrm_Sub04 : public BackupForm {
  public:

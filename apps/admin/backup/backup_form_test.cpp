@@ -17,6 +17,8 @@
 #include "common/records/kanri_map.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/faults/child_process.hpp"
+#include "testing/faults/fault_copy.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
@@ -40,6 +42,12 @@ const char* const kStartLayoutRestore =
     "復元を開始しますか？";
 const char* const kAskMakeFolder = "指定フォルダが存在しません。\r\nフォルダを作成します。\r\nよろしいですか？";
 const char* const kRestoreFailed = "復元に失敗しました。\r\n他のプログラムを終了しているか確認後やり直してください。";
+const char* const kOlderSet =
+    "このバックアップには完了記録(BACKUP.OK)がありません。\r\n"
+    "以前のバージョンで作られたか、手で複写されたバックアップと思われます。\r\nこのバックアップから復元しますか？";
+// The reasons a failure names after its file.
+const char* const kInUse = "他のプログラムが使用しています。";
+const char* const kNoFile = "ファイルがありません。";
 
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -184,7 +192,8 @@ TEST_F(BackupScreen, BackupAsksBeforeOverwritingAndShowsProgressOnlyWhileCopying
     fixture::OtherHandle other(dataslot::kGoods);
     ui_.ExpectMsgBox(kOverwrite, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
     ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
-    ui_.ExpectMessage("バックアップに失敗しました。", MsgKind::Critical);
+    ui_.ExpectMessage("バックアップに失敗しました。\r\n" + (Data() / "GOODS.QRV").string() + "\r\n" + kInUse,
+                      MsgKind::Critical);
     User(form).Click(form.Command1[4]);
     ui_.Verify();
   }
@@ -230,7 +239,8 @@ TEST_F(BackupScreen, RestoreChecksTheSetAndReportsEachOutcome) {
   const fs::path empty = backupDir_ / "空";
   fs::create_directories(empty);
   EnterFolder(form, 0, empty.string());
-  ui_.ExpectMessage("復元もとデータが不正です。", MsgKind::Critical);
+  ui_.ExpectMessage("復元もとデータが不正です。\r\n" + (empty / "KANRI.BAK").string() + "\r\n" + kNoFile,
+                    MsgKind::Critical);
   user.Click(form.Command1[1]);
   ui_.Verify();
 
@@ -257,7 +267,8 @@ TEST_F(BackupScreen, RestoreChecksTheSetAndReportsEachOutcome) {
   {
     fixture::OtherHandle other(dataslot::kGoods);
     ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
-    ui_.ExpectMessage(kRestoreFailed, MsgKind::Critical);
+    ui_.ExpectMessage(std::string(kRestoreFailed) + "\r\n" + (Data() / "GOODS.QRV").string() + "\r\n" + kInUse,
+                      MsgKind::Critical);
     user.Press(forms::vbKeyF7);
     ui_.Verify();
   }
@@ -297,6 +308,127 @@ TEST_F(BackupScreen, ALedgerOfAnotherVersionOrNoneIsRestored) {
     EXPECT_TRUE(Contents(Data()) == saved);
     form.Discard();
   }
+}
+
+// A set without its completion record, as an earlier version made it: the
+// restore checks its files, names the first that fails, and otherwise asks.
+TEST_F(BackupScreen, AnOlderSetIsRestoredAfterTheQuestionAndRefusedNamingABadFile) {
+  ASSERT_EQ(backup::BackUpSet(backup::SetKind::Data, backupDir_.string(), nullptr), backup::Outcome::Done);
+  fs::remove(backupDir_ / "BACKUP.OK");
+  const auto saved = Contents(Data());
+  ledgers_.Folder().OpenAll();
+  ledgers_.AddProduct("2", "後");
+  Fnc_CloseAllFiles();
+  const auto changed = Contents(Data());
+
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  User user(form);
+  user.SelectTab(form.TabStrip1, 2);
+  EnterFolder(form, 0, backupDir_.string());
+  // No to either question restores nothing.
+  ui_.ExpectMsgBox(kOlderSet, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  ui_.ExpectMsgBox(kOlderSet, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(Data()) == changed);
+
+  // A short file or a missing one: refused, naming it, before any question.
+  const std::string goods = Bytes(backupDir_ / "GOODS.BAK");
+  fs::resize_file(backupDir_ / "GOODS.BAK", goods.size() - 1);
+  ui_.ExpectMessage("復元もとデータが不正です。\r\n" + (backupDir_ / "GOODS.BAK").string() +
+                        "\r\nファイルの長さがレコードの区切りと合いません。",
+                    MsgKind::Critical);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  std::ofstream(backupDir_ / "GOODS.BAK", std::ios::binary) << goods;
+  const std::string scheck = Bytes(backupDir_ / "SCHECK.BAK");
+  fs::remove(backupDir_ / "SCHECK.BAK");
+  ui_.ExpectMessage("復元もとデータが不正です。\r\n" + (backupDir_ / "SCHECK.BAK").string() + "\r\n" + kNoFile,
+                    MsgKind::Critical);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(Data()) == changed);
+  std::ofstream(backupDir_ / "SCHECK.BAK", std::ios::binary) << scheck;
+
+  ui_.ExpectMsgBox(kOlderSet, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("復元が成功しました。", MsgKind::Information);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  EXPECT_TRUE(Contents(Data()) == saved);
+  form.Discard();
+}
+
+// Morvane's start after a restore was killed: it undoes one killed while
+// copying, finishes one killed while renaming, says which data are in place,
+// and leaves no temporary file.
+TEST_F(BackupScreen, TheStartTellsWhatBecameOfARestoreThatBrokeOff) {
+  ASSERT_EQ(backup::BackUpSet(backup::SetKind::Data, backupDir_.string(), nullptr), backup::Outcome::Done);
+  const auto saved = Contents(Data());
+  ledgers_.Folder().OpenAll();
+  ledgers_.AddProduct("2", "後");
+  Fnc_CloseAllFiles();
+  const auto changed = Contents(Data());
+  struct Case {
+    int64_t killedAt;  // the journal, 43 copies, its second state, 43 renames
+    const char* message;
+    const std::map<std::string, std::string>* then;
+  } cases[] = {
+      {10, "中断されていた復元を取り消しました。\r\nデータは復元を始める前のままです。", &changed},
+      {1 + 43 + 1 + 10, "中断されていた復元を完了しました。\r\nデータは復元したバックアップの内容です。", &saved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.killedAt);
+    const fixture::ChildEnd end = fixture::RunInChild([&] {
+      fixture::FaultyCopies faults;
+      faults.KillAt(c.killedAt);
+      backup::RestoreSet(backup::SetKind::Data, backupDir_.string(), nullptr);
+    });
+    ASSERT_EQ(end, fixture::ChildEnd::Killed);
+    ASSERT_TRUE(fs::exists(Data() / "RESTORE.JNL"));
+    ui_.ExpectMessage(c.message, MsgKind::Information);
+    Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
+    ui_.Verify();
+    EXPECT_TRUE(Contents(Data()) == *c.then);  // and no temporary file
+    ledgers_.Folder().OpenAll();
+    ledgers_.AddProduct("2", "後");
+    Fnc_CloseAllFiles();
+  }
+  // The layout's folder too; a journal that cannot be read is named.
+  std::ofstream(Install() / "RESTORE.JNL", std::ios::binary) << "RENAMING\n>KANRI2.QRV\n";
+  std::ofstream(Install() / "KANRI2.QRV~new", std::ios::binary) << "restored";
+  ui_.ExpectMessage(
+      "中断されていたレイアウトの復元を完了しました。\r\nレイアウトデータは復元したバックアップの内容です。",
+      MsgKind::Information);
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
+  ui_.Verify();
+  EXPECT_EQ(Bytes(Install() / "KANRI2.QRV"), "restored");
+  // A backup killed while copying: its folder is as it was.
+  const auto set = Contents(backupDir_);
+  ASSERT_EQ(fixture::RunInChild([&] {
+              fixture::FaultyCopies faults;
+              faults.KillAt(10);
+              backup::BackUpSet(backup::SetKind::Data, backupDir_.string(), nullptr);
+            }),
+            fixture::ChildEnd::Killed);
+  ui_.ExpectMessage("前回のバックアップは途中で中断されていました。\r\n" + backupDir_.string() +
+                        "\r\nこのフォルダはバックアップを始める前のままです。",
+                    MsgKind::Information);
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
+  ui_.Verify();
+  EXPECT_TRUE(Contents(backupDir_) == set);
+  std::ofstream(Data() / "RESTORE.JNL", std::ios::binary) << "RESTORE 9\n";
+  ui_.ExpectMessage("中断されていた復元を終えられませんでした。\r\n"
+                    "他のプログラムを終了してからMorvaneを起動し直して下さい。\r\n" +
+                        (Data() / "RESTORE.JNL").string() + "\r\n中断された処理の記録が読めません。",
+                    MsgKind::Critical);
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string());
+  ui_.Verify();
+  Fnc_FinishBrokenRuns(ui_, ledgers_.Folder().Root().string() + "/nowhere");  // no data folder: nothing to tell
 }
 
 TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
@@ -342,7 +474,9 @@ TEST_F(BackupScreen, TheLayoutScreenWorksOnTheFourFilesOfData2) {
   EXPECT_EQ(Bytes(Install() / "SPRINT3.QRV"), "changed");
 
   fs::remove(backupDir_ / "SPRINT2.BAK");
-  ui_.ExpectMessage("レイアウトの復元もとデータが不正です。", MsgKind::Critical);
+  ui_.ExpectMessage("レイアウトの復元もとデータが不正です。\r\n" + (backupDir_ / "SPRINT2.BAK").string() + "\r\n" +
+                        kNoFile,
+                    MsgKind::Critical);
   user.Click(form.Command1[1]);
   ui_.Verify();
   ui_.ExpectMessage("レイアウトの復元もとフォルダを指定して下さい。", MsgKind::Warning);

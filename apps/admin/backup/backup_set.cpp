@@ -1,7 +1,9 @@
 #include "apps/admin/backup/backup_set.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -36,13 +38,30 @@ constexpr auto MakeDataSet() {
 constexpr std::array<SetFile, 43> kDataSet = MakeDataSet();
 constexpr SetFile kLayoutSet[] = {{kKanri2, false}, {kSPrint, false}, {kSPrint2, false}, {kSPrint3, true}};
 
+// The temporary name of a file being made beside its final name.
 const char* const kNewSuffix = "~new";
-const char* const kOldSuffix = "~old";
-// The first line of a restore journal; each further line is "+NAME" (a file
-// stood under the name before the restore) or "-NAME" (none did).
-const char* const kJournalHead = "RESTORE 1";
+
+// A journal: its first line says what the run was doing, each further line
+// is ">NAME" (NAME~new is to replace NAME) or "-NAME" (NAME is to go).
+// "COPYING": the copies were being made, and none has replaced its target;
+// "RENAMING": every copy was whole, and the renames are to be made.
+const char* const kCopying = "COPYING";
+const char* const kRenaming = "RENAMING";
 // Completion records and journals are a few hundred bytes.
 constexpr uint64_t kMaxRecordBytes = 1 << 16;
+
+// The reasons that are this program's own, not the system's.
+const char* const kNoSuchFile = "ファイルがありません。";
+const char* const kAFolder = "同じ名前のフォルダがあります。";
+const char* const kNotWholeRecords = "ファイルの長さがレコードの区切りと合いません。";
+const char* const kOtherSize = "ファイルの大きさが完了記録と違います。";
+const char* const kOtherVersion = "データのバージョンが違います。";
+const char* const kBadRecord = "完了記録が読めません。";
+const char* const kUnknownName = "完了記録にこのセットのものでないファイルがあります。";
+const char* const kBadJournal = "中断された処理の記録が読めません。";
+const char* const kUnfinished = "中断されたバックアップが終わっていません。";
+const char* const kInUse = "他のプログラムが使用しています。";
+const char* const kNoPaths = "データファイルの場所が分かりません。";
 
 std::string PathOf(int slot) { return DataFilePath[static_cast<std::size_t>(slot)]; }
 
@@ -50,12 +69,46 @@ std::string InFolder(const std::string& folder, int slot) { return Fnc_JoinPath(
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string Temporary(const std::string& path) { return path + kNewSuffix; }
+
+bool Fail(Failure& failure, const std::string& file, const std::string& reason) {
+  failure = {file, reason};
+  return false;
+}
+
+// The failure of the system call just made: its errno, read before anything
+// else can change it.
+bool FailWithErrno(Failure& failure, const std::string& file) {
+  const int err = errno;
+  return Fail(failure, file, err != 0 ? std::strerror(err) : std::strerror(EIO));
+}
+
 enum class Found { Nothing, File, Other };
 
 Found What(const std::string& path) {
   os::FolderEntry entry;
   if (!os::GetEntry(path, entry)) return Found::Nothing;
   return entry.kind == os::FolderEntry::Kind::File ? Found::File : Found::Other;
+}
+
+// Deletes a file of that name; true when none is left. A folder is left alone
+// and counts as a failure. For names no other program opens: temporary
+// files, journals, and files under this run's claim.
+bool RemoveFile(const std::string& path, Failure& failure) {
+  errno = 0;
+  switch (What(path)) {
+    case Found::Nothing: return true;
+    case Found::Other: return Fail(failure, path, kAFolder);
+    case Found::File: break;
+  }
+  return os::RemoveName(path) || FailWithErrno(failure, path);
+}
+
+bool SyncFolder(const std::string& folder, Failure& failure) {
+  errno = 0;
+  return os::SyncFolder(folder) || FailWithErrno(failure, folder);
 }
 
 // Whole records, or whole records and a last one written in its used part.
@@ -114,17 +167,22 @@ bool PlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Writes `text` as `path` in one step: into a temporary file, synced, then
-// renamed, and the folder synced. Refused when `path` exists; no temporary
-// file is left.
-bool PlaceRecord(const std::string& path, const std::string& text) {
-  const std::string temporary = path + kNewSuffix;
-  if (os::RemoveName(temporary) && os::WriteNewFile(temporary, text) && os::RenameFile(temporary, path) &&
-      os::SyncFolder(FolderOf(path))) {
-    return true;
+// Puts `text` under `path` in one step, replacing what the name held: written
+// under the temporary name, synced, renamed, and the folder synced. No
+// temporary file is left. On false the name holds the old file or, when only
+// the folder's sync failed, the new one: the caller looks.
+bool PlaceFile(const std::string& path, const std::string& text, Failure& failure) {
+  const std::string temporary = Temporary(path);
+  errno = 0;
+  if (!RemoveFile(temporary, failure)) return false;
+  if (!os::WriteNewFile(temporary, text)) return FailWithErrno(failure, temporary);
+  if (!os::ReplaceFile(temporary, path)) {
+    FailWithErrno(failure, path);
+    Failure ignored;
+    RemoveFile(temporary, ignored);
+    return false;
   }
-  os::RemoveName(temporary);
-  return false;
+  return SyncFolder(FolderOf(path), failure);
 }
 
 // The program's own handles of a set's files, closed while the object lives
@@ -153,160 +211,115 @@ class OwnHandlesClosed {
   std::vector<int> closed_;
 };
 
-// One file to put in place: copied from `source` to a temporary name beside
-// `target`, then moved in, the file there before kept under a second name.
-struct Move {
-  std::string source;
-  std::string target;
-  bool hadTarget = false;  // a file stood under the target's name when the run began
-  std::string Temporary() const { return target + kNewSuffix; }
-  std::string Aside() const { return target + kOldSuffix; }
-};
-
-// Deletes a file of that name; true when none is left. A folder is left alone
-// and counts as a failure.
-bool RemoveFile(const std::string& path) {
-  const Found found = What(path);
-  if (found == Found::Nothing) return true;
+// An exclusive claim on `paths` (files::Claim); on a refusal `failure` names
+// the first file another handle has open.
+bool TakeClaim(files::Claim& claim, const std::vector<std::string>& paths, Failure& failure) {
   int16_t err = 0;
-  return found == Found::File && files::DeleteFile(path, err);
+  if (claim.Take(paths, err)) return true;
+  for (const std::string& path : paths) {
+    if (files::IsFileInUse(path, false)) return Fail(failure, path, kInUse);
+  }
+  return Fail(failure, paths.empty() ? std::string() : paths.front(), kInUse);
 }
 
-// The copy-then-move of a list of moves into one folder, all or nothing.
-class Transfer {
- public:
-  // Every target lies in one folder.
-  explicit Transfer(std::vector<Move> moves)
-      : moves_(std::move(moves)), folder_(moves_.empty() ? std::string() : FolderOf(moves_.front().target)) {}
-
-  const std::vector<Move>& Moves() const { return moves_; }
-
-  // A target or working name taken by a folder stops the run; temporary and
-  // aside files left by an earlier run that broke off are removed. Notes
-  // which targets exist.
-  bool Prepare() {
-    for (Move& m : moves_) {
-      const Found target = What(m.target);
-      if (target == Found::Other) return false;
-      m.hadTarget = target == Found::File;
-      if (!RemoveFile(m.Temporary()) || !RemoveFile(m.Aside())) return false;
-    }
-    return true;
-  }
-
-  bool Copy(const Progress& progress) {
-    for (std::size_t i = 0; i < moves_.size(); ++i) {
-      if (progress) progress(static_cast<int>(i + 1));
-      if (!Fnc_CopyFileKeepTimes(moves_[i].source, moves_[i].Temporary(), true)) return false;
-    }
-    return true;
-  }
-
-  std::vector<std::string> Temporaries() const {
-    std::vector<std::string> names;
-    for (const Move& m : moves_) names.push_back(m.Temporary());
-    return names;
-  }
-
-  // Moves every copy in: a file in place first gets its second name, then the
-  // copy replaces it under its own in one step. False at the first step that
-  // fails; RollBack then puts back what was done.
-  bool Swap() {
-    for (const Move& m : moves_) {
-      if (m.hadTarget) {
-        if (!os::LinkFile(m.target, m.Aside()) || !os::ReplaceFile(m.Temporary(), m.target)) return false;
-      } else if (!os::RenameFile(m.Temporary(), m.target)) {
-        return false;
-      }
-    }
-    return moves_.empty() || os::SyncFolder(folder_);
-  }
-
-  // Puts every target back as it was before Swap, from the names as they
-  // stand, and removes the copies; it may be repeated after it broke off.
-  // The caller holds the files (the run's claims, or a claim on every name).
-  bool RollBack() const {
-    bool ok = true;
-    for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
-      const Move& m = *it;
-      if (m.hadTarget) {
-        if (What(m.Aside()) != Found::Nothing) {
-          // Two names of the old file, or the old file aside and the copy in.
-          ok = (os::SameFile(m.Aside(), m.target) ? os::RemoveName(m.Aside())
-                                                    : os::ReplaceFile(m.Aside(), m.target)) &&
-               ok;
-        }
-      } else if (What(m.Temporary()) == Found::Nothing && What(m.target) != Found::Nothing) {
-        // The copy was moved in where no file stood.
-        ok = os::RemoveName(m.target) && ok;
-      }
-      ok = os::RemoveName(m.Temporary()) && ok;
-    }
-    return (moves_.empty() || os::SyncFolder(folder_)) && ok;
-  }
-
-  // Every name a roll-back touches that names a file, each file once (the
-  // target and its second name may be one file).
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const Move& m : moves_) {
-      if (What(m.target) != Found::Nothing) names.push_back(m.target);
-      for (const std::string& other : {m.Aside(), m.Temporary()}) {
-        if (What(other) != Found::Nothing && !os::SameFile(other, m.target)) names.push_back(other);
-      }
-    }
-    return names;
-  }
-
-  // After a failure: the temporary copies go.
-  void Abandon() {
-    for (const Move& m : moves_) RemoveFile(m.Temporary());
-  }
-
-  // After a success: the files moved aside go, and with them the files of an
-  // earlier run that the new one does not replace.
-  void RemoveOld(const std::vector<std::string>& leftOver) {
-    for (const Move& m : moves_) RemoveFile(m.Aside());
-    for (const std::string& path : leftOver) RemoveFile(path);
-  }
-
- private:
-  std::vector<Move> moves_;
-  std::string folder_;
-};
-
 // The data paths are built (Fnc_SetDataFileName) for every file of the set.
-bool PathsBuilt(std::span<const SetFile> set) {
+bool PathsBuilt(std::span<const SetFile> set, Failure& failure) {
   for (const SetFile& f : set) {
-    if (PathOf(f.slot).empty()) return false;
+    if (PathOf(f.slot).empty()) return Fail(failure, FileName(f.slot), kNoPaths);
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Journals.
+
+struct Journal {
+  std::string head;                  // kCopying or kRenaming
+  std::vector<std::string> renames;  // NAME~new replaces NAME
+  std::vector<std::string> removals;
+};
+
+std::string JournalText(const Journal& journal) {
+  std::string text = journal.head + "\n";
+  for (const std::string& name : journal.renames) text += ">" + name + "\n";
+  for (const std::string& name : journal.removals) text += "-" + name + "\n";
+  return text;
+}
+
+bool ReadJournal(const std::string& path, Journal& journal, Failure& failure) {
+  std::string text;
+  if (!ReadSmallFile(path, text)) return Fail(failure, path, kBadJournal);
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.empty() || (lines.front() != kCopying && lines.front() != kRenaming)) {
+    return Fail(failure, path, kBadJournal);
+  }
+  journal = {lines.front(), {}, {}};
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string name = line.empty() ? std::string() : line.substr(1);
+    if (!PlainName(name)) return Fail(failure, path, kBadJournal);
+    if (line.front() == '>') {
+      journal.renames.push_back(name);
+    } else if (line.front() == '-') {
+      journal.removals.push_back(name);
+    } else {
+      return Fail(failure, path, kBadJournal);
+    }
+  }
+  return true;
+}
+
+// Makes the renames and removals of a "RENAMING" journal in `folder` that
+// are not made yet. It may be repeated after it broke off: a rename whose
+// copy is gone was made.
+bool MakeRenames(const std::string& folder, const Journal& journal, Failure& failure) {
+  for (const std::string& name : journal.renames) {
+    const std::string target = Fnc_JoinPath(folder, name);
+    const std::string copy = Temporary(target);
+    errno = 0;
+    switch (What(copy)) {
+      case Found::Nothing: continue;
+      case Found::Other: return Fail(failure, copy, kAFolder);
+      case Found::File: break;
+    }
+    if (!os::ReplaceFile(copy, target)) return FailWithErrno(failure, target);
+  }
+  for (const std::string& name : journal.removals) {
+    if (!RemoveFile(Fnc_JoinPath(folder, name), failure)) return false;
+  }
+  return SyncFolder(folder, failure);
+}
+
+bool RemoveJournal(const std::string& folder, const std::string& journalPath, Failure& failure) {
+  return RemoveFile(Temporary(journalPath), failure) && RemoveFile(journalPath, failure) &&
+         SyncFolder(folder, failure);
+}
+
+bool FinishForward(const std::string& folder, const std::string& journalPath, const Journal& journal,
+                   Failure& failure) {
+  return MakeRenames(folder, journal, failure) && RemoveJournal(folder, journalPath, failure);
+}
+
+// Removes the copies a "COPYING" journal names (or a failed run made), then
+// the journal: the targets stay as they were.
+bool Undo(const std::string& folder, const std::string& journalPath, const std::vector<std::string>& names,
+          Failure& failure) {
+  for (const std::string& name : names) {
+    if (!RemoveFile(Temporary(Fnc_JoinPath(folder, name)), failure)) return false;
+  }
+  return SyncFolder(folder, failure) && RemoveFile(Temporary(journalPath), failure) &&
+         RemoveFile(journalPath, failure) && SyncFolder(folder, failure);
 }
 
 // ---------------------------------------------------------------------------
 // The completion record of a backup set: "NAME SIZE" per line, one line for
 // every backup file the run wrote, in the set's order.
 
-// Made from the copies before they move in; empty when one cannot be measured.
-std::string CompletionText(const Transfer& transfer) {
-  std::string text;
-  for (const Move& m : transfer.Moves()) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(m.Temporary(), ec);
-    if (ec) return {};
-    text += std::filesystem::path(m.target).filename().string() + " " + std::to_string(size) + "\n";
-  }
-  return text;
-}
-
 // The backup files a folder's completion record names, with their sizes;
-// false without a readable record.
+// false when the record cannot be read or makes no sense.
 bool ReadCompletion(SetKind kind, const std::string& folder, std::map<std::string, std::uintmax_t>& sizes) {
   std::string text;
-  if (What(Fnc_JoinPath(folder, CompletionName(kind))) != Found::File ||
-      !ReadSmallFile(Fnc_JoinPath(folder, CompletionName(kind)), text)) {
-    return false;
-  }
+  if (!ReadSmallFile(Fnc_JoinPath(folder, CompletionName(kind)), text)) return false;
   const std::vector<std::string> lines = Lines(text);
   if (lines.empty()) return false;
   for (const std::string& line : lines) {
@@ -322,38 +335,77 @@ bool ReadCompletion(SetKind kind, const std::string& folder, std::map<std::strin
   return true;
 }
 
+// The files of the set a sound folder holds (CheckBackupSet has passed).
+std::vector<SetFile> FilesHeld(SetKind kind, const std::string& folder) {
+  std::map<std::string, std::uintmax_t> sizes;
+  const bool recorded = OriginOf(kind, folder) == Origin::Recorded && ReadCompletion(kind, folder, sizes);
+  std::vector<SetFile> held;
+  for (const SetFile& f : FilesOf(kind)) {
+    const bool present =
+        recorded ? sizes.count(BackupName(f.slot)) != 0 : What(InFolder(folder, f.slot)) == Found::File;
+    if (present || !f.optional) held.push_back(f);
+  }
+  return held;
+}
+
+// One file of a set that is to be copied: from `source` to a temporary name
+// beside `target`, then renamed over it.
+struct Move {
+  std::string source;
+  std::string target;
+};
+
+std::vector<std::string> TargetNames(const std::vector<Move>& moves) {
+  std::vector<std::string> names;
+  for (const Move& m : moves) names.push_back(NameOf(m.target));
+  return names;
+}
+
 // ---------------------------------------------------------------------------
-// The journal of a restore, beside the files it replaces.
+// The note of a backup run, in the per-installation folder: which set, into
+// which folder. It exists from before the first copy until the renames are
+// made, so that Morvane's next start can finish or clear a run that broke
+// off: "DATA" or "LAYOUT", then the folder, each on its line.
 
-std::string JournalPath(const std::string& folder) { return Fnc_JoinPath(folder, kRestoreJournalName); }
+const char* const kBackupNoteName = "BACKUP.RUN";
 
-bool WriteJournal(const std::string& folder, const Transfer& transfer) {
-  std::string text = std::string(kJournalHead) + "\n";
-  for (const Move& m : transfer.Moves()) {
-    text += (m.hadTarget ? "+" : "-") + std::filesystem::path(m.target).filename().string() + "\n";
-  }
-  return PlaceRecord(JournalPath(folder), text);
+std::string KindWord(SetKind kind) { return kind == SetKind::Layout ? "LAYOUT" : "DATA"; }
+
+// The note's path: beside the layout files; empty while their paths are not
+// built.
+std::string NotePath() {
+  const std::string layout = PathOf(kKanri2);
+  return layout.empty() ? std::string() : Fnc_JoinPath(FolderOf(layout), kBackupNoteName);
 }
 
-bool RemoveJournal(const std::string& folder) {
-  return os::RemoveName(JournalPath(folder)) && os::SyncFolder(folder);
+// The folder as the note names it: absolute, without a trailing "/".
+std::string NotedFolder(const std::string& folder) {
+  std::error_code ec;
+  std::string path = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  if (ec) path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
-// The moves a journal names; false when it cannot be read or makes no sense.
-bool ReadJournal(const std::string& folder, std::vector<Move>& moves) {
+bool ReadNote(const std::string& path, SetKind& kind, std::string& folder) {
   std::string text;
-  if (!ReadSmallFile(JournalPath(folder), text)) return false;
+  if (What(path) != Found::File || !ReadSmallFile(path, text)) return false;
   const std::vector<std::string> lines = Lines(text);
-  if (lines.size() < 2 || lines.front() != kJournalHead) return false;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.size() < 2 || (line.front() != '+' && line.front() != '-') || !PlainName(line.substr(1))) return false;
-    Move m;
-    m.target = Fnc_JoinPath(folder, line.substr(1));
-    m.hadTarget = line.front() == '+';
-    moves.push_back(std::move(m));
-  }
+  if (lines.size() != 2 || lines[1].empty() || (lines[0] != "DATA" && lines[0] != "LAYOUT")) return false;
+  kind = lines[0] == "LAYOUT" ? SetKind::Layout : SetKind::Data;
+  folder = lines[1];
   return true;
+}
+
+// Removes the note when it names this set in this folder.
+void ForgetNote(SetKind kind, const std::string& folder) {
+  const std::string note = NotePath();
+  SetKind noted = SetKind::Data;
+  std::string notedFolder;
+  if (note.empty() || !ReadNote(note, noted, notedFolder)) return;
+  if (noted != kind || notedFolder != NotedFolder(folder)) return;
+  Failure ignored;
+  RemoveFile(note, ignored);
 }
 
 }  // namespace
@@ -379,155 +431,308 @@ bool AnyBackupPresent(SetKind kind, const std::string& folder) {
 
 std::string CompletionName(SetKind kind) { return kind == SetKind::Layout ? "LAYOUT.OK" : "BACKUP.OK"; }
 
-bool CheckBackupSet(SetKind kind, const std::string& folder) {
+std::string BackupJournalName(SetKind kind) { return kind == SetKind::Layout ? "LAYOUT.JNL" : "BACKUP.JNL"; }
+
+Origin OriginOf(SetKind kind, const std::string& folder) {
+  if (What(Fnc_JoinPath(folder, BackupJournalName(kind))) != Found::Nothing) return Origin::Unfinished;
+  if (What(Fnc_JoinPath(folder, CompletionName(kind))) != Found::Nothing) return Origin::Recorded;
+  return Origin::Older;
+}
+
+bool CheckBackupSet(SetKind kind, const std::string& folder, Failure* failure) {
+  Failure ignored;
+  Failure& why = failure != nullptr ? *failure : ignored;
   try {
+    const Origin origin = OriginOf(kind, folder);
+    if (origin == Origin::Unfinished) return Fail(why, Fnc_JoinPath(folder, BackupJournalName(kind)), kUnfinished);
     std::map<std::string, std::uintmax_t> sizes;
-    if (!ReadCompletion(kind, folder, sizes)) return false;
+    const std::string record = Fnc_JoinPath(folder, CompletionName(kind));
+    if (origin == Origin::Recorded && (What(record) != Found::File || !ReadCompletion(kind, folder, sizes))) {
+      return Fail(why, record, kBadRecord);
+    }
     std::size_t named = 0;
     for (const SetFile& f : FilesOf(kind)) {
-      const auto listed = sizes.find(BackupName(f.slot));
-      if (listed == sizes.end()) {
-        if (f.optional) continue;
-        return false;
-      }
-      ++named;
       const std::string path = InFolder(folder, f.slot);
+      const Found found = What(path);
+      const auto listed = sizes.find(BackupName(f.slot));
+      if (origin == Origin::Recorded) {
+        if (listed == sizes.end() && f.optional) continue;
+        if (listed == sizes.end()) {
+          return found == Found::Nothing ? Fail(why, path, kNoSuchFile) : Fail(why, record, kBadRecord);
+        }
+        ++named;
+      } else if (f.optional && found == Found::Nothing) {
+        continue;
+      }
+      if (found == Found::Nothing) return Fail(why, path, kNoSuchFile);
+      if (found == Found::Other) return Fail(why, path, kAFolder);
       std::error_code ec;
-      if (What(path) != Found::File || std::filesystem::file_size(path, ec) != listed->second || ec) return false;
-      if (!WholeRecords(path, f.slot)) return false;
-      if (f.slot == kKanri && !LedgerOfCurrentVersion(path)) return false;
+      if (listed != sizes.end() && (std::filesystem::file_size(path, ec) != listed->second || ec)) {
+        return Fail(why, path, kOtherSize);
+      }
+      if (!WholeRecords(path, f.slot)) return Fail(why, path, kNotWholeRecords);
+      if (f.slot == kKanri && !LedgerOfCurrentVersion(path)) return Fail(why, path, kOtherVersion);
     }
     // A name the set does not know: not a record of this set.
-    return named == sizes.size();
+    if (named != sizes.size()) return Fail(why, record, kUnknownName);
+    return true;
   } catch (...) {
-    return false;
+    return Fail(why, folder, kBadRecord);
+  }
+}
+
+bool FinishBackup(SetKind kind, const std::string& folder, Failure& failure) {
+  try {
+    const std::string journalPath = Fnc_JoinPath(folder, BackupJournalName(kind));
+    const Found journal = What(journalPath);
+    if (journal == Found::Other) return Fail(failure, journalPath, kAFolder);
+    if (journal == Found::File) {
+      Journal j;
+      if (!ReadJournal(journalPath, j, failure)) return false;
+      if (j.head != kRenaming) return Fail(failure, journalPath, kBadJournal);
+      if (!MakeRenames(folder, j, failure)) return false;
+      ForgetNote(kind, folder);  // the run it names has ended
+      if (!RemoveJournal(folder, journalPath, failure)) return false;
+    }
+    // What a run that broke off before its journal left: nothing of the set.
+    std::vector<std::string> names;
+    for (const SetFile& f : FilesOf(kind)) names.push_back(BackupName(f.slot));
+    names.push_back(CompletionName(kind));
+    return Undo(folder, journalPath, names, failure);
+  } catch (...) {
+    return Fail(failure, folder, kBadJournal);
+  }
+}
+
+Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progress, Failure& failure) {
+  try {
+    const std::span<const SetFile> set = FilesOf(kind);
+    if (!PathsBuilt(set, failure) || !FinishBackup(kind, folder, failure)) return Outcome::Failed;
+    const std::string record = Fnc_JoinPath(folder, CompletionName(kind));
+    const std::string journalPath = Fnc_JoinPath(folder, BackupJournalName(kind));
+    if (What(record) == Found::Other) {
+      Fail(failure, record, kAFolder);
+      return Outcome::Failed;
+    }
+    std::vector<Move> moves;
+    std::vector<std::string> sources;
+    Journal journal{kRenaming, {}, {}};
+    for (const SetFile& f : set) {
+      const std::string source = PathOf(f.slot);
+      const std::string target = InFolder(folder, f.slot);
+      if (What(target) == Found::Other) {
+        Fail(failure, target, kAFolder);
+        return Outcome::Failed;
+      }
+      if (f.optional && What(source) == Found::Nothing) {
+        // Nothing to copy: an earlier copy would not belong to the new set.
+        journal.removals.push_back(NameOf(target));
+        continue;
+      }
+      moves.push_back({source, target});
+      sources.push_back(source);
+    }
+    journal.renames = TargetNames(moves);
+    journal.renames.push_back(CompletionName(kind));  // the record last
+
+    const OwnHandlesClosed own(set);
+    files::Claim claim;
+    if (!TakeClaim(claim, sources, failure)) return Outcome::InUse;
+    const std::string note = NotePath();
+    if (!note.empty() && !PlaceFile(note, KindWord(kind) + "\n" + NotedFolder(folder) + "\n", failure)) {
+      return Outcome::Failed;
+    }
+    // Before the journal: a failure leaves the earlier set, and the copies go.
+    auto abandon = [&] {
+      Failure ignored;
+      Undo(folder, journalPath, journal.renames, ignored);
+      if (!note.empty()) RemoveFile(note, ignored);
+      return Outcome::Failed;
+    };
+    std::string text;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (progress) progress(static_cast<int>(i + 1));
+      const std::string copy = Temporary(moves[i].target);
+      errno = 0;
+      if (!Fnc_CopyFileKeepTimes(moves[i].source, copy, true)) {
+        FailWithErrno(failure, moves[i].target);
+        return abandon();
+      }
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(copy, ec);
+      if (ec) {
+        Fail(failure, moves[i].target, ec.message());
+        return abandon();
+      }
+      text += NameOf(moves[i].target) + " " + std::to_string(size) + "\n";
+    }
+    errno = 0;
+    if (!os::WriteNewFile(Temporary(record), text)) {
+      FailWithErrno(failure, record);
+      return abandon();
+    }
+    if (!SyncFolder(folder, failure)) return abandon();
+    // From the journal on the run goes forward: made now, or by the next run.
+    if (!PlaceFile(journalPath, JournalText(journal), failure) && What(journalPath) == Found::Nothing) {
+      return abandon();
+    }
+    if (!MakeRenames(folder, journal, failure)) return Outcome::Failed;
+    if (!note.empty() && !RemoveFile(note, failure)) return Outcome::Failed;
+    return RemoveJournal(folder, journalPath, failure) ? Outcome::Done : Outcome::Failed;
+  } catch (...) {
+    Fail(failure, folder, std::strerror(EIO));
+    return Outcome::Failed;
   }
 }
 
 Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progress) {
+  Failure failure;
+  return BackUpSet(kind, folder, progress, failure);
+}
+
+Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& progress, Failure& failure) {
   try {
     const std::span<const SetFile> set = FilesOf(kind);
-    if (!PathsBuilt(set)) return Outcome::Failed;
-    std::vector<Move> moves;
-    std::vector<std::string> sources;
-    std::vector<std::string> leftOver;
-    for (const SetFile& f : set) {
-      const std::string source = PathOf(f.slot);
-      if (f.optional && What(source) == Found::Nothing) {
-        // Nothing to copy: an earlier copy would not belong to the new set.
-        if (What(InFolder(folder, f.slot)) == Found::File) leftOver.push_back(InFolder(folder, f.slot));
-        continue;
-      }
-      moves.push_back({source, InFolder(folder, f.slot)});
-      sources.push_back(source);
+    if (!PathsBuilt(set, failure)) return Outcome::Failed;
+    if (OriginOf(kind, folder) == Origin::Unfinished && !FinishBackup(kind, folder, failure)) {
+      return Outcome::Failed;
     }
+    if (!CheckBackupSet(kind, folder, &failure)) return Outcome::Invalid;
+    const std::string home = FolderOf(PathOf(set.front().slot));
+    const std::string journalPath = Fnc_JoinPath(home, kRestoreJournalName);
+    std::vector<Move> moves;
+    std::vector<std::string> targets;
+    for (const SetFile& f : FilesHeld(kind, folder)) {
+      moves.push_back({InFolder(folder, f.slot), PathOf(f.slot)});
+      targets.push_back(PathOf(f.slot));
+    }
+    Journal journal{kCopying, TargetNames(moves), {}};
 
     const OwnHandlesClosed own(set);
-    files::Claim claim;
-    int16_t err = 0;
-    if (!claim.Take(sources, err)) return Outcome::InUse;
-    const std::string record = Fnc_JoinPath(folder, CompletionName(kind));
-    const std::string recordAside = record + kOldSuffix;
-    Transfer transfer(std::move(moves));
-    if (What(record) == Found::Other || !RemoveFile(recordAside) || !transfer.Prepare() ||
-        !transfer.Copy(progress)) {
-      transfer.Abandon();
-      return Outcome::Failed;
+    switch (RecoverRestore(home, failure)) {
+      case Recovery::Failed: return failure.reason == kInUse ? Outcome::InUse : Outcome::Failed;
+      default: break;
     }
-    // From here until the new record is in place the folder holds no whole
-    // set: the earlier set's record waits aside, to come back should the
-    // run fail.
-    const bool hadRecord = What(record) == Found::File;
-    if (hadRecord && (!os::RenameFile(record, recordAside) || !os::SyncFolder(folder))) {
-      if (What(record) == Found::Nothing) os::RenameFile(recordAside, record);
-      transfer.Abandon();
+    // The files being replaced, from now until the end of the run.
+    files::Claim current;
+    if (!TakeClaim(current, targets, failure)) return Outcome::InUse;
+    // Until the renames begin: a failure leaves every target, and the copies
+    // and the journal go.
+    auto abandon = [&] {
+      Failure ignored;
+      Undo(home, journalPath, journal.renames, ignored);
       return Outcome::Failed;
+    };
+    if (!PlaceFile(journalPath, JournalText(journal), failure)) return abandon();
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (progress) progress(static_cast<int>(i + 1));
+      const std::string copy = Temporary(moves[i].target);
+      // The copy is made in a file the file layer creates, with the
+      // permissions of every new data file; the copy keeps them.
+      files::Handle made;
+      int16_t err = 0;
+      errno = 0;
+      // A data file is never read-only: every writer would fail on it.
+      if (!made.Open(copy, files::Access::Write, files::Share::DenyReadWrite, files::Create::Replace, err) ||
+          !made.Close(err) || !Fnc_CopyFileKeepTimes(moves[i].source, copy, false) ||
+          !Fnc_SetFileAttr(copy, os::kAttrNormal)) {
+        FailWithErrno(failure, moves[i].target);
+        return abandon();
+      }
     }
-    const std::string text = CompletionText(transfer);
-    if (text.empty() || !transfer.Swap() || !PlaceRecord(record, text)) {
-      // A record under the name now is the new one: the earlier waits aside.
-      if (os::RemoveName(record) && transfer.RollBack() && hadRecord) os::RenameFile(recordAside, record);
-      transfer.Abandon();
-      return Outcome::Failed;
+    // The new copies, so that no program opens one before all are in place.
+    files::Claim restored;
+    std::vector<std::string> copies;
+    for (const Move& m : moves) copies.push_back(Temporary(m.target));
+    if (!TakeClaim(restored, copies, failure)) return abandon();
+    if (!SyncFolder(home, failure)) return abandon();
+    // From the journal's second state on the run goes forward: made now, or
+    // by the next start.
+    journal.head = kRenaming;
+    if (!PlaceFile(journalPath, JournalText(journal), failure)) {
+      Journal now;
+      Failure ignored;
+      if (!ReadJournal(journalPath, now, ignored) || now.head != kRenaming) return abandon();
     }
-    leftOver.push_back(recordAside);
-    transfer.RemoveOld(leftOver);
+    if (!FinishForward(home, journalPath, journal, failure)) return Outcome::Failed;
     return Outcome::Done;
   } catch (...) {
+    Fail(failure, folder, std::strerror(EIO));
     return Outcome::Failed;
   }
 }
 
 Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& progress) {
-  try {
-    const std::span<const SetFile> set = FilesOf(kind);
-    if (!PathsBuilt(set)) return Outcome::Failed;
-    const std::string home = FolderOf(PathOf(set.front().slot));
-    std::map<std::string, std::uintmax_t> sizes;
-    if (!CheckBackupSet(kind, folder) || !ReadCompletion(kind, folder, sizes)) return Outcome::Invalid;
-    std::vector<Move> moves;
-    std::vector<std::string> targets;
-    for (const SetFile& f : set) {
-      if (sizes.count(BackupName(f.slot)) == 0) continue;  // an optional file the set does not hold
-      moves.push_back({InFolder(folder, f.slot), PathOf(f.slot)});
-      targets.push_back(PathOf(f.slot));
-    }
+  Failure failure;
+  return RestoreSet(kind, folder, progress, failure);
+}
 
-    const OwnHandlesClosed own(set);
-    if (!RecoverRestore(home)) return Outcome::InUse;
-    // The files being replaced, from now until the end of the run.
-    files::Claim current;
-    int16_t err = 0;
-    if (!current.Take(targets, err)) return Outcome::InUse;
-    Transfer transfer(std::move(moves));
-    if (!transfer.Prepare() || !transfer.Copy(progress)) {
-      transfer.Abandon();
-      return Outcome::Failed;
+Recovery RecoverRestore(const std::string& folder, Failure& failure) {
+  try {
+    const std::string journalPath = Fnc_JoinPath(folder, kRestoreJournalName);
+    switch (What(journalPath)) {
+      case Found::Nothing:
+        // A journal that never took its name.
+        return RemoveFile(Temporary(journalPath), failure) ? Recovery::None : Recovery::Failed;
+      case Found::Other: Fail(failure, journalPath, kAFolder); return Recovery::Failed;
+      case Found::File: break;
     }
-    // The new copies, so that no program opens one before all are in place.
-    files::Claim restored;
-    if (!restored.Take(transfer.Temporaries(), err) || !WriteJournal(home, transfer)) {
-      RemoveJournal(home);  // nothing moved yet: no program need wait for it
-      transfer.Abandon();
-      return Outcome::Failed;
+    Journal journal;
+    if (!ReadJournal(journalPath, journal, failure)) return Recovery::Failed;
+    // No program may have a file of it open, and a restore still running
+    // holds its files under its claims.
+    std::vector<std::string> names;
+    for (const std::string& name : journal.renames) {
+      const std::string target = Fnc_JoinPath(folder, name);
+      for (const std::string& path : {target, Temporary(target)}) {
+        if (What(path) == Found::File) names.push_back(path);
+      }
     }
-    // Once the journal is gone the restore has happened.
-    if (!transfer.Swap() || !RemoveJournal(home)) {
-      // Undone now, or from the journal at the next start or restore.
-      if (transfer.RollBack()) RemoveJournal(home);
-      transfer.Abandon();
-      return Outcome::Failed;
+    files::Claim claim;
+    if (!TakeClaim(claim, names, failure)) return Recovery::Failed;
+    if (journal.head == kRenaming) {
+      return FinishForward(folder, journalPath, journal, failure) ? Recovery::Completed : Recovery::Failed;
     }
-    // The replaced files, now aside, can only be deleted once the claim on
-    // them has ended; the restored files stay claimed until then.
-    current.Release();
-    transfer.RemoveOld({});
-    return Outcome::Done;
+    return Undo(folder, journalPath, journal.renames, failure) ? Recovery::Undone : Recovery::Failed;
   } catch (...) {
-    return Outcome::Failed;
+    Fail(failure, folder, kBadJournal);
+    return Recovery::Failed;
+  }
+}
+
+BackupRecovery RecoverBackup(const std::string& installFolder, SetKind& kind, std::string& folder,
+                             Failure& failure) {
+  try {
+    const std::string note = Fnc_JoinPath(installFolder, kBackupNoteName);
+    if (What(note) == Found::Nothing) return BackupRecovery::None;
+    if (!ReadNote(note, kind, folder)) {
+      // A note that never got its whole text: no copy was made after it.
+      return RemoveFile(note, failure) ? BackupRecovery::None : BackupRecovery::Failed;
+    }
+    os::FolderEntry entry;
+    if (!os::GetEntry(folder, entry) || entry.kind != os::FolderEntry::Kind::Folder) return BackupRecovery::Absent;
+    const std::string journalPath = Fnc_JoinPath(folder, BackupJournalName(kind));
+    const bool journal = What(journalPath) != Found::Nothing;
+    if (journal) {
+      Journal j;
+      if (!ReadJournal(journalPath, j, failure)) return BackupRecovery::Failed;
+      if (j.head != kRenaming) {
+        Fail(failure, journalPath, kBadJournal);
+        return BackupRecovery::Failed;
+      }
+      if (!MakeRenames(folder, j, failure)) return BackupRecovery::Failed;
+    }
+    if (!RemoveFile(note, failure) || !FinishBackup(kind, folder, failure)) return BackupRecovery::Failed;
+    return journal ? BackupRecovery::Completed : BackupRecovery::Cleared;
+  } catch (...) {
+    Fail(failure, installFolder, kBadJournal);
+    return BackupRecovery::Failed;
   }
 }
 
 bool RecoverRestore(const std::string& folder) {
-  try {
-    if (What(JournalPath(folder)) == Found::Nothing) return true;
-    std::vector<Move> moves;
-    if (!ReadJournal(folder, moves)) return false;
-    const Transfer transfer(std::move(moves));
-    // No program may have a file of it open, and a restore still running
-    // holds its files under its claims.
-    files::Claim claim;
-    int16_t err = 0;
-    return claim.Take(transfer.Names(), err) && transfer.RollBack() && RemoveJournal(folder);
-  } catch (...) {
-    return false;
-  }
-}
-
-bool RecoverRestores(const std::string& programFolder) {
-  std::string dataFolder;
-  const bool data = !Fnc_GetDataFolder(programFolder, dataFolder) || RecoverRestore(dataFolder);
-  return RecoverRestore(Fnc_InstallFolder(programFolder)) && data;
+  Failure failure;
+  return RecoverRestore(folder, failure) != Recovery::Failed;
 }
 
 }  // namespace backup

@@ -180,8 +180,9 @@ void SFrm_Main::Form_Load() {
   appTitle_ = Caption();
   MainFormCaption = Caption();
   Fnc_SetRetryWait();
-  // A restore killed part way is undone before anything opens the data.
-  backup::RecoverRestores(program);
+  // A restore or backup killed part way is finished or undone before
+  // anything opens the data, and the user told which.
+  Fnc_FinishBrokenRuns(Ui(), program);
   Fnc_ReadCommonINI();
   Fnc_SetInputColor();
   Fnc_ReadKeyInfo();

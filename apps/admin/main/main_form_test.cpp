@@ -225,24 +225,24 @@ TEST_F(MainForm, ALedgerOfAnotherVersionOrNoneOpensTheRestorePageAlone) {
 }
 
 // A restore killed while it renamed the data files left its journal: the
-// next start puts the data back before anything reads them.
-TEST_F(MainForm, TheStartUndoesARestoreThatBrokeOff) {
+// next start finishes it before anything reads the data, and says so.
+TEST_F(MainForm, TheStartFinishesARestoreThatBrokeOff) {
   MakeLedger(LedgerPath());
   WriteIni({"[FILE]", "FOLDER=" + DataFolder()});
-  // KANRI.QRV was being replaced: the copy is in, the old ledger waits under
-  // its second name; GOODS.QRV had not been reached.
+  // KANRI.QRV's copy is in already; GOODS.QRV's waits under its temporary name.
   const auto ledger = FileBytes(LedgerPath());
-  fs::rename(LedgerPath(), LedgerPath() + "~old");
-  std::ofstream(LedgerPath(), std::ios::binary) << "restored ledger";
   std::ofstream(DataFolder() + "/GOODS.QRV", std::ios::binary) << "goods";
   std::ofstream(DataFolder() + "/GOODS.QRV~new", std::ios::binary) << "restored goods";
-  const auto goods = FileBytes(DataFolder() + "/GOODS.QRV");
-  std::ofstream(DataFolder() + "/RESTORE.JNL", std::ios::binary) << "RESTORE 1\n+KANRI.QRV\n+GOODS.QRV\n";
+  std::ofstream(DataFolder() + "/RESTORE.JNL", std::ios::binary) << "RENAMING\n>KANRI.QRV\n>GOODS.QRV\n";
+  ui.ExpectMessage("中断されていた復元を完了しました。\r\nデータは復元したバックアップの内容です。",
+                   MsgKind::Information);
   SFrm_Main form(ui);
   form.Show();
+  ui.Verify();
   EXPECT_EQ(FileBytes(LedgerPath()), ledger);
-  EXPECT_EQ(FileBytes(DataFolder() + "/GOODS.QRV"), goods);
-  for (const char* left : {"/KANRI.QRV~old", "/GOODS.QRV~new", "/RESTORE.JNL"}) {
+  const std::string restored = "restored goods";
+  EXPECT_EQ(FileBytes(DataFolder() + "/GOODS.QRV"), std::vector<uint8_t>(restored.begin(), restored.end()));
+  for (const char* left : {"/GOODS.QRV~new", "/RESTORE.JNL"}) {
     EXPECT_FALSE(fs::exists(DataFolder() + left)) << left;
   }
   Discard(form);
