@@ -667,6 +667,65 @@ Outcome RestoreSet(SetKind kind, const std::string& folder, const Progress& prog
   return RestoreSet(kind, folder, progress, failure);
 }
 
+// The journal an earlier version of the restore kept: "RESTORE 1", then a
+// line a file, "+NAME" where a file stood under NAME (kept aside as NAME~old
+// until the restore ended) or "-NAME" where none did. Such a restore is
+// undone as that version undid it: the file aside goes back under its name, a
+// copy moved in where no file stood goes, and every copy is removed.
+const char* const kOlderJournalHead = "RESTORE 1";
+const char* const kOlderAsideSuffix = "~old";
+
+struct OlderMove {
+  bool hadTarget;
+  std::string name;
+};
+
+// The moves of an older journal; false when `text` is not one.
+bool ParseOlderJournal(const std::string& text, std::vector<OlderMove>& moves) {
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.size() < 2 || lines.front() != kOlderJournalHead) return false;
+  moves.clear();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 2 || (line.front() != '+' && line.front() != '-')) return false;
+    const std::string name = line.substr(1);
+    if (!PlainName(name)) return false;
+    moves.push_back({line.front() == '+', name});
+  }
+  return true;
+}
+
+bool UndoOlderRestore(const std::string& folder, const std::string& journalPath,
+                      const std::vector<OlderMove>& moves, Failure& failure) {
+  std::vector<std::string> names;
+  for (const OlderMove& m : moves) {
+    const std::string target = Fnc_JoinPath(folder, m.name);
+    const std::string aside = target + kOlderAsideSuffix;
+    if (What(target) == Found::File) names.push_back(target);
+    for (const std::string& other : {aside, Temporary(target)}) {
+      if (What(other) == Found::File && !os::SameFile(other, target)) names.push_back(other);
+    }
+  }
+  files::Claim claim;
+  if (!TakeClaim(claim, names, failure)) return false;
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    const std::string target = Fnc_JoinPath(folder, it->name);
+    const std::string aside = target + kOlderAsideSuffix;
+    const std::string copy = Temporary(target);
+    errno = 0;
+    if (it->hadTarget) {
+      if (What(aside) == Found::File) {
+        const bool put = os::SameFile(aside, target) ? os::RemoveName(aside) : os::ReplaceFile(aside, target);
+        if (!put) return FailWithErrno(failure, target);
+      }
+    } else if (What(copy) == Found::Nothing && What(target) == Found::File) {
+      if (!RemoveFile(target, failure)) return false;
+    }
+    if (!RemoveFile(copy, failure)) return false;
+  }
+  return SyncFolder(folder, failure) && RemoveFile(journalPath, failure) && SyncFolder(folder, failure);
+}
+
 Recovery RecoverRestore(const std::string& folder, Failure& failure) {
   try {
     const std::string journalPath = Fnc_JoinPath(folder, kRestoreJournalName);
@@ -676,6 +735,13 @@ Recovery RecoverRestore(const std::string& folder, Failure& failure) {
         return RemoveFile(Temporary(journalPath), failure) ? Recovery::None : Recovery::Failed;
       case Found::Other: Fail(failure, journalPath, kAFolder); return Recovery::Failed;
       case Found::File: break;
+    }
+    {
+      std::string text;
+      std::vector<OlderMove> older;
+      if (ReadSmallFile(journalPath, text) && ParseOlderJournal(text, older)) {
+        return UndoOlderRestore(folder, journalPath, older, failure) ? Recovery::Undone : Recovery::Failed;
+      }
     }
     Journal journal;
     if (!ReadJournal(journalPath, journal, failure)) return Recovery::Failed;

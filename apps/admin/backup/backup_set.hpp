@@ -140,8 +140,10 @@ enum class Recovery {
 
 // Finishes or undoes a restore that broke off in `folder` (the folder of the
 // files it replaced; its journal is there), and removes every temporary
-// file it left. On Failed, `failure` says where and why; the programs still
-// refuse the folder, and a later call tries again.
+// file it left. A restore broken off by an earlier version of this routine
+// (its journal begins "RESTORE 1" and it kept the replaced files as
+// "NAME~old") is undone. On Failed, `failure` says where and why; the
+// programs still refuse the folder, and a later call tries again.
 Recovery RecoverRestore(const std::string& folder, Failure& failure);
 bool RecoverRestore(const std::string& folder);
 

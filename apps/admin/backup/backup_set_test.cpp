@@ -509,6 +509,29 @@ TEST_F(BackupSet, AFailedRestoreLeavesEveryDataFileAsItWasOrFinishesAtTheNextSta
   Fnc_CloseAllFiles();
 }
 
+// A restore that an earlier version broke off kept the files it replaced
+// under a second name ("~old") and named them in a journal of its own form;
+// the next start undoes it as that version did.
+TEST_F(BackupSet, ARestoreBrokenOffByTheEarlierVersionIsUndone) {
+  const auto data = Contents(Data());
+  ASSERT_GE(data.size(), 2u);
+  auto it = data.begin();
+  const std::string swapped = it->first;   // moved in, the old file aside
+  const std::string waiting = (++it)->first;  // its copy not moved in yet
+  const std::string added = "ADDED.QRV";      // moved in where no file stood
+  fs::rename(Data() / swapped, Data() / (swapped + "~old"));
+  std::ofstream(Data() / swapped, std::ios::binary) << "restored copy";
+  std::ofstream(Data() / (waiting + "~new"), std::ios::binary) << "restored copy";
+  std::ofstream(Data() / added, std::ios::binary) << "restored copy";
+  std::ofstream(Data() / "RESTORE.JNL", std::ios::binary)
+      << "RESTORE 1\n+" << swapped << "\n+" << waiting << "\n-" << added << "\n";
+
+  Failure failure;
+  EXPECT_EQ(backup::RecoverRestore(Data().string(), failure), Recovery::Undone);
+  EXPECT_TRUE(Contents(Data()) == data);
+  EXPECT_EQ(backup::RecoverRestore(Data().string(), failure), Recovery::None);
+}
+
 TEST_F(BackupSet, ARestoreBringsBackTheSetAsBackedUp) {
   const auto reports = IndexReports();
   ASSERT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr), Outcome::Done);
