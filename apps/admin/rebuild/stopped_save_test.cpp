@@ -103,10 +103,11 @@ const Shape kProducts{"product",
                       keyindex::Fnc_CheckLedgerSyouhin};
 
 // The record the user saves: keys at the front (name), in the middle
-// (number, code 2) and at the end (code 1, store) of the tables. The other
-// record another workstation saves meanwhile.
-const Typed kSaved{"00015", "あいう商事", "49019", "C15"};
-const Typed kOther{"00025", "かきく商事", "49029", "C25"};
+// (number, code 2) and at the end (code 1, store) of the tables, so that its
+// insertions move entries. The other record another workstation saves
+// meanwhile.
+const Typed kSaved{"000015", "あいう商事", "49019", "C15"};
+const Typed kOther{"000025", "かきく商事", "49029", "C25"};
 
 class StoppedSave : public ::testing::TestWithParam<const Shape*> {
  protected:
@@ -212,10 +213,10 @@ class StoppedSave : public ::testing::TestWithParam<const Shape*> {
     return goods.SyouhinNo.Text(1);
   }
 
-  // What the readers show: the records of every key's list, of the lookup
+  // The records the readers show: those of every key's list, of the lookup
   // by number of each record typed here, and of the form's first/next walk,
-  // each record by its number and bytes. Every reader must list only stored
-  // records, each once.
+  // each by its record number and bytes. No reader may list a record the
+  // counter does not count.
   std::map<int32_t, std::string> Shown() {
     std::map<int32_t, std::string> shown;
     const int32_t counted = Counted();
