@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -34,11 +36,13 @@ WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int>
     return;
   }
   storedCount_ = Count();
+  if (commitsByCounter_) published_.emplace(counterRecord_, storedCount_);
   CounterFits(mainSlot_, Count());
 }
 
 WriterTransaction::~WriterTransaction() {
   // The lock goes before the handle that holds it.
+  published_.reset();
   lock_.reset();
   for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) dataio::CloseSlot(*it);
 }
@@ -59,6 +63,22 @@ bool WriterTransaction::WriteCounter() {
   if (!Usable()) return false;
   if (!lock_->Write(counter_, retry_)) return Fail(TxFailure::Write);
   storedCount_ = Count();
+  if (published_) published_->Set(storedCount_);
+  return true;
+}
+
+bool WriterTransaction::CommitNewRecord() {
+  if (WriteCounter()) return true;
+  if (failure_ != TxFailure::Write || !Locked()) return false;
+  // A torn write may have stored the record whole (the part not written held
+  // those bytes already): then the new record is stored, and saying it failed
+  // would have the user save it a second time.
+  Typ_Kanri now;
+  dataio::Retry retry;
+  if (!lock_->Read(now, retry) || std::memcmp(&now, &counter_, sizeof now) != 0) return false;
+  failure_ = TxFailure::None;
+  storedCount_ = Count();
+  if (published_) published_->Set(storedCount_);
   return true;
 }
 
@@ -104,6 +124,7 @@ bool WriterTransaction::WithKnownCounter(Update&& update) {
 }
 
 void WriterTransaction::Unlock() {
+  published_.reset();
   if (lock_) lock_->Release();
 }
 
@@ -147,6 +168,8 @@ bool WriterTransaction::NextRecordFree(int firstSetSlot, int32_t counter, bool* 
 bool WriterTransaction::ReserveNewRecord(int32_t& recNo) {
   if (!Usable() || !NextRecordFree(mainSlot_, Count(), &reused_)) return false;
   if (Count() == std::numeric_limits<int32_t>::max()) return Fail(TxFailure::Counter);
+  // Before the counter counts the record: the engine walks the counted ones.
+  if (reused_ && !ClearUnfinished(Count() + 1)) return false;
   recNo = Count() + 1;
   counter_.KanriLong[0] = recNo;
   return true;
@@ -169,21 +192,25 @@ bool WriterTransaction::Unfinished(int32_t recNo, bool& unfinished) {
   return true;
 }
 
-template <typename Entry>
-bool WriterTransaction::EntryLeft(const engine::Ledger& ledger, int16_t kind, int32_t recNo,
-                                  std::optional<Entry>& left) {
-  left.reset();
-  if (!Usable()) return false;
-  // Only a record that an unfinished save left can have entries already.
-  if (!reused_) return true;
-  int32_t slot = 0;
-  engine::RawEntry entry;
-  switch (engine::ReadOwnEntry(engine::Index{ledger, kind}, true, recNo, slot, entry, retry_)) {
-    case MirrorEntry::Found: left = engine::FromRaw<Entry>(entry); return true;
-    case MirrorEntry::Mismatch: return true;
-    case MirrorEntry::Failed: break;
+bool WriterTransaction::ClearUnfinished(int32_t) { return true; }
+
+bool WriterTransaction::IndexesDamaged(int32_t, bool& damaged) {
+  damaged = false;
+  return true;
+}
+
+bool WriterTransaction::NeedsRebuild() {
+  if (failure_ == TxFailure::Counter) return true;
+  if (!Locked() || !commitsByCounter_) return false;
+  // Where the main file holds the record past the count, the next new save
+  // takes it over and mends every table of the ledger first: a retry needs
+  // no rebuild.
+  int32_t records = 0;
+  if (!dataio::RecordCount(dataslot::Second(mainSlot_), records) || int64_t{records} > int64_t{storedCount_}) {
+    return false;
   }
-  return Fail(TxFailure::Read);
+  bool damaged = false;
+  return IndexesDamaged(storedCount_ + 1, damaged) && damaged;
 }
 
 bool WriterTransaction::Stored(int32_t recNo) {
@@ -193,12 +220,107 @@ bool WriterTransaction::Stored(int32_t recNo) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+using Kind = IndexProblem::Kind;
+
+// Whether a problem the checker found is one of what a stopped new save of
+// `unfinished` left: an entry of that record inside a block (past the count,
+// so the checker calls it blank) or outside every block.
+bool LeftByUnfinished(const IndexProblem& problem, int32_t unfinished) {
+  return (problem.kind == Kind::BlankEntry || problem.kind == Kind::StrayEntry) && problem.recNo == unfinished;
+}
+
+bool DamagedBeyond(const IndexReport& report, int32_t unfinished) {
+  return std::any_of(report.problems.begin(), report.problems.end(),
+                     [unfinished](const IndexProblem& p) { return !LeftByUnfinished(p, unfinished); });
+}
+
+// Index `ix` built again in place from the counted records: the header
+// emptied (every number 0), each record's entry inserted in record order,
+// then the entries that no block holds any more blanked. The files stay
+// open and keep their length: readers elsewhere meet a table being filled,
+// as during any move, and the counter lock keeps writers out.
+bool BuildInPlace(const engine::Index& ix, const std::function<bool(int32_t, engine::RawEntry&)>& entryOf,
+                  dataio::Retry& retry) {
+  Typ_Kanri header;
+  int32_t records = 0;
+  if (!engine::ReadHeader(ix, true, header, retry) || !engine::ReadCounter(ix, records, retry)) return false;
+  for (auto& value : header.KanriLong) value = 0;
+  if (!engine::WriteHeader(ix, header, retry)) return false;
+  for (int32_t r = 1; r <= records; ++r) {
+    engine::RawEntry entry;
+    if (!entryOf(r, entry) || !engine::Update(ix, r, nullptr, entry)) return false;
+  }
+  IndexReport report;
+  if (!engine::Check(ix, report, true, {}, &retry)) return false;
+  for (const IndexProblem& p : report.problems) {
+    if (p.kind == Kind::StrayEntry && !engine::WriteEntry(ix, p.slot, engine::RawEntry{}, retry)) return false;
+  }
+  return true;
+}
+
+// What a stopped new save of `unfinished` left in index `ix`, cleared: its
+// entries inside blocks removed as a changed key's old entry is, those
+// outside every block blanked, one at a time and checked again. Where the
+// index breaks its rules otherwise too (that save stopped inside a move of
+// other records' entries), it is built again in place.
+bool ClearIndex(const engine::Index& ix, int32_t unfinished,
+                const std::function<bool(int32_t, engine::RawEntry&)>& entryOf, dataio::Retry& retry) {
+  // A record has one entry per table, and a stopped move may leave a second.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    IndexReport report;
+    if (!engine::Check(ix, report, true, {}, &retry)) return false;
+    if (DamagedBeyond(report, unfinished)) break;
+    if (report.problems.empty()) return true;
+    const IndexProblem& left = report.problems.front();
+    const bool cleared = left.kind == Kind::StrayEntry
+                             ? engine::WriteEntry(ix, left.slot, engine::RawEntry{}, retry)
+                             : engine::DeleteSearchEntry(ix, left.slot, left.block);
+    if (!cleared) return false;
+  }
+  return BuildInPlace(ix, entryOf, retry);
+}
+
+// Every index of `ledger` checked; `damaged` when one breaks its rules other
+// than by the entries of `unfinished`.
+bool LedgerDamaged(const engine::Ledger& ledger, int32_t unfinished, dataio::Retry& retry, bool& damaged) {
+  damaged = false;
+  for (int16_t kind = 0; kind < ledger.kinds && !damaged; ++kind) {
+    IndexReport report;
+    if (!engine::Check(engine::Index{ledger, kind}, report, true, {}, &retry)) return false;
+    damaged = DamagedBeyond(report, unfinished);
+  }
+  return true;
+}
+
+}  // namespace
+
 static_assert(kanri2::kTokuiCount == 0 && kanri3::kGoodsCount == 0 && kanri4::kDHeadCount == 0,
               "WriterTransaction::Count reads KanriLong(0) of every counter record");
 
 CustomerTransaction::CustomerTransaction() : WriterTransaction(KanriRecTokui, dataslot::kCustomerSet, true) {}
 
 bool CustomerTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
+
+bool CustomerTransaction::ClearUnfinished(int32_t recNo) {
+  for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
+    const auto stored = entries::StoredCustomerEntries(kind);
+    auto entryOf = [&stored](int32_t r, engine::RawEntry& raw) {
+      Typ_TokuiSearchEntry entry;
+      if (!stored(r, entry)) return false;
+      raw = engine::ToRaw(entry);
+      return true;
+    };
+    if (!ClearIndex(engine::Index{engine::kCustomers, kind}, recNo, entryOf, Retry())) return Fail(TxFailure::Index);
+  }
+  return true;
+}
+
+bool CustomerTransaction::IndexesDamaged(int32_t unfinished, bool& damaged) {
+  return LedgerDamaged(engine::kCustomers, unfinished, Retry(), damaged);
+}
 
 bool CustomerTransaction::ReadStored(int32_t recNo, Typ_Tokui& customer) {
   return Stored(recNo) && Read(dataslot::kTokui, recNo, customer);
@@ -228,9 +350,7 @@ bool CustomerTransaction::UpdateKeys(int32_t recNo, const Typ_Tokui* stored, con
   const auto entries = entries::CustomerEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
     if (stored == nullptr) {
-      std::optional<Typ_TokuiSearchEntry> left;
-      if (!EntryLeft(engine::kCustomers, kind, recNo, left)) return false;
-      if (!UpdateKey(kind, recNo, left ? &*left : nullptr, entries[kind])) return false;
+      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
     } else {
       const Typ_TokuiSearchEntry old = entries::CustomerEntry(kind, *stored, recNo);
       if (!UpdateKey(kind, recNo, &old, entries[kind])) return false;
@@ -261,6 +381,24 @@ bool CustomerTransaction::Write(int32_t& recNo, const Typ_Tokui& customer, const
 ProductTransaction::ProductTransaction() : WriterTransaction(KanriRecGoods, dataslot::kGoodsSet, true) {}
 
 bool ProductTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
+
+bool ProductTransaction::ClearUnfinished(int32_t recNo) {
+  for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
+    const auto stored = entries::StoredProductEntries(kind);
+    auto entryOf = [&stored](int32_t r, engine::RawEntry& raw) {
+      Typ_GoodsSearchEntry entry;
+      if (!stored(r, entry)) return false;
+      raw = engine::ToRaw(entry);
+      return true;
+    };
+    if (!ClearIndex(engine::Index{engine::kProducts, kind}, recNo, entryOf, Retry())) return Fail(TxFailure::Index);
+  }
+  return true;
+}
+
+bool ProductTransaction::IndexesDamaged(int32_t unfinished, bool& damaged) {
+  return LedgerDamaged(engine::kProducts, unfinished, Retry(), damaged);
+}
 
 bool ProductTransaction::ReadStored(int32_t recNo, Typ_Goods& product) {
   return Stored(recNo) && Read(dataslot::kGoods, recNo, product);
@@ -294,9 +432,7 @@ bool ProductTransaction::UpdateKeys(int32_t recNo, const Typ_Goods* stored, cons
   const auto entries = entries::ProductEntries(fresh, recNo);
   for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
     if (stored == nullptr) {
-      std::optional<Typ_GoodsSearchEntry> left;
-      if (!EntryLeft(engine::kProducts, kind, recNo, left)) return false;
-      if (!UpdateKey(kind, recNo, left ? &*left : nullptr, entries[kind])) return false;
+      if (!UpdateKey(kind, recNo, nullptr, entries[kind])) return false;
       continue;
     }
     int32_t slot = 0;

@@ -24,8 +24,13 @@
 // - customers and products: the record goes to the number after the counted
 //   ones and the counter is written last (ReserveNewRecord, CommitNewRecord).
 //   Their main file may hold one record past the counter, the remains of a
-//   new save that stopped; the rebuild walks only the counted records, and
-//   the next new record takes that place over, its entries included;
+//   new save that stopped, and its search tables some of its entries. No
+//   reader shows it (common/search/stored_records.hpp), the rebuild walks
+//   only the counted records, and the next new record takes that place over:
+//   before it writes anything it clears every entry the stopped save left in
+//   each table of the ledger, and where that save's moves left a table
+//   damaged beyond its own entries, it builds the table again in place from
+//   the counted records (ReserveNewRecord);
 // - slips: the header is stored marked deleted and the mark is cleared, one
 //   byte, as the last write (SlipTransaction::WriteSlip); the rebuild indexes
 //   a header left so as deleted.
@@ -59,6 +64,7 @@
 #include "common/records/product.hpp"
 #include "common/records/search_entry.hpp"
 #include "common/records/slip.hpp"
+#include "common/search/stored_records.hpp"
 #include "keyindex/slip_marks.hpp"
 
 namespace keyindex {
@@ -80,7 +86,7 @@ enum class TxFailure {
 
 class WriterTransaction {
  public:
-  ~WriterTransaction();
+  virtual ~WriterTransaction();
   WriterTransaction(const WriterTransaction&) = delete;
   WriterTransaction& operator=(const WriterTransaction&) = delete;
 
@@ -115,11 +121,27 @@ class WriterTransaction {
   // A new record of a ledger that commits by its counter: the number after
   // the counted ones, counted in Counter() but not written. The engine is
   // told of it, so the record's entries can go in before the counter is
-  // written. Refused as CountNewRecord.
+  // written. Refused as CountNewRecord. Where the main file holds that
+  // record already (a new save that stopped), what that save left in the
+  // search tables is cleared first (ClearUnfinished): the tables then hold
+  // nothing of the record, and are sound where they were before that save.
   bool ReserveNewRecord(int32_t& recNo);
   // The counter written back: the reserved record is part of the ledger now.
-  // The save's last write.
-  bool CommitNewRecord() { return WriteCounter(); }
+  // The save's last write. A write that failed part way is read back
+  // through the locked handle: when the record holds what was to be written,
+  // the record is stored and the commit succeeds.
+  bool CommitNewRecord();
+  // The count of stored records (the counter as read or last written under
+  // the lock; a reserved record is not in it until its commit).
+  int32_t StoredCount() const { return storedCount_; }
+  // After a failed step of a customer or product save: whether the ledger
+  // needs the rebuild of its search keys to go on. Its counter does not fit
+  // the main file; or an index breaks its rules and the main file holds no
+  // record past the counter (where it holds one, the next new save takes it
+  // over and mends the tables first, ReserveNewRecord). Reads through the
+  // second handle set on the transaction's retry budget; false when that
+  // read fails too.
+  bool NeedsRebuild();
   // The record a new save writes: the number after the counted ones.
   int32_t NewRecordNo() const { return storedCount_ + 1; }
   // Whether `recNo` is the unfinished record past the counter of a ledger
@@ -164,15 +186,17 @@ class WriterTransaction {
   // that commits by its counter, only the unfinished one (`unfinished` set).
   bool NextRecordFree(int firstSetSlot, int32_t counter, bool* unfinished = nullptr);
   // Whether the record last counted or reserved held an unfinished save's
-  // remains, whose entries the new save puts in their place.
+  // remains, whose entries were cleared.
   bool Reused() const { return reused_; }
+  // Clears what a stopped new save of `recNo` (the record past the counter)
+  // left in the ledger's search tables (see ReserveNewRecord). The ledgers
+  // that commit by their counter override it.
+  virtual bool ClearUnfinished(int32_t recNo);
+  // The index checks NeedsRebuild runs; `unfinished` is the record past the
+  // counter whose own entries do not count as damage.
+  virtual bool IndexesDamaged(int32_t unfinished, bool& damaged);
   // A stored record number: inside 1..Count().
   bool Stored(int32_t recNo);
-  // The entry of new record `recNo` in table `kind` of `ledger` that an
-  // unfinished save left (found through its mirror), to be replaced by the
-  // new one; empty when there is none.
-  template <typename Entry>
-  bool EntryLeft(const engine::Ledger& ledger, int16_t kind, int32_t recNo, std::optional<Entry>& left);
   // Calls `update` (an index update of this ledger) with what the
   // transaction knows of the counter and the main file handed to the engine
   // (keyindex::engine::KnownCounter), so that it does not read them again.
@@ -196,6 +220,8 @@ class WriterTransaction {
   int mainSlot_;
   std::optional<dataio::RecordLock> lock_;
   Typ_Kanri counter_;
+  // The stored count, for this program's readers while the lock is held.
+  std::optional<StoredCountHeld> published_;
   dataio::Retry retry_;
   TxFailure failure_ = TxFailure::None;
 };
@@ -221,8 +247,8 @@ class CustomerTransaction : public WriterTransaction {
   // Retry(): for a writer that fills the other tables later.
   bool InsertKey(int16_t kind, int32_t recNo, const Typ_TokuiSearchEntry& fresh);
   // Every key kind in order with the entries of `fresh` (and of `stored`).
-  // `stored` nullptr: a new customer, whose entries are inserted, or put in
-  // the place of those an unfinished save left for its record.
+  // `stored` nullptr: a new customer, whose entries are inserted (what an
+  // unfinished save left of its record was cleared when it was reserved).
   bool UpdateKeys(int32_t recNo, const Typ_Tokui* stored, const Typ_Tokui& fresh);
 
   // The whole write. `recNo` 0 (or the unfinished record past the counter):
@@ -231,6 +257,10 @@ class CustomerTransaction : public WriterTransaction {
   // Otherwise stored customer `recNo` is rewritten (read first for its old
   // keys; the counter record is written back unchanged).
   bool Write(int32_t& recNo, const Typ_Tokui& customer, const Typ_Tokui2& customer2);
+
+ protected:
+  bool ClearUnfinished(int32_t recNo) override;
+  bool IndexesDamaged(int32_t unfinished, bool& damaged) override;
 };
 
 // Products: GOODS, GOODSS1-4, counter record 3.
@@ -257,6 +287,10 @@ class ProductTransaction : public WriterTransaction {
   // The whole save, as for customers: a new product's record, its four
   // tables, the counter last.
   bool Write(int32_t& recNo, const Typ_Goods& product);
+
+ protected:
+  bool ClearUnfinished(int32_t recNo) override;
+  bool IndexesDamaged(int32_t unfinished, bool& damaged) override;
 };
 
 // What the save of a changed slip starts from, read under the lock before its

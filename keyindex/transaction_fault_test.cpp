@@ -10,7 +10,8 @@
 //   from the indexes not reached), or the rebuild from the stored records
 //   gives one that passes and holds every record once.
 // The same runs again with torn writes (part of the bytes written, then the
-// disk full). A crash at write N leaves the disk as a failure of write N
+// disk full); a torn counter of a ledger that writes it last is stored whole,
+// and the insert succeeds. A crash at write N leaves the disk as a failure of write N
 // does (every write before it, none after), so it needs no runs of its own.
 //
 // The search tables of the stored data already reach past the slots of the
@@ -233,7 +234,17 @@ class TransactionFaults : public ::testing::TestWithParam<Ledger (*)()> {
       ExpectIndexes(kStored + 1, false);
       return false;
     }
-    EXPECT_FALSE(ok);
+    // A torn write of a counter written last stores the count whole (the
+    // bytes not written held it already): the record is stored, and the
+    // insert says so.
+    if (ok) {
+      EXPECT_EQ(fault, Fault::ShortWrite);
+      Typ_Kanri counter;
+      EXPECT_TRUE(Fnc_ReadKanri(ledger_.counterRecord, counter, false));
+      EXPECT_EQ(counter.KanriLong[0], kStored + 1);
+      ExpectIndexes(kStored + 1, false);
+      return true;
+    }
 
     // The counter record is free for the next writer.
     fixture::OtherHandle kanri(dataslot::kKanri);

@@ -244,7 +244,12 @@ void LedgerForm::ForgetRecord() {
 }
 
 bool LedgerForm::ShowRecord(int32_t recNo) {
-  if (recNo <= 0 || !ReadAndShow(recNo)) return false;
+  if (recNo <= 0) return false;
+  // Recall, the list and ▲▼ all show a record here: never one a new save
+  // has not finished (past the ledger's counter).
+  bool stored = true;
+  if (d_.stored != nullptr && (!d_.stored(recNo, stored) || !stored)) return false;
+  if (!ReadAndShow(recNo)) return false;
   LoadedRecord() = recNo;
   MENU_ChangeCode.SetEnabled(true);
   return true;

@@ -80,6 +80,9 @@ struct LedgerFormDescription {
   bool upKeyConsumed;
   // The focus goes to the number box also after a failed write.
   bool focusNumberAfterFailedWrite;
+  // Whether a record number is stored (Fnc_CustomerStored): a record is shown
+  // only then. nullptr: every record the searches give is.
+  bool (*stored)(int32_t recNo, bool& stored) = nullptr;
 };
 
 class LedgerForm : public forms::Form {

@@ -16,6 +16,8 @@ namespace kulmeth {
 namespace {
 
 const char* const kMsgFailed = "登録に失敗しました。";
+const char* const kMsgRebuildKeys =
+    "得意先検索キーが正しくありません。\r\n[検索キー再構築]で得意先検索キーを再構築してください。";
 
 // The engine's moves let the windows repaint, never the user's input in: no
 // other handler of the form runs while the write is under way.
@@ -83,8 +85,11 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
   }
   int32_t recNo = LoadedRecNo;
   if (!tx.Write(recNo, tokui, tokui2)) {
+    // A counter or a table that only the rebuild of the search keys mends
+    // fails every later save too: say so.
+    const bool rebuild = tx.NeedsRebuild();
     tx.Unlock();
-    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    ui.MsgBox(rebuild ? kMsgRebuildKeys : kMsgFailed, forms::MsgKind::Critical);
     return false;
   }
   tx.Unlock();

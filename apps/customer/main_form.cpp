@@ -8,6 +8,7 @@
 #include "common/records/fixed_text.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
+#include "common/search/stored_records.hpp"
 #include "common/search/ledger_search.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/keys.hpp"
@@ -86,6 +87,7 @@ const lookup::LedgerFormDescription kCustomerForm{
     .questionDefault = forms::MsgResult::None,
     .upKeyConsumed = false,
     .focusNumberAfterFailedWrite = true,
+    .stored = Fnc_CustomerStored,
 };
 
 const char* const kDefaultWebCaption = "ホームページ(&W)";

@@ -8,6 +8,7 @@
 #include "common/data/record_access.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
+#include "common/search/stored_records.hpp"
 #include "common/search/ledger_search.hpp"
 #include "lookup/syouhin_help.hpp"
 
@@ -66,6 +67,7 @@ const lookup::LedgerFormDescription kProductForm{
     .questionDefault = forms::MsgResult::Yes,
     .upKeyConsumed = true,
     .focusNumberAfterFailedWrite = false,
+    .stored = Fnc_SyouhinStored,
 };
 
 bool IsPriceBox(int index) { return index == product_box::kCost || index == product_box::kSelling; }

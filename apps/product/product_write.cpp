@@ -15,13 +15,25 @@ namespace gorvash {
 namespace {
 
 const char* const kMsgFailed = "登録に失敗しました。";
+const char* const kMsgRebuildKeys =
+    "商品検索キーが正しくありません。\r\n[検索キー再構築]で商品検索キーを再構築してください。";
 
-enum class Outcome { Saved, Duplicate, Failed };
+enum class Outcome { Saved, Duplicate, Failed, NeedsRebuild };
+
+Outcome Writes(keyindex::ProductTransaction& tx, int32_t& recNo, const Typ_Goods& goods);
 
 // The writes under the lock. The transaction releases the lock and closes
-// the second handle sets when it goes out of scope, before any message.
+// the second handle sets when it goes out of scope, before any message. A
+// failed write that met a counter or a table only the rebuild of the search
+// keys mends asks for that rebuild.
 Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
   keyindex::ProductTransaction tx;
+  const Outcome outcome = Writes(tx, recNo, goods);
+  if (outcome == Outcome::Failed && tx.Locked() && tx.NeedsRebuild()) return Outcome::NeedsRebuild;
+  return outcome;
+}
+
+Outcome Writes(keyindex::ProductTransaction& tx, int32_t& recNo, const Typ_Goods& goods) {
   if (!tx.Locked()) return Outcome::Failed;
   // The record past the counter that a new save left unfinished (recalled
   // through its entries) is saved as new: that completes it.
@@ -90,6 +102,9 @@ bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_
       return true;
     case Outcome::Duplicate:
       ui.MsgBox("同一商品№が存在します。", forms::MsgKind::Warning);
+      return false;
+    case Outcome::NeedsRebuild:
+      ui.MsgBox(kMsgRebuildKeys, forms::MsgKind::Critical);
       return false;
     case Outcome::Failed:
     default:

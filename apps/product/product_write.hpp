@@ -29,7 +29,10 @@ namespace gorvash {
 // - Any failure (the second handle sets, the lock, a read, a write, an
 //   index update, a value that does not fit its field) stops at once:
 //   "登録に失敗しました。" once the lock is released and the handles are
-//   closed, false, `loadGoodsRecNo` unchanged.
+//   closed, false, `loadGoodsRecNo` unchanged. Where the counter does not
+//   fit GOODS.QRV or a search table breaks its rules (other than by the
+//   entries of a new save that stopped, which the next new save clears), the
+//   message asks for the rebuild of the product search keys instead.
 //
 // The engine's moves run with a yield that lets the windows repaint but
 // takes no user input, so no other handler of the form runs meanwhile. The

@@ -368,16 +368,17 @@ TEST_F(ProductWriteTest, AFailedInsertionStopsTheSaveAndAReSaveCompletesTheProdu
   ui.OnDoEventsWithoutInput(nullptr);
 
   // The record was written and reached GOODSS1 and GOODSS2, not GOODSS3 or
-  // 4; the counter, the save's last write, does not count it.
-  const int32_t recNo = Find("00006");
-  ASSERT_EQ(recNo, 6);
+  // 4; the counter, the save's last write, does not count it, and no reader
+  // shows it.
+  const int32_t recNo = 6;
+  EXPECT_EQ(Find("00006"), 0);
   EXPECT_NE(Mirror(1, recNo), 0);
   EXPECT_EQ(Mirror(2, recNo), 0);
   EXPECT_EQ(Mirror(3, recNo), 0);
   EXPECT_EQ(Kanri(KanriRecGoods).KanriLong[kanri3::kGoodsCount], 5);
-  // The product loaded by its number and saved again is that new save
-  // completed: the same record, its entries once each, counted now.
-  EXPECT_EQ(Save(b, recNo), recNo);
+  // The product saved again is a new save that takes the record over: the
+  // same record, its entries once each, counted now.
+  EXPECT_EQ(Save(b), recNo);
   EXPECT_EQ(Mirror(2, recNo), 101);
   EXPECT_EQ(Kanri(KanriRecGoods).KanriLong[kanri3::kGoodsCount], 6);
   ExpectSound();

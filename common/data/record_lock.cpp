@@ -1,5 +1,7 @@
 #include "common/data/record_lock.hpp"
 
+#include <chrono>
+
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "platform/files/file_handle.hpp"
@@ -11,9 +13,13 @@ RecordLock::RecordLock(int slot, int32_t recordNo, LockWait wait) : slot_(slot),
     error_ = files::kErrBadFileNameOrNumber;
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
   for (int16_t waits = 0;; ++waits) {
     held_ = Fnc_LockRecord(fileNo_, recordNo_, error_);
-    if (held_ || wait == LockWait::Immediate || error_ != files::kErrSharing || waits >= kLockWaits) return;
+    if (held_ || wait == LockWait::Immediate || error_ != files::kErrSharing || waits >= kLockWaits ||
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kCounterLockWaitMs)) {
+      return;
+    }
     Wait(RetryWait);
   }
 }

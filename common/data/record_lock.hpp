@@ -22,14 +22,15 @@ namespace dataio {
 enum class LockWait {
   // Seven immediate attempts, no wait (Fnc_LockRecord).
   Immediate,
-  // The seven attempts repeated after each wait of RetryWait, at most
-  // kLockWaits waits (about 2 s): for the counter record of a writer, which
-  // another writer holds for the half millisecond of its own save, so that
-  // saves from several workstations at once wait for each other instead of
-  // failing. A lock held longer still fails.
+  // The seven attempts repeated after each wait of RetryWait, for at most
+  // kCounterLockWaitMs (retry.hpp) in all: kLockWaits waits, and no longer
+  // by the clock when the waits themselves run long. For the counter record
+  // of a writer, which another writer holds for the half millisecond of its
+  // own save, so that saves from several workstations at once wait for each
+  // other instead of failing. A lock held longer still fails.
   Bounded,
 };
-inline constexpr int16_t kLockWaits = 200;
+inline constexpr int16_t kLockWaits = static_cast<int16_t>(kCounterLockWaitMs / 10);
 
 class RecordLock {
  public:

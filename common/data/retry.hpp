@@ -15,6 +15,14 @@ namespace dataio {
 
 inline constexpr int16_t kMaxRetries = 11;
 
+// The longest a save waits for its ledger's counter record while another
+// writer holds it (LockWait::Bounded), in milliseconds: the one bound of the
+// slip, customer and product saves and of the import's writes. Another save
+// holds the record for the moment of its own writes, so several workstations
+// saving at once wait for each other; a record held longer than this fails
+// the save. A reader that must read the counter waits no longer either.
+inline constexpr int32_t kCounterLockWaitMs = 2000;
+
 // The wait between retries. Tests replace it to count waits instead of sleeping.
 using WaitFunction = std::function<void(int32_t milliseconds)>;
 void SetWaitFunction(WaitFunction wait);  // an empty function restores the real sleep

@@ -7,6 +7,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
 #include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/search/stored_records.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/files/file_handle.hpp"
 #include "platform/files/file_io.hpp"
@@ -30,6 +32,7 @@ bool CustomerIndex(int16_t keyNo, IndexFiles& files) {
   files.tableSlot = dataslot::kTokuiS1 + keyNo;
   files.blockSlot = dataslot::kTokuiS1S + keyNo;
   files.mainSlot = dataslot::kTokui;
+  files.counterRecord = KanriRecTokui;
   files.mode = KeyCompareMode::Text;
   return true;
 }
@@ -40,6 +43,7 @@ bool GoodsIndex(int16_t keyNo, IndexFiles& files) {
   files.tableSlot = dataslot::kGoodsS1 + keyNo;
   files.blockSlot = dataslot::kGoodsS1S + keyNo;
   files.mainSlot = dataslot::kGoods;
+  files.counterRecord = KanriRecGoods;
   files.mode = KeyCompareMode::Text;
   return true;
 }
@@ -176,6 +180,8 @@ bool IndexView::ReadHeader(dataio::Retry& retry) {
                    &header, sizeof header, retry)) {
     return false;
   }
+  // The count first: every record it covers was written whole before it.
+  if (files_.counterRecord != 0 && !Fnc_StoredRecordCount(files_.counterRecord, storedCount_)) return false;
   int32_t blockRecords = 0;
   if (!blockFile_.Records(blockRecords) || !table_.Records(tableSlots_) || !mainFile_.Records(mainRecords_)) {
     return false;
@@ -203,7 +209,7 @@ bool IndexView::HoldsEntries(const Typ_SearchBlock& block) {
 }
 
 bool IndexView::HoldsRecord(int32_t recNo) {
-  if (recNo < 1) return false;
+  if (recNo < 1 || (storedCount_ >= 0 && recNo > storedCount_)) return false;
   if (recNo <= mainRecords_) return true;
   int32_t now = 0;
   if (!mainFile_.Refresh(now) || now <= mainRecords_) return false;

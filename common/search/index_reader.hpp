@@ -7,7 +7,8 @@
 // nothing here trusts a number further than the files bear it out: a block
 // whose slots are out of order or beyond the table holds nothing, an entry
 // whose record number the main file does not hold (a blank slot in the middle
-// of a move) is passed over, and every walk over the blocks is bounded by
+// of a move), or, for customers and products, that lies past the ledger's
+// stored count (a new save that has not ended), is passed over, and every walk over the blocks is bounded by
 // BlockCount and by the records of the block file.
 #pragma once
 
@@ -36,6 +37,9 @@ struct IndexFiles {
   int tableSlot = 0;
   int blockSlot = 0;
   int mainSlot = 0;          // the ledger's main file: DHEAD, TOKUI or GOODS
+  // KANRI record whose count bounds the stored records (stored_records.hpp):
+  // customers and products; 0 for slips, whose headers carry their own mark.
+  int32_t counterRecord = 0;
   KeyCompareMode mode = KeyCompareMode::Text;
 };
 
@@ -161,9 +165,11 @@ class IndexView {
   // the table's length). A block reaching past the table as it was looked at
   // looks at the table once more: another workstation may have added to it.
   bool HoldsEntries(const Typ_SearchBlock& block);
-  // Whether record `recNo` is one the main file holds. A blank slot (record
-  // 0), met in the middle of another workstation's move, is not, and neither
-  // is a damaged record number.
+  // Whether record `recNo` is one the main file holds and, for customers and
+  // products, one the ledger's count as read with the header covers
+  // (Fnc_StoredRecordCount). A blank slot (record 0), met in the middle of
+  // another workstation's move, is not, and neither is a damaged record
+  // number or the record of a new save that has not ended.
   bool HoldsRecord(int32_t recNo);
 
  protected:
@@ -179,6 +185,7 @@ class IndexView {
   int32_t blocks_ = 0;
   int32_t tableSlots_ = 0;
   int32_t mainRecords_ = 0;
+  int32_t storedCount_ = -1;  // -1: the index has no counter
 };
 
 // The block at which a scan for `key` starts (IndexView::FindBlock), with

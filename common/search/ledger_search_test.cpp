@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/records/kanri_map.hpp"
+#include "common/search/stored_records.hpp"
 #include "testing/search/search_test_support.hpp"
 
 namespace {
@@ -190,6 +194,70 @@ TEST_F(LedgerSearchTest, UpperBoundsWiderThanTheEntriesDoNotHideAKey) {
     Found exact;
     EXPECT_TRUE(exact.Customers(0, 1, 0, Padded(n, 4)));
     EXPECT_EQ(exact.recNos, std::vector<int32_t>{n}) << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A customer or product counts from its ledger's counter on: records past it
+// (a new save that has not ended) are passed over by every search, whatever
+// the tables hold. The counter is read as the writers lock it: a read waits
+// while another writer holds it, as long as a save waits for the lock and no
+// longer; a writer's transaction of this program gives its own count.
+TEST_F(LedgerSearchTest, RecordsPastTheCounterAreNotFound) {
+  for (int r = 1; r <= 3; ++r) {
+    AddCustomer(Customer{.recNo = r, .number = std::to_string(r), .company = "社", .store = ""});
+    AddProduct(Product{.recNo = r, .number = std::to_string(r), .name = "品"});
+  }
+  for (int32_t record : {KanriRecTokui, KanriRecGoods}) {
+    Typ_Kanri counter;
+    ASSERT_TRUE(Fnc_ReadKanri(record, counter, false));
+    counter.KanriLong[0] = 2;
+    ASSERT_TRUE(Fnc_WriteKanri(record, counter, false));
+  }
+  auto listed = [](bool customers) {
+    std::vector<int32_t> recNos;
+    int32_t count = 0;
+    const bool ok = customers ? Fnc_SelectCustomer(kSelectAllByNumber, "", "", recNos, count)
+                              : Fnc_SelectSyouhin(kSelectAllByNumber, "", "", recNos, count);
+    recNos.resize(static_cast<std::size_t>(ok ? count : 0));
+    return ok ? recNos : std::vector<int32_t>{-1};
+  };
+  for (bool customers : {true, false}) {
+    SCOPED_TRACE(customers ? "customers" : "products");
+    const int32_t record = customers ? KanriRecTokui : KanriRecGoods;
+    Found three;
+    EXPECT_TRUE(customers ? three.Customers(0, 1, kMatchEqual, "3") : three.Products(0, 1, kMatchEqual, "3"));
+    EXPECT_EQ(three.count, 0);
+    EXPECT_EQ(listed(customers), (std::vector<int32_t>{1, 2}));
+    bool stored = true;
+    EXPECT_TRUE(customers ? Fnc_CustomerStored(3, stored) : Fnc_SyouhinStored(3, stored));
+    EXPECT_FALSE(stored);
+    {
+      StoredCountHeld held(record, 3);
+      EXPECT_EQ(listed(customers), (std::vector<int32_t>{1, 2, 3}));
+    }
+    // Another workstation's save holds the counter: the read waits for it.
+    auto other = std::make_unique<search_test::OtherHandle>(dataslot::kKanri);
+    ASSERT_TRUE(other->Lock(record));
+    int waits = 0;
+    dataio::SetWaitFunction([&](int32_t) {
+      if (++waits == 30) other.reset();
+    });
+    EXPECT_EQ(listed(customers), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(waits, 30);
+    // Held longer than a save waits: the search fails.
+    other = std::make_unique<search_test::OtherHandle>(dataslot::kKanri);
+    ASSERT_TRUE(other->Lock(record));
+    waits = 0;
+    dataio::SetWaitFunction([&](int32_t) { ++waits; });
+    EXPECT_EQ(listed(customers), std::vector<int32_t>{-1});
+    EXPECT_GE(waits, dataio::kLockWaits);
+    EXPECT_LE(waits, dataio::kLockWaits + dataio::kMaxRetries + 1);
+    other.reset();
+    dataio::SetWaitFunction({});
   }
 }
 

@@ -407,6 +407,39 @@ TYPED_TEST_P(LedgerFormCases, AFailedReadLeavesTheShownRecord) {
   EXPECT_FALSE(f.MENU_ChangeCode.Enabled());
 }
 
+// Record 3 stands past the counter with its entries, as a new save that
+// stopped before its last write leaves it: recall by number, ▲▼ and the
+// list never show it.
+TYPED_TEST_P(LedgerFormCases, ARecordPastTheCounterIsNeverShown) {
+  TypeParam::Add(this->ledgers, "00001", "A");
+  TypeParam::Add(this->ledgers, "00002", "B");
+  const int32_t unfinished = TypeParam::Add(this->ledgers, "00003", "C");
+  Typ_Kanri counter;
+  ASSERT_TRUE(Fnc_ReadKanri(TypeParam::kFacts.countRecord, counter, false));
+  counter.KanriLong[TypeParam::kFacts.countIndex] = unfinished - 1;
+  ASSERT_TRUE(Fnc_WriteKanri(TypeParam::kFacts.countRecord, counter, false));
+  auto& f = this->Open();
+  forms::User u = this->user();
+  this->TypeInto(0, "00003");
+  u.Tab();
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_EQ(this->Box(1).Text(), "");
+  this->TypeInto(0, "00002");
+  u.Tab();
+  ASSERT_EQ(this->Loaded(), 2);
+  u.Click(f.Command2[0]);  // ▼: 00002 is the last stored record
+  EXPECT_EQ(this->Loaded(), 2);
+  EXPECT_EQ(this->Box(0).Text(), "00002");
+  this->ui.ExpectModal(TypeParam::kFacts.listDialog, [unfinished](forms::Form& dlg) {
+    HelpSelected = true;
+    HelpRecordNo = unfinished;
+    dlg.Unload();
+  });
+  u.Click(f.Command4);
+  EXPECT_EQ(this->Loaded(), 2);
+  EXPECT_EQ(this->Box(0).Text(), "00002");
+}
+
 TYPED_TEST_P(LedgerFormCases, NewCopiesOrClearsAndTheClearKeyAsks) {
   TypeParam::Add(this->ledgers, "00001", "ナット");
   auto& f = this->Open();
@@ -554,7 +587,7 @@ TYPED_TEST_P(LedgerFormCases, WriteFollowsItsOptions) {
 
 REGISTER_TYPED_TEST_SUITE_P(LedgerFormCases, StartsWithItsKeysAndCount, StartUpFailuresEndTheProgramWithTheirMessage,
                             ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns, HelpAndAbout, NumberIsZeroFilledAndLookedUp,
-                            TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord,
+                            TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord, ARecordPastTheCounterIsNeverShown,
                             NewCopiesOrClearsAndTheClearKeyAsks, TheNumberChangeShowsTheNewNumberOfTheSameRecord,
                             NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions);
 

@@ -705,14 +705,13 @@ class KilledImport : public ImportRun {
     return count.Writes();
   }
 
-  // The numbers of the stored records of a kind (blank records left out),
-  // each with how often it is stored.
+  // The numbers of the stored records of a kind (those the counter counts;
+  // none of them blank), each with how often it is stored.
   std::map<std::string, int> StoredNumbers(int32_t kind) {
     std::map<std::string, int> numbers;
     const int slot = kind == SFrm_Sub13::kProducts ? dataslot::kGoods : dataslot::kTokui;
     dataio::OpenSlot(slot);
-    int32_t count = 0;
-    EXPECT_TRUE(dataio::RecordCount(slot, count));
+    const int32_t count = ReadKanri(kind == SFrm_Sub13::kProducts ? KanriRecGoods : KanriRecTokui).KanriLong[0];
     dataio::Retry retry;
     for (int32_t r = 1; r <= count; ++r) {
       std::string number;
@@ -725,7 +724,8 @@ class KilledImport : public ImportRun {
         EXPECT_TRUE(dataio::ReadRecord(slot, r, t, retry));
         number = t.TokuisakiNo.Text(1);
       }
-      if (!number.empty()) ++numbers[number];
+      EXPECT_FALSE(number.empty()) << "record " << r << " is blank";
+      ++numbers[number];
     }
     dataio::CloseSlot(slot);
     return numbers;

@@ -21,14 +21,14 @@ constexpr int32_t kMaxAutoNumber = 99'999'999;
 
 // The number check, under the counter lock so that a number another
 // workstation wrote a moment ago is seen: in the number table, and among the
-// stored records (the main file's as the transaction counted them under the
-// lock). With automatic numbering a taken number gives way to the next one of
-// the run's counter.
+// stored records (those the counter counts, as the transaction read it under
+// the lock: a record past it is a stopped write's, which the next new record
+// takes over). With automatic numbering a taken number gives way to the next
+// one of the run's counter.
 template <std::size_t N, typename Held>
 WriteOutcome FreeNumber(FixedText<N>& field, bool autoNumber, int32_t& autoCounter, const NumberFill& fill,
                         StoredNumbers& stored, keyindex::WriterTransaction& tx, Held held) {
-  int32_t records = 0;
-  if (!tx.MainRecords(records) || !stored.CatchUp(records, tx.Retry())) return WriteOutcome::Failed;
+  if (!tx.Ok() || !stored.CatchUp(tx.StoredCount(), tx.Retry())) return WriteOutcome::Failed;
   while (true) {
     bool taken = false;
     const std::string number = field.Text(1);
@@ -74,9 +74,14 @@ WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvim
   const WriteOutcome number = csvimport::FreeNumber(goods.SyouhinNo, autoNumber, autoCounter, fill, stored, tx,
                                                     Fnc_SyouhinNumberHeld);
   if (number != WriteOutcome::Written) return number;
+  // The record and its entry first, the counter last: a run stopped before
+  // the counter leaves nothing stored, and the next new record takes the
+  // place over.
   int32_t recNo = 0;
-  if (!tx.NewRecord(recNo) || !tx.WriteRecord(recNo, goods)) return WriteOutcome::Failed;
-  if (!tx.InsertKey(0, recNo, entries::ProductEntry(0, goods, recNo))) return WriteOutcome::Failed;
+  if (!tx.ReserveNewRecord(recNo) || !tx.WriteRecord(recNo, goods) ||
+      !tx.InsertKey(0, recNo, entries::ProductEntry(0, goods, recNo)) || !tx.CommitNewRecord()) {
+    return WriteOutcome::Failed;
+  }
   return WriteOutcome::Written;
 }
 
@@ -88,8 +93,10 @@ WriteOutcome Fnc_CustomerWrite(bool autoNumber, int32_t& autoCounter, const csvi
                                                     Fnc_CustomerNumberHeld);
   if (number != WriteOutcome::Written) return number;
   int32_t recNo = 0;
-  if (!tx.NewRecord(recNo) || !tx.WriteRecords(recNo, tokui, tokui2)) return WriteOutcome::Failed;
-  if (!tx.InsertKey(0, recNo, entries::CustomerEntry(0, tokui, recNo))) return WriteOutcome::Failed;
+  if (!tx.ReserveNewRecord(recNo) || !tx.WriteRecords(recNo, tokui, tokui2) ||
+      !tx.InsertKey(0, recNo, entries::CustomerEntry(0, tokui, recNo)) || !tx.CommitNewRecord()) {
+    return WriteOutcome::Failed;
+  }
   return WriteOutcome::Written;
 }
 

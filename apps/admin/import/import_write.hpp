@@ -11,9 +11,12 @@
 // products, 2 customers) for its own record only, so other workstations can
 // write between two imported lines. One retry budget serves the whole call.
 //
-// Nothing is undone after a failure: a record number once counted stays used,
-// and a record may stand without its number-table entry; the final rebuild of
-// the import makes the tables from the ledger.
+// A record counts only from its last write on: the record and its
+// number-table entry are written first, the counter record last. A call that
+// stops part way leaves a record past the counter, which no reader shows and
+// the next new record of the ledger (the next line, or a rerun) takes over,
+// its entry cleared. Nothing else is undone; the final rebuild of the import
+// makes the tables from the ledger.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +50,8 @@ class StoredNumbers {
  public:
   explicit StoredNumbers(Kind kind) : kind_(kind) {}
 
-  // Reads the records up to `records` (the file's record count) past those
-  // already read, through the kind's reading set (GOODS or TOKUI open in the
+  // Reads the records up to `records` (the stored count, as a writer's
+  // transaction holds it) past those already read, through the kind's reading set (GOODS or TOKUI open in the
   // first set). False when a read failed; the records read so far stay known.
   bool CatchUp(int32_t records, dataio::Retry& retry);
   // Whether a record read holds `number` (its number cut at the first NUL and
@@ -68,9 +71,9 @@ class StoredNumbers {
 // date first: when taken, with `autoNumber` the next automatic
 // number (`autoCounter` + 1, AutoNumberText) is tried until a free one
 // is found, `autoCounter` ending at the number written; without it nothing is
-// written. Then the counter record counts the new record and is written
-// first, the record goes to that record number (the file padded with blank
-// records up to it), and its GOODSS1 entry is inserted. `goods.SyouhinNo`
+// written. Then the record goes to the number after the counted ones (the
+// file padded with blank records up to it), its GOODSS1 entry is inserted,
+// and the counter record, written last, counts it. `goods.SyouhinNo`
 // ends as the number written. The counter lock is released on every path.
 csvimport::WriteOutcome Fnc_SyouhinWrite(bool autoNumber, int32_t& autoCounter, const csvimport::NumberFill& fill,
                                         csvimport::StoredNumbers& stored, Typ_Goods& goods);

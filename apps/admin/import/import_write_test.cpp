@@ -18,6 +18,7 @@
 #include "common/search/match_modes.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/transaction.hpp"
+#include "testing/faults/child_process.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/ledgers/ledgers.hpp"
 
@@ -298,6 +299,155 @@ TEST(ImportWriteFaults, TheCounterIsFreeAfterEveryFailedWrite) {
         EXPECT_EQ(FileNoTable[static_cast<std::size_t>(slot)], 0) << "slot " << slot;
       }
     }
+  }
+}
+
+// The import's write loop killed at each of its writes in turn (a child
+// process, FaultyIo::Kill), then run again as the user runs the import
+// again. Customers with given numbers, products with automatic ones. After
+// the kill, the readers list only whole records that the counter counts (no
+// blank one, none half written); after the second run, every line is stored
+// once, every counted record is whole, and the number table is sound.
+struct LoopShape {
+  const char* name;
+  int32_t counterRecord;
+  bool autoNumber;
+  // Writes line `i` of the loop; its outcome.
+  WriteOutcome (*write)(int i, int32_t& autoCounter, csvimport::StoredNumbers& stored);
+  csvimport::Kind kind;
+  bool (*select)(int16_t, const std::string&, const std::string&, std::vector<int32_t>&, int32_t&);
+  bool (*check)(int16_t, keyindex::IndexReport&, int16_t);
+  std::string (*number)(int32_t recNo);  // "" for a blank record
+};
+
+constexpr int kLoopLines = 4;
+
+const LoopShape kLoopShapes[] = {
+    {"customers, given numbers", KanriRecTokui, false,
+     [](int i, int32_t& autoCounter, csvimport::StoredNumbers& stored) {
+       Typ_Tokui t = Fnc_GetBlankTokui();
+       t.TokuisakiNo.Set("5" + std::to_string(i));
+       t.SyaName.Set("取込商事" + std::to_string(i));
+       Typ_Tokui2 t2 = Fnc_GetBlankTokui2();
+       t2.Address[0].Set("大阪市");
+       return Fnc_CustomerWrite(false, autoCounter, {}, stored, t, t2);
+     },
+     csvimport::Kind::Customers, Fnc_SelectCustomer, Fnc_CheckSearchIndexTokuisaki,
+     [](int32_t recNo) {
+       Typ_Tokui t;
+       Typ_Tokui2 t2;
+       EXPECT_TRUE(Fnc_ReadCustomer(recNo, t, t2));
+       // Half a record: an imported customer without its second record.
+       if (t.TokuisakiNo.Text(1).rfind('5', 0) == 0 && t2.Address[0].Text(1) != "大阪市") {
+         return std::string("half ") + t.TokuisakiNo.Text(1);
+       }
+       return t.TokuisakiNo.Text(1);
+     }},
+    {"products, automatic numbers", KanriRecGoods, true,
+     [](int i, int32_t& autoCounter, csvimport::StoredNumbers& stored) {
+       ++autoCounter;
+       Typ_Goods g = Goods(csvimport::AutoNumberText(autoCounter, {}), "取込品" + std::to_string(i));
+       return Fnc_SyouhinWrite(true, autoCounter, {}, stored, g);
+     },
+     csvimport::Kind::Products, Fnc_SelectSyouhin, Fnc_CheckSearchIndexSyouhin,
+     [](int32_t recNo) {
+       Typ_Goods g;
+       EXPECT_TRUE(Fnc_ReadGoods(recNo, g));
+       return g.SyouhinNo.Text(1);
+     }},
+};
+
+class KilledWriteLoop : public ImportWrite {
+ protected:
+  void SetUp() override {
+    ledgers.AddCustomer("1", "既存", "本店");
+    ledgers.AddCustomer("2", "既存", "支店");
+    ledgers.AddProduct("1", "既存");
+    ledgers.AddProduct("2", "既存");
+    Fnc_CloseAllFiles();
+    before_ = Snapshot(ledgers.Folder().DataDir());
+  }
+
+  void PutBack() {
+    Fnc_CloseAllFiles();
+    for (const auto& [name, bytes] : before_) {
+      std::ofstream(fs::path(ledgers.Folder().DataDir()) / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+  }
+
+  // One run of the loop over every line, as the import writes them.
+  static bool Loop(const LoopShape& shape) {
+    csvimport::StoredNumbers stored{shape.kind};
+    int32_t autoCounter = 0;
+    bool ok = true;
+    for (int i = 1; i <= kLoopLines; ++i) {
+      const WriteOutcome outcome = shape.write(i, autoCounter, stored);
+      ok = ok && (outcome == WriteOutcome::Written || (!shape.autoNumber && outcome == WriteOutcome::NumberExists));
+    }
+    return ok;
+  }
+
+  // The numbers the readers list, each with how often; every listed record
+  // counted and whole.
+  std::map<std::string, int> Listed(const LoopShape& shape) {
+    std::vector<int32_t> recNos;
+    int32_t count = 0;
+    EXPECT_TRUE(shape.select(kSelectAllByNumber, "", "", recNos, count));
+    std::map<std::string, int> numbers;
+    const int32_t counted = Counter(shape.counterRecord);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t recNo = recNos[static_cast<std::size_t>(i)];
+      EXPECT_LE(recNo, counted);
+      ++numbers[shape.number(recNo)];
+    }
+    // Every counted record is whole, listed or not.
+    for (int32_t r = 1; r <= counted; ++r) {
+      const std::string number = shape.number(r);
+      EXPECT_FALSE(number.empty()) << "record " << r << " is blank";
+      EXPECT_EQ(number.rfind("half", 0), std::string::npos) << "record " << r << " is " << number;
+    }
+    return numbers;
+  }
+
+  std::map<std::string, std::string> before_;
+};
+
+TEST_F(KilledWriteLoop, KilledAtAnyWriteAndRunAgainLeavesNoBlankOrHalfRecord) {
+  for (const LoopShape& shape : kLoopShapes) {
+    SCOPED_TRACE(shape.name);
+    int64_t n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      PutBack();
+      const fixture::ChildEnd end = fixture::RunInChild([&] {
+        ledgers.Folder().OpenAll();
+        fixture::FaultyIo faults;
+        faults.Kill(n);
+        Loop(shape);
+      });
+      ASSERT_NE(end, fixture::ChildEnd::Other);
+      ledgers.Folder().OpenAll();
+      if (end == fixture::ChildEnd::Returned) break;
+      // What the killed run left: only whole, counted records are listed.
+      const auto killed = Listed(shape);
+      for (const auto& [number, times] : killed) EXPECT_EQ(times, 1) << number;
+
+      EXPECT_TRUE(Loop(shape));
+      const auto numbers = Listed(shape);
+      EXPECT_EQ(static_cast<int32_t>(numbers.size()), Counter(shape.counterRecord));
+      for (const auto& [number, times] : numbers) EXPECT_EQ(times, 1) << number;
+      // Given numbers: each line once; automatic ones: the lines of the
+      // second run after those the killed run stored.
+      EXPECT_EQ(Counter(shape.counterRecord),
+                2 + kLoopLines + (shape.autoNumber ? static_cast<int32_t>(killed.size()) - 2 : 0));
+      keyindex::IndexReport report;
+      ASSERT_TRUE(shape.check(0, report, 0));
+      EXPECT_TRUE(report.problems.empty()) << report.problems.front().Describe();
+      EXPECT_EQ(report.entries, Counter(shape.counterRecord));
+      EXPECT_TRUE(CounterFree(shape.counterRecord));
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(n, 10);
   }
 }
 

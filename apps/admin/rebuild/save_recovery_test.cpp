@@ -299,11 +299,13 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
       ++points_;
       // A crash ends the program at that write: it says nothing, and the
       // user types the record anew in the started program. Otherwise the
-      // program said the save failed, and the user saves again.
+      // program said the save failed, and the user saves again; only a torn
+      // counter of a customer or product, written last, stores the count
+      // whole, and the save then said it stored the record.
       if (fault == Fault::Crash) {
         NewScreen();
       } else {
-        EXPECT_FALSE(saved) << ui_.last;
+        EXPECT_TRUE(!saved || (fault == Fault::ShortWrite && kind_ != Kind::Slips)) << ui_.last;
       }
       const bool again = Save();
       // Refused only as a number already held: the first save went through.

@@ -186,6 +186,31 @@ TEST_F(BrennickTest, SearchesByNumberRangeAndByName) {
   EXPECT_EQ(Exported(), std::vector<std::string>{"199"});
 }
 
+// A customer past the ledger's counter (a new save that stopped before its
+// last write) is exported by no search, whatever the search tables hold.
+TEST_F(BrennickTest, ACustomerPastTheCounterIsNotExported) {
+  for (const char* n : {"1", "2", "3", "4"}) Customer(n, std::string("社") + n);
+  Typ_Kanri counter;
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecTokui, counter, false));
+  counter.KanriLong[kanri2::kTokuiCount] = 3;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecTokui, counter, false));
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 1);  // 得意先№ 1 to 9
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1");
+  user->Focus(f.Txt_Range[1]);
+  user->Type("9");
+  ExpectQuestion(3);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  EXPECT_EQ(Exported(), (std::vector<std::string>{"1", "2", "3"}));
+  user->ClickItem(f.Cmb_SearchItem, 2);  // 社名, empty: every customer
+  ExpectQuestion(3);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  EXPECT_EQ(Exported(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 // With the customer numbers zero-filled (management-ledger record 24), the
 // number range is filled as the customer ledger fills it: when a box is
 // left, and before a run started by its key reads it.

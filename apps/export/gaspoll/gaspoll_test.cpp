@@ -133,6 +133,35 @@ TEST_F(GaspollTest, ACodeRangeComparesText) {
   EXPECT_FALSE(f.Txt_Range[1].Visible());
 }
 
+// A product past the ledger's counter (a new save that stopped before its
+// last write) is exported by no search, whatever the search tables hold.
+TEST_F(GaspollTest, AProductPastTheCounterIsNotExported) {
+  for (const char* code : {"A1", "A2", "A3", "A4"}) ledgers.AddProduct(std::string("N") + code, "品", code);
+  Typ_Kanri counter;
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecGoods, counter, false));
+  counter.KanriLong[kanri3::kGoodsCount] = 3;
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecGoods, counter, false));
+  SFrm_Main& f = Open();
+  user->ClickItem(f.Cmb_SearchItem, 2);  // 商品コード1 A to B
+  user->Focus(f.Txt_Range[0]);
+  user->Type("A");
+  user->Focus(f.Txt_Range[1]);
+  user->Type("B");
+  ExpectQuestion(3);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ASSERT_EQ(recording.shown.size(), 1u);
+  EXPECT_EQ(recording.shown.back().UsedRange().row2, 4);
+  user->ClickItem(f.Cmb_SearchItem, 4);  // 品名 beginning with 品
+  user->Focus(f.Txt_Range[0]);
+  user->Type("品");
+  ExpectQuestion(3);
+  ui.ExpectMessage(kFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ASSERT_EQ(recording.shown.size(), 2u);
+  EXPECT_EQ(recording.shown.back().UsedRange().row2, 4);
+}
+
 // With the product numbers zero-filled (management-ledger record 24), the
 // number range is filled as the product ledger fills it; a code range is
 // not.
