@@ -14,6 +14,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
 #include "common/fileio/file_numbers.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "slipprint/print_settings.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -134,7 +135,7 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
       {0, "12/3A45678901", false, "12345678"},  // digits only, eight of them
       {1, "AB/ＣＤＥＦＧ", false, "AB/ＣＤＥＦ"},     // any text, 11 bytes, whole characters
       {3, "1225", true, "2025/12/25"},            // a date of this year
-      {3, "20241325", true, ""},                  // no date: empty
+      {3, "20241325", true, "20241325"},          // no date: kept, with a message
       {3, "2024/2/29", true, "2024/02/29"},
       {2, "1a2/2b-5", true, "2025/12/25"},        // letters and "-" are dropped
   };
@@ -150,8 +151,18 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
     }
     u.Focus(f.Txt_Range[0]);
     u.Type(c.typed);
+    const bool refused = c.leave && c.item >= 2 && c.shown == c.typed;
+    if (refused) ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
     if (c.leave) u.Focus(f.Txt_Range[1]);
+    ui.Verify();
     EXPECT_EQ(f.Txt_Range[0].Text(), c.shown);
+    if (refused) {
+      // The box keeps the focus; emptied, it can be left.
+      EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
+      u.Press(forms::vbKeyBack);
+      u.Focus(f.Txt_Range[1]);
+      EXPECT_EQ(f.Txt_Range[0].Text(), "");
+    }
   }
 }
 

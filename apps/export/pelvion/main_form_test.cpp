@@ -15,6 +15,7 @@
 #include "common/data/kanri2_defaults.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
@@ -149,8 +150,11 @@ TEST_F(PelvionForm, RangeBoxesFollowTheSearchItem) {
   EXPECT_EQ(f.Txt_Range[0].Text(), "2025/03/01");
   EXPECT_EQ(f.Txt_Range[0].BackColor(), 0xFFFFFFu);
   u.Type("3/");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
   u.Focus(f.Txt_Range[0]);
-  EXPECT_EQ(f.Txt_Range[1].Text(), "") << "no date: the box is emptied";
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "3/") << "no date: the box keeps it";
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
 }
 
 TEST_F(PelvionForm, EnterWalksTheTabOrderPassingEachOptionGroup) {

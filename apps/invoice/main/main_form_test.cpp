@@ -14,6 +14,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 #include "platform/printer/recording_device.hpp"
@@ -190,11 +191,14 @@ TEST_F(SeplinTest, StartUpAndTheRangeBoxes) {
   std::snprintf(text, sizeof text, "%04d/%02d/05", today.year, today.month);
   EXPECT_EQ(f.Txt_Range[1].Text(), text);
   EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[2]);
+  // A text that is no date stays, with a message, and keeps the focus.
   f.Txt_Range[0].SetFocus();
   user->Type("abc");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
   user->Press(forms::vbKeyReturn);
-  EXPECT_EQ(f.Txt_Range[0].Text(), "");
-  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "abc");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
 }
 
 TEST_F(SeplinTest, ToolsMenuOpensTheSettings) {

@@ -4,6 +4,8 @@
 // its dates, the column and total boxes, the field events and the line rows.
 #include <gtest/gtest.h>
 
+#include "common/focus/date_box.hpp"
+
 #include <string>
 
 #include "apps/slipentry/main/main_form.hpp"
@@ -11,6 +13,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/focus/date_box.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
@@ -328,15 +331,20 @@ TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
     EXPECT_EQ(Head().SeikyuDate.Text(), c.billing) << c.customer << " " << c.ordered;
   }
   EXPECT_EQ(form->RText02[28].Text(), "2024/04/30");
-  // An emptied order date empties the billing date; a time alone is no date.
+  // A time alone is no date: it stays, with a message, and nothing changes.
+  TypeInto(form->HText01[8], "10:30");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
+  user->Tab();
+  ui.Verify();
+  EXPECT_EQ(form->HText01[8].Text(), "10:30");
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[8]);
+  EXPECT_EQ(Head().HacchuDate.Text(), "20240419");
+  EXPECT_EQ(Head().SeikyuDate.Text(), "20240430");
+  // An emptied order date empties the billing date.
   Clear(form->HText01[8]);
   user->Tab();
   EXPECT_EQ(Head().SeikyuDate.Text(0), "        ");
   EXPECT_EQ(form->RText02[28].Text(), "");
-  TypeInto(form->HText01[8], "10:30");
-  user->Tab();
-  EXPECT_EQ(form->HText01[8].Text(), "");
-  EXPECT_EQ(Head().HacchuDate.Text(0), "        ");
 }
 
 TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
