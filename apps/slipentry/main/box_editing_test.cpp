@@ -4,11 +4,10 @@
 // its dates, the column and total boxes, the field events and the line rows.
 #include <gtest/gtest.h>
 
-#include "common/focus/date_box.hpp"
-
 #include <string>
 
 #include "apps/slipentry/main/main_form.hpp"
+#include "testing/slipentry/date_box_program.hpp"
 #include "testing/slipentry/main_test_support.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -345,6 +344,19 @@ TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
   user->Tab();
   EXPECT_EQ(Head().SeikyuDate.Text(0), "        ");
   EXPECT_EQ(form->RText02[28].Text(), "");
+}
+
+// The order date as the user clicks into it and types, with the billing
+// date that follows it: the table every program with a date box plays.
+TEST_F(BoxEditing, OrderDateAsTheUserTypesIt) {
+  tavrel_test::AddDateBoxCustomer(ledgers());
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    return tavrel_test::OpenOrderDate(
+        ui, [this](const std::string& text) { ui.ExpectMessage(text, MsgKind::Warning); }, [this] { ui.Verify(); });
+  };
+  play.actor = [](testui::DateBoxProgram& p) { return std::make_unique<testui::ModelActor>(*p.form); };
+  testui::PlayDateBoxCases(play);
 }
 
 TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
