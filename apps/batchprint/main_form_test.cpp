@@ -18,6 +18,7 @@
 #include "common/records/kanri2_map.hpp"
 #include "slipprint/print_settings.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace dakrit {
@@ -280,6 +281,19 @@ TEST_F(DakritForm, TheToolMenuOpensTheSettingsOfEachTypeAndHelpOpensTheDocument)
   std::ofstream(HelpFilePath) << "<html></html>";
   user->Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
+}
+
+// The range of a date search item as the user clicks into it and types: the
+// table every program with a date box plays.
+TEST_F(DakritForm, DateRangeAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
 }
 
 }  // namespace

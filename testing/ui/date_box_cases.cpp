@@ -118,4 +118,27 @@ void PlayDateBoxCases(const DateBoxPlay& play) {
   }
 }
 
+DateBoxMessages ScriptedMessages(ScriptedUi& ui) {
+  return {[&ui](const std::string& text) { ui.ExpectMessage(text, forms::MsgKind::Warning); }, [&ui] { ui.Verify(); }};
+}
+
+DateBoxProgram RangeDateBox(std::shared_ptr<forms::Form> form, forms::TextBox& box, forms::TextBox& elsewhere,
+                            forms::Control& start, DateBoxMessages messages) {
+  box.SetText(kInitialDate);
+  start.SetFocus();
+  DateBoxProgram p;
+  p.form = form.get();
+  p.box = &box;
+  p.elsewhere = &elsewhere;
+  p.expectWarning = std::move(messages.expect);
+  p.verifyMessages = std::move(messages.verify);
+  p.keep = std::shared_ptr<void>(nullptr, [form](void*) mutable {
+    if (form->IsLoaded()) form->Discard();
+    form.reset();
+  });
+  return p;
+}
+
+std::unique_ptr<Actor> ModelHands(DateBoxProgram& p) { return std::make_unique<ModelActor>(*p.form); }
+
 }  // namespace testui

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "testing/ui/event_cases.hpp"
+#include "testing/ui/scripted_ui.hpp"
 
 namespace testui {
 
@@ -50,5 +51,21 @@ struct DateBoxPlay {
 
 // Plays every case; failures name the case.
 void PlayDateBoxCases(const DateBoxPlay& play);
+
+// The message checks of a program's services.
+struct DateBoxMessages {
+  std::function<void(const std::string& text)> expect;
+  std::function<void()> verify;
+};
+DateBoxMessages ScriptedMessages(ScriptedUi& ui);
+
+// A print or export program's date box, which its run reads as it stands:
+// `form` shown, the box set to kInitialDate, the focus on `start`. The form
+// is discarded when the program is let go.
+DateBoxProgram RangeDateBox(std::shared_ptr<forms::Form> form, forms::TextBox& box, forms::TextBox& elsewhere,
+                            forms::Control& start, DateBoxMessages messages);
+
+// The user's hands of the form model.
+std::unique_ptr<Actor> ModelHands(DateBoxProgram& p);
 
 }  // namespace testui

@@ -17,6 +17,7 @@
 #include "common/dates/dates.hpp"
 #include "common/focus/date_box.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
@@ -435,6 +436,20 @@ TEST_F(PelvionForm, AFileSetThatCannotBeOpenedEndsTheStart) {
   SFrm_Main& f = Open();
   EXPECT_FALSE(f.IsLoaded());
   EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+}
+
+// The range of a date search item as the user clicks into it and types: the
+// table every program with a date box plays.
+TEST_F(PelvionForm, DateRangeAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui, env);
+    f->Show();
+    f->Cmb_SearchItem.SetListIndex(3);  // 納品日
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
 }
 
 }  // namespace

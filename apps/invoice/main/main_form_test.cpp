@@ -19,6 +19,7 @@
 #include "platform/forms/user.hpp"
 #include "platform/printer/recording_device.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace seplin {
@@ -469,6 +470,19 @@ TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
   EXPECT_FALSE(f.IsLoaded());
   EXPECT_TRUE(device.Documents().empty());
   EXPECT_FALSE(device.DocumentOpen());
+}
+
+// The billing date as the user clicks into it and types: the table every
+// program with a date box plays.
+TEST_F(SeplinTest, BillingDateAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Txt_Range[2], testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
 }
 
 }  // namespace
