@@ -296,6 +296,20 @@ TEST_F(DakritForm, DateRangeAsTheUserTypesIt) {
   testui::PlayDateBoxCases(play);
 }
 
+// A run started from the menu leaves no box: a date box that holds no date
+// is told so and the run does not start; a date in it is shown settled.
+TEST_F(DakritForm, ARunFromTheMenuDoesNotStartOnATextThatIsNoDate) {
+  SFrm_Main& f = Open();
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1399");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(f.Mnu_File_Sub[0]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "1399");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
+  EXPECT_FALSE(f.PrintBusy());
+}
+
 }  // namespace
 
 }  // namespace dakrit

@@ -452,6 +452,20 @@ TEST_F(PelvionForm, DateRangeAsTheUserTypesIt) {
   testui::PlayDateBoxCases(play);
 }
 
+// A run started from the menu leaves no box: a date box that holds no date
+// is told so and nothing is searched or written.
+TEST_F(PelvionForm, ARunFromTheMenuDoesNotStartOnATextThatIsNoDate) {
+  SFrm_Main& f = Open();
+  f.Cmb_SearchItem.SetListIndex(3);
+  user->Focus(f.Txt_Range[1]);
+  user->Type("2025/02/30");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(f.Mnu_File_Sub[0]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "2025/02/30");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+}
+
 }  // namespace
 
 }  // namespace pelvion

@@ -314,6 +314,11 @@ int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0;
 
 void XlsExportForm::Cmd_Print_Click() {
   if (running_) return;
+  const auto isDate = [this](int index) {
+    const XlsSearchItem* item = RangeItem(index);
+    return item != nullptr && !item->format.empty() && item->kind == 'D';
+  };
+  if (!Fnc_SettleFocusedDateBox(Txt_Range, isDate)) return;
   Run();
 }
 

@@ -32,8 +32,6 @@ constexpr int kClientWidth = 4995;
 constexpr int kClientHeight = 2085;
 
 // Range boxes: the date boxes take 10 bytes, the customer number boxes 8.
-constexpr int kDateBoxes = 2;
-bool IsDateBox(int index) { return index < kDateBoxes; }
 
 }  // namespace
 
