@@ -501,11 +501,32 @@ TEST_F(BoxEditing, EnterInTheLastBoxSavesWhenTheOptionSaysSo) {
   // Down in the last box never saves.
   user->Focus(form->RText02[28]);
   user->Press(forms::vbKeyDown);
+  // A text that is no date asks nothing: the box keeps it and the focus.
+  TypeInto(form->RText02[28], "1399");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Press(forms::vbKeyReturn);
+  ui.Verify();
+  EXPECT_EQ(form->ActiveControl(), &form->RText02[28]);
+  EXPECT_EQ(form->RText02[28].Text(), "1399");
   TypeInto(form->RText02[28], "2024/05/01");
   ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
   user->Press(forms::vbKeyReturn);
   ui.Verify();
   EXPECT_EQ(Head().SeikyuDate.Text(), "20240501") << "stored before the question";
+}
+
+// The register command stores the focused box first: a date box that holds
+// no date stops it before its question.
+TEST_F(BoxEditing, RegisterStopsAtAFocusedDateBoxThatHoldsNoDate) {
+  OpenEditing();
+  Cell(0, 1).SetText("品");
+  TypeInto(form->HText01[9], "2024/02/30");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(form->MENU_WRITE);
+  ui.Verify();
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[9]);
+  EXPECT_EQ(form->HText01[9].Text(), "2024/02/30");
+  EXPECT_EQ(Head().NouhinDate.Text(), "");
 }
 
 TEST_F(BoxEditing, TheDeleteKeyActsOnlyInTheNumberBoxes) {
