@@ -291,10 +291,10 @@ bool FormInput::HandleListMouse(forms::ListBox& list, QEvent* event) {
   return true;
 }
 
-bool FormInput::HoldFocusPress(forms::Control& control) {
+bool FormInput::HoldFocusPress(forms::Control& control, Qt::MouseButton button) {
   if (focus_click_ != &control || form_ == nullptr) return false;
   if (form_->ActiveControl() != &control) return true;
-  if (control.Kind() != ControlKind::TextBox) return false;
+  if (button != Qt::LeftButton || control.Kind() != ControlKind::TextBox) return false;
   const auto& box = static_cast<const forms::TextBox&>(control);
   const int length = forms::CharCount(box.Text());
   return length > 0 && box.SelStart() == 0 && box.SelLength() == length;
@@ -343,13 +343,15 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+      // The press that brought the focus (whichever button) ends the wait
+      // for it; a held press keeps its moves and its release.
       auto* pressed = static_cast<QMouseEvent*>(event);
-      if (event->type() == QEvent::MouseButtonPress && pressed->button() == Qt::LeftButton) {
-        held_press_ = control != nullptr && HoldFocusPress(*control) ? control : nullptr;
+      if (event->type() == QEvent::MouseButtonPress) {
+        held_press_ = control != nullptr && HoldFocusPress(*control, pressed->button()) ? control : nullptr;
         focus_click_ = nullptr;
         if (held_press_ != nullptr) return true;
       } else if (held_press_ != nullptr) {
-        if (event->type() == QEvent::MouseButtonRelease && pressed->button() == Qt::LeftButton) held_press_ = nullptr;
+        if (event->type() == QEvent::MouseButtonRelease) held_press_ = nullptr;
         return true;
       }
       if (control != nullptr && control->Kind() == ControlKind::ListBox) {

@@ -43,11 +43,12 @@ class FormInput : public QObject {
   bool HandleKey(QKeyEvent* event);
   bool HandleInputMethod(QObject* watched, QInputMethodEvent* event);
   bool HandleListMouse(forms::ListBox& list, QEvent* event);
-  // Whether the left-button press on `control` stays from its widget: the
-  // press that brought the focus to a control that could not keep it, or to
-  // a text box that selected its whole text on getting it (the click would
-  // put the caret in its place).
-  bool HoldFocusPress(forms::Control& control);
+  // Whether a press on `control` stays from its widget: the press that
+  // brought the focus to a control that could not keep it (the old control
+  // took it back), or the left-button press that brought it to a text box
+  // that selected its whole text on getting it (the click would put the
+  // caret in its place).
+  bool HoldFocusPress(forms::Control& control, Qt::MouseButton button);
   void SelectionFromWidget(forms::TextBox& box);
   void ShowEditMenu(forms::TextBox& box, const QPoint& globalPos);
 
