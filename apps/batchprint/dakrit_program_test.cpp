@@ -23,6 +23,7 @@
 #include "testing/printer/slip_printing.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "testing/qtview/date_box_view.hpp"
 
 namespace dakrit {
 
@@ -80,6 +81,25 @@ TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
                                 qtprogram::FormOf<SFrm_Option_Print>("SFrm_Option_Print"),
                                 qtprogram::FormOf<SFrm_PrintCheck>("SFrm_PrintCheck"),
                                 qtprogram::FormOf<SFrm_AddPrinter>("SFrm_AddPrinter")});
+}
+
+// The range of a date search item as the user clicks into it and types, in
+// the real window.
+TEST(DakritWindow, DateRangeAsTheUserClicksAndTypes) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Dakrit");
+  const testui::DateBoxMessages messages{[&ui](const std::string& text) { ui.Expect(text); }, [&ui] { ui.Verify(); }};
+  testui::DateBoxPlay play;
+  play.open = [&] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, messages);
+  };
+  play.actor = qtview::test::WindowActor;
+  play.clicksHavePlaces = true;
+  testui::PlayDateBoxCases(play);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
 #include "common/fileutil/help.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/focus/focus.hpp"
 #include "common/focus/print_form.hpp"
 #include "common/instance/instance.hpp"
@@ -226,7 +227,8 @@ void SFrm_Main::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];
   if (const Typ_SearchItem* item = CurrentItem(); item != nullptr && !item->ItemFormat.empty()) {
     std::string date;
-    box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
+    if (!Fnc_LeaveDateBox(box, date)) return;
+    box.SetText(date);
   }
   Fnc_ClearFocusColor(box, SBar_Bottom);
 }

@@ -14,9 +14,11 @@
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
 #include "common/fileio/file_numbers.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "slipprint/print_settings.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace dakrit {
@@ -134,7 +136,7 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
       {0, "12/3A45678901", false, "12345678"},  // digits only, eight of them
       {1, "AB/ＣＤＥＦＧ", false, "AB/ＣＤＥＦ"},     // any text, 11 bytes, whole characters
       {3, "1225", true, "2025/12/25"},            // a date of this year
-      {3, "20241325", true, ""},                  // no date: empty
+      {3, "20241325", true, "20241325"},          // no date: kept, with a message
       {3, "2024/2/29", true, "2024/02/29"},
       {2, "1a2/2b-5", true, "2025/12/25"},        // letters and "-" are dropped
   };
@@ -150,8 +152,18 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
     }
     u.Focus(f.Txt_Range[0]);
     u.Type(c.typed);
+    const bool refused = c.leave && c.item >= 2 && c.shown == c.typed;
+    if (refused) ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
     if (c.leave) u.Focus(f.Txt_Range[1]);
+    ui.Verify();
     EXPECT_EQ(f.Txt_Range[0].Text(), c.shown);
+    if (refused) {
+      // The box keeps the focus; emptied, it can be left.
+      EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
+      u.Press(forms::vbKeyBack);
+      u.Focus(f.Txt_Range[1]);
+      EXPECT_EQ(f.Txt_Range[0].Text(), "");
+    }
   }
 }
 
@@ -269,6 +281,33 @@ TEST_F(DakritForm, TheToolMenuOpensTheSettingsOfEachTypeAndHelpOpensTheDocument)
   std::ofstream(HelpFilePath) << "<html></html>";
   user->Menu(f.MENU_HELP1);
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{HelpFilePath});
+}
+
+// The range of a date search item as the user clicks into it and types: the
+// table every program with a date box plays.
+TEST_F(DakritForm, DateRangeAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
+}
+
+// A run started from the menu leaves no box: a date box that holds no date
+// is told so and the run does not start; a date in it is shown settled.
+TEST_F(DakritForm, ARunFromTheMenuDoesNotStartOnATextThatIsNoDate) {
+  SFrm_Main& f = Open();
+  user->Focus(f.Txt_Range[0]);
+  user->Type("1399");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(f.Mnu_File_Sub[0]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "1399");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
+  EXPECT_FALSE(f.PrintBusy());
 }
 
 }  // namespace

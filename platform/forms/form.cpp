@@ -579,12 +579,19 @@ void Form::ArrowInGroup(OptionButton& option, bool forward) {
 
 // ---- mouse and other input ----
 
+bool Form::FocusForClick(Control& control) {
+  if (active_ == &control) return true;
+  Control* old = active_;
+  SetFocusTo(control);
+  if (!loaded_ || !control.IsUsable()) return false;
+  // The control that had the focus kept it (its LostFocus took it back):
+  // the click does not happen.
+  return old == nullptr || active_ != old;
+}
+
 void Form::InputClick(Control& control) {
   if (!loaded_ || !visible_ || control.form_ != this || !control.IsUsable()) return;
-  if (control.TakesFocus() && active_ != &control) {
-    SetFocusTo(control);
-    if (!loaded_ || !control.IsUsable()) return;
-  }
+  if (control.TakesFocus() && !FocusForClick(control)) return;
   switch (control.Kind()) {
     case ControlKind::CheckBox: {
       auto& box = static_cast<CheckBox&>(control);
@@ -625,35 +632,26 @@ void Form::InputFormDblClick() {
 
 void Form::InputClickItem(ListControl& list, int index) {
   if (!loaded_ || !visible_ || list.form_ != this || !list.IsUsable()) return;
-  if (active_ != &list) {
-    SetFocusTo(list);
-    if (!loaded_ || !list.IsUsable()) return;
-  }
+  if (!FocusForClick(list)) return;
   if (index >= 0 && index < list.ListCount()) list.SetListIndex(index);
 }
 
 void Form::InputScroll(ScrollBar& bar, int delta) {
   if (!loaded_ || !visible_ || bar.form_ != this || !bar.IsUsable()) return;
-  if (active_ != &bar) {
-    SetFocusTo(bar);
-    if (!loaded_ || !bar.IsUsable()) return;
-  }
+  if (!FocusForClick(bar)) return;
   bar.InputStep(delta);
 }
 
 void Form::InputDblClickItem(ListBox& list, int index) {
   if (!loaded_ || !visible_ || list.form_ != this || !list.IsUsable()) return;
   InputClickItem(list, index);
-  if (loaded_ && list.IsUsable() && index >= 0 && index < list.ListCount()) Raise(list.OnDblClick, "DblClick");
+  if (loaded_ && list.IsUsable() && active_ == &list && index >= 0 && index < list.ListCount()) Raise(list.OnDblClick, "DblClick");
 }
 
 void Form::InputCheckItem(ListBox& list, int index) {
   if (!loaded_ || !visible_ || list.form_ != this || !list.IsUsable()) return;
   if (index < 0 || index >= list.ListCount()) return;
-  if (active_ != &list) {
-    SetFocusTo(list);
-    if (!loaded_ || !list.IsUsable()) return;
-  }
+  if (!FocusForClick(list)) return;
   if (list.GetStyle() == ListBox::Style::Checkbox) list.SetSelected(index, !list.Selected(index));
   if (loaded_) list.SetListIndex(index);
 }
@@ -661,10 +659,7 @@ void Form::InputCheckItem(ListBox& list, int index) {
 void Form::InputSelectTab(TabStrip& tabs, int index) {
   if (!loaded_ || !visible_ || tabs.form_ != this || !tabs.IsUsable()) return;
   if (index < 1 || index > tabs.TabCount()) return;
-  if (active_ != &tabs) {
-    SetFocusTo(tabs);
-    if (!loaded_ || !tabs.IsUsable()) return;
-  }
+  if (!FocusForClick(tabs)) return;
   tabs.SetSelectedIndex(index);
 }
 

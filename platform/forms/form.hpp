@@ -34,7 +34,8 @@
 //   button (no focus move) or moves the focus to the control after a label.
 // - A focus move runs LostFocus of the old control to its end, then GotFocus
 //   of the new one, before SetFocus returns. A mouse click on a control that
-//   takes the focus moves it first (LostFocus, GotFocus, Click).
+//   takes the focus moves it first (LostFocus, GotFocus, Click); when the
+//   old control's LostFocus takes the focus back, the click does nothing.
 // - Load -> first show -> Activate -> GotFocus of the first control in tab
 //   order. When a modal form unloads, its owner gets Activate again.
 // - A modal form or a message box raises no focus events on the owner.
@@ -261,6 +262,10 @@ class Form {
   bool KeyAction(Control* target, int16_t keyCode, int16_t shift);
   void CharAction(Control* target, int16_t keyAscii);
   void ClickButton(CommandButton& button);
+  // The focus move of a mouse click on `control`; false when the click is to
+  // do nothing more (the form unloaded, the control became unusable, or the
+  // control that had the focus kept it).
+  bool FocusForClick(Control& control);
   bool AccessKey(char key);
   CommandButton* FindButton(bool isDefault) const;
   Menu* FindShortcut(int16_t keyCode, int16_t shift) const;

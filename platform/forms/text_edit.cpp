@@ -101,6 +101,10 @@ void TextEdit::Key(int16_t keyCode, int16_t shift) {
     case vbKeyEnd:
       moveTo(box_.multi_line_ ? lineEnd(lineOf(caret)) : len);
       break;
+    case vbKeyA:
+      // Ctrl+A selects the whole text, the caret at its end.
+      if ((shift & vbCtrlMask) != 0 && (shift & vbAltMask) == 0) box_.SetSelectionRaw(0, len);
+      break;
     case vbKeyDelete: {
       if (!Editable(box_)) break;
       if (box_.sel_length_ == 0) {

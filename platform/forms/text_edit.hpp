@@ -1,6 +1,6 @@
 // The user's editing of a text box, as the platform's edit control did it:
 // caret moves and selections by the arrow keys, Home and End (by line in a
-// multi-line box), Delete and Backspace (a CRLF goes as one), Enter in a
+// multi-line box), Ctrl+A selecting the whole text, Delete and Backspace (a CRLF goes as one), Enter in a
 // multi-line box, typing over the selection (within MaxLength), and the
 // clipboard keys and commands. An edit that changes the text raises the
 // box's Change through the form's safety net; a locked, disabled or hidden
@@ -22,7 +22,7 @@ class TextEdit {
  public:
   TextEdit(Form& form, TextBox& box) : form_(form), box_(box) {}
 
-  // The key's own action: caret moves, selections and Delete.
+  // The key's own action: caret moves, selections (Ctrl+A all) and Delete.
   void Key(int16_t keyCode, int16_t shift);
   // The character's own action: typing, Backspace, Enter, Ctrl+C/V/X.
   void Char(int16_t keyAscii);

@@ -291,6 +291,15 @@ bool FormInput::HandleListMouse(forms::ListBox& list, QEvent* event) {
   return true;
 }
 
+bool FormInput::HoldFocusPress(forms::Control& control, Qt::MouseButton button) {
+  if (focus_click_ != &control || form_ == nullptr) return false;
+  if (form_->ActiveControl() != &control) return true;
+  if (button != Qt::LeftButton || control.Kind() != ControlKind::TextBox) return false;
+  const auto& box = static_cast<const forms::TextBox&>(control);
+  const int length = forms::CharCount(box.Text());
+  return length > 0 && box.SelStart() == 0 && box.SelLength() == length;
+}
+
 bool FormInput::eventFilter(QObject* watched, QEvent* event) {
   if (form_ == nullptr) return QObject::eventFilter(watched, event);
   auto found = controls_.find(watched);
@@ -325,6 +334,7 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       // The user put the focus here (mouse): the model moves it, and the
       // widgets follow whatever the model decided.
       QPointer<FormInput> self(this);
+      if (focus->reason() == Qt::MouseFocusReason) focus_click_ = control;
       form_->InputFocus(*control);
       if (self) widgets_.SyncFocus();
       break;
@@ -333,6 +343,17 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+      // The press that brought the focus (whichever button) ends the wait
+      // for it; a held press keeps its moves and its release.
+      auto* pressed = static_cast<QMouseEvent*>(event);
+      if (event->type() == QEvent::MouseButtonPress) {
+        held_press_ = control != nullptr && HoldFocusPress(*control, pressed->button()) ? control : nullptr;
+        focus_click_ = nullptr;
+        if (held_press_ != nullptr) return true;
+      } else if (held_press_ != nullptr) {
+        if (event->type() == QEvent::MouseButtonRelease) held_press_ = nullptr;
+        return true;
+      }
       if (control != nullptr && control->Kind() == ControlKind::ListBox) {
         auto* view = static_cast<QListWidget*>(widgets_.WidgetOf(*control));
         if (watched == view->viewport()) return HandleListMouse(static_cast<forms::ListBox&>(*control), event);

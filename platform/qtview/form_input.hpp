@@ -43,6 +43,12 @@ class FormInput : public QObject {
   bool HandleKey(QKeyEvent* event);
   bool HandleInputMethod(QObject* watched, QInputMethodEvent* event);
   bool HandleListMouse(forms::ListBox& list, QEvent* event);
+  // Whether a press on `control` stays from its widget: the press that
+  // brought the focus to a control that could not keep it (the old control
+  // took it back), or the left-button press that brought it to a text box
+  // that selected its whole text on getting it (the click would put the
+  // caret in its place).
+  bool HoldFocusPress(forms::Control& control, Qt::MouseButton button);
   void SelectionFromWidget(forms::TextBox& box);
   void ShowEditMenu(forms::TextBox& box, const QPoint& globalPos);
 
@@ -60,6 +66,12 @@ class FormInput : public QObject {
   // A double click on a label, frame, picture or the form ends with a
   // release that raises no Click.
   bool double_click_release_ = false;
+  // The control that the mouse has just given the focus: the press that
+  // follows is the click that brought it.
+  const forms::Control* focus_click_ = nullptr;
+  // The press of this control was kept from its widget: so are its moves and
+  // its release.
+  const forms::Control* held_press_ = nullptr;
 };
 
 }  // namespace qtview

@@ -220,6 +220,40 @@ TEST(QtInput, MouseSelectionReachesTheModelWithoutEvents) {
   EXPECT_TRUE(s.log.empty());
 }
 
+// The click that brings the focus leaves the box its whole text selected; a
+// click into the box that has the focus puts the caret where it falls, and
+// a box that selects nothing on GotFocus takes the caret where it is clicked.
+TEST(QtInput, OnlyAClickIntoTheFocusedBoxMovesTheCaretOfABoxThatSelectsAll) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text2.SetText("2026/12/17");
+  s.form.hooks["Text2_GotFocus"] = [&s] {
+    s.form.Text2.SetSelStart(0);
+    s.form.Text2.SetSelLength(10);
+  };
+  QLineEdit* edit = s.Edit(s.form.Text2);
+  const QPoint left(3, edit->height() / 2);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, left);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.ActiveControl(), &s.form.Text2);
+  EXPECT_EQ(s.form.Text2.SelStart(), 0);
+  EXPECT_EQ(s.form.Text2.SelLength(), 10);
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("2026/12/17"));
+
+  QTest::mouseClick(edit, Qt::LeftButton, {}, left);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.Text2.SelStart(), 0);
+  EXPECT_EQ(s.form.Text2.SelLength(), 0);
+  EXPECT_FALSE(edit->hasSelectedText());
+
+  s.form.Text1.SetText("abc");
+  s.form.Text1.SetSelStart(1);
+  QTest::mouseClick(s.Edit(s.form.Text1), Qt::LeftButton, {}, s.Edit(s.form.Text1)->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.ActiveControl(), &s.form.Text1);
+  EXPECT_EQ(s.form.Text1.SelStart(), 3);
+}
+
 TEST(QtSync, WidgetsFollowTheModel) {
   QtShown s;
   ASSERT_NE(s.window, nullptr);

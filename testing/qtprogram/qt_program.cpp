@@ -10,6 +10,19 @@
 
 namespace qtprogram {
 
+forms::MsgResult MessageRecordingServices::MsgBox(std::string_view text, forms::MsgKind, forms::MsgButtons buttons,
+                                                  forms::MsgResult defaultButton, std::string_view) {
+  shown_.emplace_back(text);
+  if (defaultButton != forms::MsgResult::None) return defaultButton;
+  return buttons == forms::MsgButtons::YesNo ? forms::MsgResult::Yes : forms::MsgResult::OK;
+}
+
+void MessageRecordingServices::Verify() {
+  EXPECT_EQ(shown_, expected_) << "the messages shown";
+  shown_.clear();
+  expected_.clear();
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();

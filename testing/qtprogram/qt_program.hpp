@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/qtview/qtview.hpp"
 
@@ -29,6 +31,24 @@ class TestServices : public qtview::QtServices {
  private:
   std::string folder_;
   std::string exe_;
+};
+
+// The real services whose message boxes are not shown but kept, each
+// answered at once with its default button (OK when it has none), for tests
+// that play the user's hands on a window and check the messages in order.
+class MessageRecordingServices : public TestServices {
+ public:
+  using TestServices::TestServices;
+  forms::MsgResult MsgBox(std::string_view text, forms::MsgKind kind, forms::MsgButtons buttons,
+                          forms::MsgResult defaultButton, std::string_view title) override;
+  // The next message expected; Verify checks the messages shown since the
+  // last Verify against those expected, and forgets both.
+  void Expect(std::string text) { expected_.push_back(std::move(text)); }
+  void Verify();
+
+ private:
+  std::vector<std::string> expected_;
+  std::vector<std::string> shown_;
 };
 
 // The widget grabbed into a PNG file `name` in the test's temporary folder

@@ -94,6 +94,71 @@ std::vector<EventCase> KeyAndClickCases() {
                      EXPECT_EQ(f.Text1.SelLength(), 3);
                    }});
 
+  cases.push_back({"a click into a box that selects its whole text on GotFocus keeps the selection",
+                   [](EventLogForm& f) {
+                     f.Text2.SetText("2026/12/17");
+                     f.hooks["Text2_GotFocus"] = [&f] {
+                       f.Text2.SetSelStart(0);
+                       f.Text2.SetSelLength(CharCount(f.Text2.Text()));
+                     };
+                   },
+                   [](EventLogForm& f, Actor& a) {
+                     a.Click(f.Text2);
+                     a.Type("20270105");
+                   },
+                   {"Text1_LostFocus", "Text2_GotFocus", "Form_KeyDown 50", "Text2_KeyDown 50", "Form_KeyPress 50",
+                    "Text2_KeyPress 50", "Text2_Change 2", "Form_KeyDown 48", "Text2_KeyDown 48", "Form_KeyPress 48",
+                    "Text2_KeyPress 48", "Text2_Change 20", "Form_KeyDown 50", "Text2_KeyDown 50", "Form_KeyPress 50",
+                    "Text2_KeyPress 50", "Text2_Change 202", "Form_KeyDown 55", "Text2_KeyDown 55", "Form_KeyPress 55",
+                    "Text2_KeyPress 55", "Text2_Change 2027", "Form_KeyDown 48", "Text2_KeyDown 48", "Form_KeyPress 48",
+                    "Text2_KeyPress 48", "Text2_Change 20270", "Form_KeyDown 49", "Text2_KeyDown 49", "Form_KeyPress 49",
+                    "Text2_KeyPress 49", "Text2_Change 202701", "Form_KeyDown 48", "Text2_KeyDown 48",
+                    "Form_KeyPress 48", "Text2_KeyPress 48", "Text2_Change 2027010", "Form_KeyDown 53",
+                    "Text2_KeyDown 53", "Form_KeyPress 53", "Text2_KeyPress 53", "Text2_Change 20270105"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text2.Text(), "20270105"); }});
+
+  cases.push_back({"Ctrl+A selects the whole text",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(1);
+                   },
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyA, vbCtrlMask); },
+                   {"Form_KeyDown 65 shift 2", "Text1_KeyDown 65", "Form_KeyPress 1", "Text1_KeyPress 1"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.Text(), "abc");
+                     EXPECT_EQ(f.Text1.SelStart(), 0);
+                     EXPECT_EQ(f.Text1.SelLength(), 3);
+                   }});
+
+  cases.push_back({"Ctrl+A stopped in KeyDown selects nothing",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(1);
+                     f.keyHooks["Text1_KeyDown"] = [](int16_t& k) {
+                       if (k == vbKeyA) k = 0;
+                     };
+                   },
+                   [](EventLogForm&, Actor& a) { a.Press(vbKeyA, vbCtrlMask); },
+                   {"Form_KeyDown 65 shift 2", "Text1_KeyDown 65", "Form_KeyPress 1", "Text1_KeyPress 1"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.SelStart(), 1);
+                     EXPECT_EQ(f.Text1.SelLength(), 0);
+                   }});
+
+  cases.push_back({"a click elsewhere does nothing while the box's LostFocus keeps the focus",
+                   [](EventLogForm& f) {
+                     f.hooks["Text1_LostFocus"] = [&f] { f.Text1.SetFocus(); };
+                   },
+                   [](EventLogForm& f, Actor& a) {
+                     a.Click(f.Command1);
+                     a.ClickItem(f.List1, 1);
+                   },
+                   {"Text1_LostFocus", "Text1_GotFocus", "Text1_LostFocus", "Text1_GotFocus"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.ActiveControl(), &f.Text1);
+                     EXPECT_EQ(f.List1.ListIndex(), -1);
+                   }});
+
   cases.push_back({"a double click on a label: Click, then DblClick", nullptr,
                    [](EventLogForm& f, Actor& a) { a.DblClick(f.Label1); },
                    {"Label1_Click", "Label1_DblClick"},

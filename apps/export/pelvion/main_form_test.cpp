@@ -15,7 +15,9 @@
 #include "common/data/kanri2_defaults.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
@@ -149,8 +151,11 @@ TEST_F(PelvionForm, RangeBoxesFollowTheSearchItem) {
   EXPECT_EQ(f.Txt_Range[0].Text(), "2025/03/01");
   EXPECT_EQ(f.Txt_Range[0].BackColor(), 0xFFFFFFu);
   u.Type("3/");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
   u.Focus(f.Txt_Range[0]);
-  EXPECT_EQ(f.Txt_Range[1].Text(), "") << "no date: the box is emptied";
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "3/") << "no date: the box keeps it";
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
 }
 
 TEST_F(PelvionForm, EnterWalksTheTabOrderPassingEachOptionGroup) {
@@ -431,6 +436,34 @@ TEST_F(PelvionForm, AFileSetThatCannotBeOpenedEndsTheStart) {
   SFrm_Main& f = Open();
   EXPECT_FALSE(f.IsLoaded());
   EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
+}
+
+// The range of a date search item as the user clicks into it and types: the
+// table every program with a date box plays.
+TEST_F(PelvionForm, DateRangeAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui, env);
+    f->Show();
+    f->Cmb_SearchItem.SetListIndex(3);  // 納品日
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
+}
+
+// A run started from the menu leaves no box: a date box that holds no date
+// is told so and nothing is searched or written.
+TEST_F(PelvionForm, ARunFromTheMenuDoesNotStartOnATextThatIsNoDate) {
+  SFrm_Main& f = Open();
+  f.Cmb_SearchItem.SetListIndex(3);
+  user->Focus(f.Txt_Range[1]);
+  user->Type("2025/02/30");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(f.Mnu_File_Sub[0]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[1].Text(), "2025/02/30");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
 }
 
 }  // namespace

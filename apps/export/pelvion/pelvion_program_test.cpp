@@ -19,6 +19,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "testing/qtview/date_box_view.hpp"
 
 namespace pelvion {
 
@@ -71,6 +72,29 @@ TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) {
                                {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env),
                                 qtprogram::FormOf<SFrm_Option_xlsOut>("SFrm_Option_xlsOut"),
                                 qtprogram::FormOf<SFrm_Option_Item>("SFrm_Option_Item", XlsListKind::SlipLines)});
+}
+
+// The range of a date search item as the user clicks into it and types, in
+// the real window.
+TEST(PelvionWindow, DateRangeAsTheUserClicksAndTypes) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Pelvion");
+  const testui::DateBoxMessages messages{[&ui](const std::string& text) { ui.Expect(text); }, [&ui] { ui.Verify(); }};
+  sheet::RecordingBackend backend;
+  PelvionEnv env;
+  env.backend = &backend;
+  testui::DateBoxPlay play;
+  play.open = [&] {
+    auto f = std::make_shared<SFrm_Main>(ui, env);
+    f->Show();
+    f->Cmb_SearchItem.SetListIndex(3);  // 納品日
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Cmb_SearchItem, messages);
+  };
+  play.actor = qtview::test::WindowActor;
+  play.clicksHavePlaces = true;
+  testui::PlayDateBoxCases(play);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

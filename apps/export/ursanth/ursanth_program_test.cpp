@@ -14,6 +14,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "testing/qtview/date_box_view.hpp"
 
 namespace ursanth {
 
@@ -50,6 +51,28 @@ TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) {
   UrsanthEnv env;
   env.backend = &backend;
   qtprogram::ExpectCaptionsFit(ledgers, "Ursanth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
+}
+
+// The billing-date range as the user clicks into it and types, in the real
+// window.
+TEST(UrsanthWindow, BillingDateRangeAsTheUserClicksAndTypes) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Ursanth");
+  const testui::DateBoxMessages messages{[&ui](const std::string& text) { ui.Expect(text); }, [&ui] { ui.Verify(); }};
+  sheet::RecordingBackend backend;
+  UrsanthEnv env;
+  env.backend = &backend;
+  testui::DateBoxPlay play;
+  play.open = [&] {
+    auto f = std::make_shared<SFrm_Main>(ui, env);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Txt_Range[2], messages);
+  };
+  play.actor = qtview::test::WindowActor;
+  play.clicksHavePlaces = true;
+  testui::PlayDateBoxCases(play);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

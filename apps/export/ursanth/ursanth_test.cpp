@@ -13,6 +13,7 @@
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 #include "testing/xlsx/sheet_view.hpp"
 
@@ -421,6 +422,19 @@ TEST_F(UrsanthTest, SearchFailuresAndEmptyResults) {
   f.Txt_Range[0].SetText("2024/02/01");
   Run(1);
   EXPECT_EQ(Row(2)[0], "丸山商事");
+}
+
+// The billing-date range as the user clicks into it and types: the table
+// every program with a date box plays.
+TEST_F(UrsanthTest, BillingDateRangeAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui, env);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Txt_Range[2], testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/data/kanri2_defaults.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/focus/focus.hpp"
 #include "common/focus/print_form.hpp"
 #include "common/instance/instance.hpp"
@@ -294,7 +295,8 @@ void XlsExportForm::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];
   if (const XlsSearchItem* item = RangeItem(index); item && !item->format.empty() && item->kind == 'D') {
     std::string date;
-    box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
+    if (!Fnc_LeaveDateBox(box, date)) return;
+    box.SetText(date);
   }
   PadRangeNumber(index);
   Fnc_ClearFocusColor(box, SBar_Bottom);
@@ -312,6 +314,11 @@ int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0;
 
 void XlsExportForm::Cmd_Print_Click() {
   if (running_) return;
+  const auto isDate = [this](int index) {
+    const XlsSearchItem* item = RangeItem(index);
+    return item != nullptr && !item->format.empty() && item->kind == 'D';
+  };
+  if (!Fnc_SettleFocusedDateBox(Txt_Range, isDate)) return;
   Run();
 }
 

@@ -12,6 +12,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/focus/focus.hpp"
 #include "common/focus/print_form.hpp"
 #include "common/instance/instance.hpp"
@@ -31,8 +32,6 @@ constexpr int kClientWidth = 4995;
 constexpr int kClientHeight = 2085;
 
 // Range boxes: the date boxes take 10 bytes, the customer number boxes 8.
-constexpr int kDateBoxes = 2;
-bool IsDateBox(int index) { return index < kDateBoxes; }
 
 }  // namespace
 
@@ -180,7 +179,8 @@ void SFrm_Main::Txt_Range_LostFocus(int index) {
   forms::TextBox& box = Txt_Range[index];
   if (IsDateBox(index)) {
     std::string date;
-    box.SetText(Fnc_NormalizeDateTime(box.Text(), date, 1) ? date : std::string());
+    if (!Fnc_LeaveDateBox(box, date)) return;
+    box.SetText(date);
   } else {
     PadCustomerNo(index);
   }

@@ -21,6 +21,7 @@ class SFrm_Main : public PrintMainForm {
   forms::Frame Fram_PrintRange;
   forms::ControlArray<forms::Label> Lbl_Name;     // 0 請求日, 2 発行日, 1 得意先№
   forms::ControlArray<forms::TextBox> Txt_Range;  // 0 billing date, 1 issue date, 2-3 customer numbers
+  static bool IsDateBox(int index) { return index < 2; }
   forms::Label Lbl_Wave;
   forms::TextBox Text1;  // the customer being printed
 

@@ -14,10 +14,12 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
 #include "platform/printer/recording_device.hpp"
 #include "testing/ledgers/ledgers.hpp"
+#include "testing/ui/date_box_cases.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace seplin {
@@ -190,11 +192,14 @@ TEST_F(SeplinTest, StartUpAndTheRangeBoxes) {
   std::snprintf(text, sizeof text, "%04d/%02d/05", today.year, today.month);
   EXPECT_EQ(f.Txt_Range[1].Text(), text);
   EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[2]);
+  // A text that is no date stays, with a message, and keeps the focus.
   f.Txt_Range[0].SetFocus();
   user->Type("abc");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
   user->Press(forms::vbKeyReturn);
-  EXPECT_EQ(f.Txt_Range[0].Text(), "");
-  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[1]);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "abc");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
 }
 
 TEST_F(SeplinTest, ToolsMenuOpensTheSettings) {
@@ -465,6 +470,19 @@ TEST_F(SeplinTest, ClosingDuringARunDropsTheOpenPage) {
   EXPECT_FALSE(f.IsLoaded());
   EXPECT_TRUE(device.Documents().empty());
   EXPECT_FALSE(device.DocumentOpen());
+}
+
+// The billing date as the user clicks into it and types: the table every
+// program with a date box plays.
+TEST_F(SeplinTest, BillingDateAsTheUserTypesIt) {
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Txt_Range[2], testui::ScriptedMessages(ui));
+  };
+  play.actor = testui::ModelHands;
+  testui::PlayDateBoxCases(play);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/search/billing_select.hpp"
 #include "common/search/ledger_search.hpp"
 #include "platform/printer/printer_device.hpp"
@@ -39,7 +40,7 @@ std::string PrintFailureMessage(const std::string& customerNo) {
 }
 
 void SFrm_Main::Cmd_Print_Click() {
-  if (run_.busy) return;
+  if (run_.busy || !Fnc_SettleFocusedDateBox(Txt_Range, IsDateBox)) return;
   run_.abort = false;
   failed_ = false;
   pageOpen_ = false;

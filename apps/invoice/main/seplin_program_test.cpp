@@ -29,6 +29,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "testing/qtview/date_box_view.hpp"
 
 namespace seplin {
 
@@ -139,6 +140,24 @@ TEST(SeplinWindow, TheRuledLineHeadingsStandOverTheirColumns) {
 }
 
 TEST(SeplinProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(SEPLIN_PROGRAM); }
+
+// The billing date as the user clicks into it and types, in the real window.
+TEST(SeplinWindow, BillingDateAsTheUserClicksAndTypes) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Seplin");
+  const testui::DateBoxMessages messages{[&ui](const std::string& text) { ui.Expect(text); }, [&ui] { ui.Verify(); }};
+  testui::DateBoxPlay play;
+  play.open = [&] {
+    auto f = std::make_shared<SFrm_Main>(ui);
+    f->Show();
+    return testui::RangeDateBox(f, f->Txt_Range[0], f->Txt_Range[1], f->Txt_Range[2], messages);
+  };
+  play.actor = qtview::test::WindowActor;
+  play.clicksHavePlaces = true;
+  testui::PlayDateBoxCases(play);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace
 

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "apps/slipentry/main/main_form.hpp"
+#include "testing/slipentry/date_box_program.hpp"
 #include "testing/slipentry/main_test_support.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
+#include "common/focus/date_box.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
@@ -328,15 +330,33 @@ TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
     EXPECT_EQ(Head().SeikyuDate.Text(), c.billing) << c.customer << " " << c.ordered;
   }
   EXPECT_EQ(form->RText02[28].Text(), "2024/04/30");
-  // An emptied order date empties the billing date; a time alone is no date.
+  // A time alone is no date: it stays, with a message, and nothing changes.
+  TypeInto(form->HText01[8], "10:30");
+  ui.ExpectMessage(kMsgNotADate, forms::MsgKind::Warning);
+  user->Tab();
+  ui.Verify();
+  EXPECT_EQ(form->HText01[8].Text(), "10:30");
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[8]);
+  EXPECT_EQ(Head().HacchuDate.Text(), "20240419");
+  EXPECT_EQ(Head().SeikyuDate.Text(), "20240430");
+  // An emptied order date empties the billing date.
   Clear(form->HText01[8]);
   user->Tab();
   EXPECT_EQ(Head().SeikyuDate.Text(0), "        ");
   EXPECT_EQ(form->RText02[28].Text(), "");
-  TypeInto(form->HText01[8], "10:30");
-  user->Tab();
-  EXPECT_EQ(form->HText01[8].Text(), "");
-  EXPECT_EQ(Head().HacchuDate.Text(0), "        ");
+}
+
+// The order date as the user clicks into it and types, with the billing
+// date that follows it: the table every program with a date box plays.
+TEST_F(BoxEditing, OrderDateAsTheUserTypesIt) {
+  tavrel_test::AddDateBoxCustomer(ledgers());
+  testui::DateBoxPlay play;
+  play.open = [this] {
+    return tavrel_test::OpenOrderDate(
+        ui, [this](const std::string& text) { ui.ExpectMessage(text, MsgKind::Warning); }, [this] { ui.Verify(); });
+  };
+  play.actor = [](testui::DateBoxProgram& p) { return std::make_unique<testui::ModelActor>(*p.form); };
+  testui::PlayDateBoxCases(play);
 }
 
 TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
@@ -481,11 +501,32 @@ TEST_F(BoxEditing, EnterInTheLastBoxSavesWhenTheOptionSaysSo) {
   // Down in the last box never saves.
   user->Focus(form->RText02[28]);
   user->Press(forms::vbKeyDown);
+  // A text that is no date asks nothing: the box keeps it and the focus.
+  TypeInto(form->RText02[28], "1399");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Press(forms::vbKeyReturn);
+  ui.Verify();
+  EXPECT_EQ(form->ActiveControl(), &form->RText02[28]);
+  EXPECT_EQ(form->RText02[28].Text(), "1399");
   TypeInto(form->RText02[28], "2024/05/01");
   ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::Yes);
   user->Press(forms::vbKeyReturn);
   ui.Verify();
   EXPECT_EQ(Head().SeikyuDate.Text(), "20240501") << "stored before the question";
+}
+
+// The register command stores the focused box first: a date box that holds
+// no date stops it before its question.
+TEST_F(BoxEditing, RegisterStopsAtAFocusedDateBoxThatHoldsNoDate) {
+  OpenEditing();
+  Cell(0, 1).SetText("品");
+  TypeInto(form->HText01[9], "2024/02/30");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Menu(form->MENU_WRITE);
+  ui.Verify();
+  EXPECT_EQ(form->ActiveControl(), &form->HText01[9]);
+  EXPECT_EQ(form->HText01[9].Text(), "2024/02/30");
+  EXPECT_EQ(Head().NouhinDate.Text(), "");
 }
 
 TEST_F(BoxEditing, TheDeleteKeyActsOnlyInTheNumberBoxes) {

@@ -88,6 +88,7 @@ void Sfrm_Main::BoxGotFocus(Section section, int16_t index) {
 }
 
 bool Sfrm_Main::StoreBox(Section section, int16_t index) {
+  editor.DateRefused = false;
   switch (section) {
     case Section::RText01:
       return editor.Fnc_SetRText01ToDHead(index);
@@ -106,20 +107,22 @@ void Sfrm_Main::BoxLostFocus(Section section, int16_t index) {
   StoreBox(section, index);
 }
 
-void Sfrm_Main::StoreFocusedBox() {
+bool Sfrm_Main::StoreFocusedBox() {
   forms::Control* active = ActiveControl();
-  if (active == nullptr || active->Kind() != forms::ControlKind::TextBox || active == &Text1) return;
+  if (active == nullptr || active->Kind() != forms::ControlKind::TextBox || active == &Text1) return true;
   for (Section section : kSections) {
     auto& array = boxes.Array(section);
     const int i = active->Index();
     if (i >= 0 && array.Exists(i) && &array[i] == active) {
       StoreBox(section, static_cast<int16_t>(i));
+      if (editor.DateRefused) return false;
       // What the box holds now is stored: leaving it later stores nothing new.
       if (section == Section::HText01) editor.HText01OldText[i] = array[i].Text();
       if (section == Section::MText01) editor.MText01OldText[i / slipentry::kLineColumns] = array[i].Text();
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 void Sfrm_Main::BoxChange(Section section, int16_t index) {
@@ -193,7 +196,7 @@ void Sfrm_Main::BoxKeyPress(Section section, int16_t index, int16_t& keyAscii) {
   }
   if (goSave) {
     StoreBox(section, index);
-    Command3_Click(0);
+    if (!editor.DateRefused) Command3_Click(0);
   }
   if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/slipentry/main/slip_editor.hpp"
-#include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
@@ -18,13 +18,6 @@ namespace {
 std::string RightTrimmed(const std::string& text) {
   const auto last = text.find_last_not_of(' ');
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string DateOf(const std::string& typed) {
-  std::string out;
-  dates::NormalizeDetail detail;
-  if (!Fnc_NormalizeDateTime(std::string(text::Trim(typed)), out, 1, detail) || detail.timeOnly) return {};
-  return std::string(text::Trim(out));
 }
 
 std::string WithoutSlashes(const std::string& date) {
@@ -125,7 +118,11 @@ bool SlipEditor::Fnc_SetRText01ToDHead(int16_t index) {
     }
     return true;
   }
-  const std::string date = DateOf(text);
+  std::string date;
+  if (!Fnc_LeaveDateBox(box, date, true)) {
+    DateRefused = true;
+    return true;
+  }
   box.SetText(date);
   head.JitsuNouhinDate.Set(WithoutSlashes(date));
   return true;
@@ -217,7 +214,11 @@ bool SlipEditor::Fnc_SetRText02ToDHead(int16_t index) {
       return true;
     }
     case 28: {
-      const std::string date = DateOf(s);
+      std::string date;
+      if (!Fnc_LeaveDateBox(box, date, true)) {
+        DateRefused = true;
+        return true;
+      }
       RewriteBox(box, date, RText02Changing);
       std::string stored = WithoutSlashes(date);
       if (!stored.empty() && stored < "20000101") {

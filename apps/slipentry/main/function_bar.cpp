@@ -224,7 +224,7 @@ void Sfrm_Main::Command3_Click(int index) {
 }
 
 void Sfrm_Main::Register() {
-  StoreFocusedBox();
+  if (!StoreFocusedBox()) return;
   if (Ui().MsgBox(tavrel::kMsgAskRegister, forms::MsgKind::Question, forms::MsgButtons::YesNo,
                   forms::MsgResult::Yes) != forms::MsgResult::Yes) {
     return;

@@ -9,6 +9,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
+#include "common/focus/date_box.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/ledger_search.hpp"
 #include "common/search/match_modes.hpp"
@@ -236,7 +237,11 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
     case 7: head.TorihikisakiCode.Set(t); return true;
     case 10: head.Bin.Set(t); return true;
     case 8: {
-      const std::string date = NormalisedDate(t);
+      std::string date;
+      if (!Fnc_LeaveDateBox(box, date, true)) {
+        DateRefused = true;
+        return true;
+      }
       box.SetText(date);
       head.HacchuDate.Set(WithoutSlashes(date));
       const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
@@ -249,7 +254,11 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
       return SetBillingDate();
     }
     case 9: {
-      const std::string date = NormalisedDate(t);
+      std::string date;
+      if (!Fnc_LeaveDateBox(box, date, true)) {
+        DateRefused = true;
+        return true;
+      }
       box.SetText(date);
       head.NouhinDate.Set(WithoutSlashes(date));
       return true;

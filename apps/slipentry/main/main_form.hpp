@@ -126,8 +126,9 @@ class Sfrm_Main : public forms::Form {
   void BoxKeyDown(slipentry::Section section, int16_t index, int16_t& keyCode, int16_t shift);
   void BoxKeyPress(slipentry::Section section, int16_t index, int16_t& keyAscii);
   bool StoreBox(slipentry::Section section, int16_t index);
-  // The focused box of the four arrays stores its text (before a register).
-  void StoreFocusedBox();
+  // The focused box of the four arrays stores its text (before a register);
+  // false when it is a date box that kept a text that is no date.
+  bool StoreFocusedBox();
   int16_t SettingSlot(slipentry::Section section, int16_t index) const;
   void SetFocusColor(forms::Control& control);
 

@@ -66,6 +66,11 @@ class SlipEditor {
   // A new, empty slip: cleared buffers, LoadDHeadRecNo 0, shown.
   bool Fnc_NewDenpyou();
 
+  // Set by a store of a date box that kept a text that is no date (the user
+  // was told, the box has the focus, the field is unchanged); the caller
+  // clears it before the store.
+  bool DateRefused = false;
+
   // --- Header boxes HText01 -------------------------------------------------
 
   std::string HText01OldText[kHText01Count];

@@ -24,6 +24,8 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "testing/qtview/date_box_view.hpp"
+#include "testing/slipentry/date_box_program.hpp"
 
 namespace tavrel {
 
@@ -116,6 +118,23 @@ TEST(TavrelWindow, TheHelpMenuSaysSoWhenTheDesktopCannotOpenTheHelp) {
 
   ::setenv("PATH", savedPath.c_str(), 1);
   form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The order date as the user clicks into it and types, in the real window.
+TEST(TavrelWindow, OrderDateAsTheUserClicksAndTypes) {
+  fixture::Ledgers ledgers;
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  tavrel_test::AddDateBoxCustomer(ledgers);
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Tavrel");
+  testui::DateBoxPlay play;
+  play.open = [&ui] {
+    return tavrel_test::OpenOrderDate(
+        ui, [&ui](const std::string& text) { ui.Expect(text); }, [&ui] { ui.Verify(); });
+  };
+  play.actor = qtview::test::WindowActor;
+  play.clicksHavePlaces = true;
+  testui::PlayDateBoxCases(play);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
