@@ -285,8 +285,8 @@ bool XlsxBackend::Show(const Workbook& book) {
   }
   lastPath_ = path;
   lastOpening_ = Opening::Opened;
-  // The desktop's opener starts whether or not a program will take the
-  // file, and fails only on its own error output: ask first.
+  // Ask the desktop first: with no program for the type, its opener may
+  // still start something else, or fail only after a while.
   if (ui_.ProgramFor(kXlsxMimeType) == forms::DesktopProgram::None) {
     lastOpening_ = Opening::NoProgram;
     lastError_ = path + ": the desktop has no program for it";
