@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "common/search/slip_stored.hpp"
 #include "keyindex/engine.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/session.hpp"
@@ -105,6 +107,16 @@ bool WriterTransaction::WithKnownCounter(Update&& update) {
 
 void WriterTransaction::Unlock() {
   if (lock_) lock_->Release();
+}
+
+bool WriterTransaction::Resume() {
+  if (!Locked()) return Fail(TxFailure::Lock);
+  failure_ = TxFailure::None;
+  lengths_.clear();
+  reused_ = false;
+  if (!lock_->Read(counter_, retry_)) return Fail(TxFailure::Read);
+  storedCount_ = Count();
+  return CounterFits(mainSlot_, Count());
 }
 
 template <typename T>
@@ -455,7 +467,7 @@ bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const T
 
 bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines,
                                 const StoredSlip* stored) {
-  if (!Usable()) return false;
+  if (!Usable() || !ClearUnfinished()) return false;
   int32_t at = recNo;
   if (stored == nullptr) {
     // A new slip has no line records yet.
@@ -489,6 +501,66 @@ bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ
     if (!UpdateKey(kind, at, stored != nullptr ? &stored->entries[kind] : nullptr, fresh[kind])) return false;
   }
   return stored != nullptr || MarkLive(at);
+}
+
+bool SlipTransaction::ClearUnfinished(bool* cleared) {
+  if (cleared != nullptr) *cleared = false;
+  if (!Usable() || !CounterFits(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
+  const int32_t last = Count();
+  if (last < 1) return true;
+  int32_t lineRecords = 0;
+  Typ_DHead head;
+  // A header past the end of DHEAD reads blank: never written.
+  if (!Records(dataslot::kDMeisai, lineRecords) || !Read(dataslot::kDHead, last, head)) return false;
+  if (Fnc_DenpyouHeaderStored(head, lineRecords)) return true;
+
+  // The header as the rebuild indexes it, and its entries.
+  Typ_DHead deleted = head;
+  deleted.DeleteMark = 1;
+  const auto expected = entries::SlipEntries(deleted, last, rules_);
+  std::array<std::optional<Typ_DHeadSearchEntry>, kDenpyouIndexCount> found;
+  bool whole = head.DeleteMark == 1;
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    int32_t slot = 0;
+    Typ_DHeadSearchEntry entry;
+    switch (Fnc_ReadMirrorEntryDenpyou(kind, last, slot, entry, -1, Retry())) {
+      case MirrorEntry::Failed: return Fail(TxFailure::Read);
+      case MirrorEntry::Mismatch: whole = false; break;
+      case MirrorEntry::Found:
+        found[static_cast<std::size_t>(kind)] = entry;
+        whole = whole && std::memcmp(&entry, &expected[static_cast<std::size_t>(kind)], sizeof entry) == 0;
+        break;
+    }
+  }
+  // A deleted slip whose entries say so: nothing is left to clear.
+  if (whole) return true;
+  if (cleared != nullptr) *cleared = true;
+
+  if (head.DeleteMark != 1 && !Store(dataslot::kDHead, last, deleted)) return false;
+  // The save counts the day between its header and its entries; whether it
+  // got there is not known, so the day is counted again.
+  const int32_t day = entries::BillingDayRecord(head.SeikyuDate);
+  if (day != 0) {
+    int32_t count = 0;
+    for (int32_t r = 1; r <= last; ++r) {
+      Typ_DHead other;
+      if (!Read(dataslot::kDHead, r, other)) return false;
+      if (entries::BillingDayRecord(other.SeikyuDate) == day) ++count;
+    }
+    Typ_SCheck counted;
+    if (!Read(dataslot::kSCheck, day, counted)) return false;
+    if (counted.SeikyuDayCount != count) {
+      counted.SeikyuDayCount = count;
+      if (!Store(dataslot::kSCheck, day, counted)) return false;
+    }
+  }
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    const auto& entry = found[static_cast<std::size_t>(kind)];
+    const Typ_DHeadSearchEntry& want = expected[static_cast<std::size_t>(kind)];
+    if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
+    if (!UpdateKey(kind, last, entry ? &*entry : nullptr, want)) return false;
+  }
+  return true;
 }
 
 bool SlipTransaction::MarkLive(int32_t recNo) {

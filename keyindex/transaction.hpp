@@ -27,8 +27,12 @@
 //   new save that stopped; the rebuild walks only the counted records, and
 //   the next new record takes that place over, its entries included;
 // - slips: the header is stored marked deleted and the mark is cleared, one
-//   byte, as the last write (SlipTransaction::WriteSlip); the rebuild indexes
-//   a header left so as deleted.
+//   byte, as the last write (SlipTransaction::WriteSlip). Until then no
+//   reader shows the slip (common/search/slip_stored.hpp), the rebuild
+//   indexes a header left so as deleted, and the next slip save makes such a
+//   header, the last counted one, a deleted slip whose entries and
+//   billing-day count are as the rebuild makes them
+//   (SlipTransaction::ClearUnfinished).
 //
 // A writer adds its own checks and messages around it:
 //
@@ -104,6 +108,14 @@ class WriterTransaction {
   // Releases the lock now; the handles stay open until the end of the object.
   // Every later step fails.
   void Unlock();
+
+  // After a failed step, while the lock is still held: the counter record is
+  // read afresh under the lock (what the failed write left of it) and the
+  // transaction goes on, for a writer that clears what its own failed save
+  // left before it lets the lock go. The retry budget stays the one spent so
+  // far. False, and the transaction failed, when the lock is not held, the
+  // read fails or the counter does not fit its file.
+  bool Resume();
 
   // Records the main file holds, as counted under the lock (the file is
   // asked once until this transaction writes it).
@@ -324,10 +336,22 @@ class SlipTransaction : public WriterTransaction {
   // The DeleteMark of stored header `recNo` cleared, alone: the last write of
   // a new slip.
   bool MarkLive(int32_t recNo);
+  // What a new save that stopped before its last write left, cleared: the
+  // last counted header (DHeadCount), when it holds no stored slip
+  // (common/search/slip_stored.hpp) and its five entries are not those of a
+  // deleted slip, becomes a deleted slip as the rebuild would index it. In
+  // this order: the header marked deleted (written only when it is not yet),
+  // the billing-day count of its day counted again from the headers
+  // 1..DHeadCount, then each table's entry put right (rewritten where its
+  // mirror finds it, inserted where not). A clear stopped part-way leaves
+  // the same kind of state and is done again by the next one. True when
+  // nothing was left or it is cleared; `cleared` tells which.
+  bool ClearUnfinished(bool* cleared = nullptr);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
 
-  // The writes of a save, after the writer's checks. `stored` nullptr: a new
+  // The writes of a save, after the writer's checks, ClearUnfinished first.
+  // `stored` nullptr: a new
   // slip (NewRecord; its number handed back in `recNo`), whose header is
   // written marked deleted and made live by its last write. Otherwise stored
   // slip `recNo` as ReadStoredSlip read it: the line records that the new
