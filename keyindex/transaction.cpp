@@ -1,6 +1,7 @@
 #include "keyindex/transaction.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstring>
 #include <cstddef>
@@ -503,8 +504,106 @@ bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ
   return stored != nullptr || MarkLive(at);
 }
 
+bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords) {
+  if (!Usable()) return false;
+  const engine::Index ix{engine::kSlips, kind};
+  IndexReport report;
+  if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+  // The entry of the unfinished slip may be missing; nothing else is wrong.
+  if (report.problems.empty()) return true;
+
+  // The block the unfinished slip's entry went into, as the insertion found
+  // it: its record is written last, so it still holds the bounds from before.
+  engine::RawEntry leftEntry = engine::ToRaw(entries::SlipEntry(kind, left, last, rules_));
+  ix.SetRecNo(leftEntry, last);
+  int32_t b = 0;
+  Typ_SearchBlock block;
+  if (!engine::SearchInsertBlock(ix, ix.KeyText(leftEntry), b, block, true) || b < 1 ||
+      !engine::ReadBlock(ix, true, b, block, Retry())) {
+    unmendable_ = true;
+    return Fail(TxFailure::Index);
+  }
+  const int32_t first = block.FirstSlot, top = block.LastSlot + 1;
+  // A full block took no entry in place: another move stopped, which the
+  // rebuild mends.
+  if (first < engine::kFirstUsableSlot || top <= first || top - first >= engine::kBlockCapacity) {
+    unmendable_ = true;
+    return Fail(TxFailure::Index);
+  }
+
+  // The records of the block: those whose entries lie in its slots or in the
+  // one after them, and those whose mirrors point there, unless their entry
+  // lies sound in another block.
+  std::vector<int32_t> records;
+  for (int32_t slot = first; slot <= top; ++slot) {
+    engine::RawEntry entry;
+    if (!engine::ReadEntry(ix, true, slot, entry, Retry())) return Fail(TxFailure::Read);
+    const int32_t r = ix.RecNo(entry);
+    if (r >= 1 && r <= last) records.push_back(r);
+  }
+  for (int32_t r = 1; r <= last; ++r) {
+    int32_t slot = 0;
+    if (!engine::ReadMirror(ix, true, r, slot, Retry())) return Fail(TxFailure::Read);
+    if (slot >= first && slot <= top) records.push_back(r);
+  }
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  std::vector<std::pair<std::string, engine::RawEntry>> made;
+  for (int32_t r : records) {
+    int32_t slot = 0;
+    engine::RawEntry entry;
+    const MirrorEntry own = engine::ReadOwnEntry(ix, true, r, slot, entry, Retry());
+    if (own == MirrorEntry::Failed) return Fail(TxFailure::Read);
+    if (own == MirrorEntry::Found && (slot < first || slot > top)) continue;
+    // The entry as the rebuild makes it from the header.
+    Typ_DHead head;
+    if (!Read(dataslot::kDHead, r, head)) return false;
+    if (entries::SlipHeaderRefused(head, lineRecords)) head.DeleteMark = 1;
+    engine::RawEntry fresh = engine::ToRaw(entries::SlipEntry(kind, head, r, rules_));
+    ix.SetRecNo(fresh, r);
+    made.emplace_back(ix.KeyText(fresh), fresh);
+  }
+  if (made.empty() || made.size() > static_cast<std::size_t>(top - first + 1)) {
+    unmendable_ = true;
+    return Fail(TxFailure::Index);
+  }
+  // In key order; equal keys in record order, as the rebuild enters them.
+  bool comparable = true;
+  std::stable_sort(made.begin(), made.end(), [&](const auto& a, const auto& b) {
+    int cmp = 0;
+    comparable = ix.Compare(a.first, b.first, cmp, true) && comparable;
+    return cmp < 0;
+  });
+  if (!comparable) {
+    unmendable_ = true;
+    return Fail(TxFailure::Index);
+  }
+
+  // The entries, their mirrors, the slots after them blank, then the block.
+  const int32_t end = first + static_cast<int32_t>(made.size()) - 1;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const int32_t slot = first + static_cast<int32_t>(i);
+    if (!engine::WriteEntry(ix, slot, made[i].second, Retry()) ||
+        !engine::WriteMirror(ix, ix.RecNo(made[i].second), slot, Retry())) {
+      return Fail(TxFailure::Write);
+    }
+  }
+  for (int32_t slot = end + 1; slot <= top; ++slot) {
+    if (!engine::WriteEntry(ix, slot, engine::RawEntry{}, Retry())) return Fail(TxFailure::Write);
+  }
+  Typ_SearchBlock mended = block;
+  mended.LastSlot = end;
+  ix.SetLow(mended, made.front().second);
+  ix.SetHigh(mended, made.back().second);
+  if (!engine::WriteBlock(ix, b, mended, Retry())) return Fail(TxFailure::Write);
+  if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+  unmendable_ = !report.problems.empty();
+  return !unmendable_ || Fail(TxFailure::Index);
+}
+
 bool SlipTransaction::ClearUnfinished(bool* cleared) {
   if (cleared != nullptr) *cleared = false;
+  unmendable_ = false;
   if (!Usable() || !CounterFits(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
   const int32_t last = Count();
   if (last < 1) return true;
@@ -555,8 +654,19 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
     }
   }
   for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
-    const auto& entry = found[static_cast<std::size_t>(kind)];
+    // An insertion of the unfinished slip's entry that stopped part-way
+    // leaves its block half moved: the block is made again first.
     const Typ_DHeadSearchEntry& want = expected[static_cast<std::size_t>(kind)];
+    auto& entry = found[static_cast<std::size_t>(kind)];
+    if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
+    if (!MendBlock(kind, head, last, lineRecords)) return false;
+    int32_t slot = 0;
+    Typ_DHeadSearchEntry own;
+    switch (Fnc_ReadMirrorEntryDenpyou(kind, last, slot, own, -1, Retry())) {
+      case MirrorEntry::Failed: return Fail(TxFailure::Read);
+      case MirrorEntry::Mismatch: entry.reset(); break;
+      case MirrorEntry::Found: entry = own; break;
+    }
     if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
     if (!UpdateKey(kind, last, entry ? &*entry : nullptr, want)) return false;
   }

@@ -347,6 +347,8 @@ class SlipTransaction : public WriterTransaction {
   // the same kind of state and is done again by the next one. True when
   // nothing was left or it is cleared; `cleared` tells which.
   bool ClearUnfinished(bool* cleared = nullptr);
+  // The last ClearUnfinished met a table that only the rebuild mends.
+  bool Unmendable() const { return unmendable_; }
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
 
@@ -365,7 +367,17 @@ class SlipTransaction : public WriterTransaction {
   bool Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
 
  private:
+  // Table `kind` after an insertion of the entry of unfinished slip `last`
+  // (header `left`) that stopped part-way: when the table breaks its rules,
+  // the block that entry went into is made anew from the headers of the
+  // records whose entries or mirrors lie in it and in the slot after it,
+  // entries in key order, mirrors, blank slots after them, the block record
+  // last. Mends what a stopped insertion into a block with room leaves; any
+  // other damage fails it (TxFailure::Index), for the rebuild.
+  bool MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords);
+
   entries::SlipKeyRules rules_;
+  bool unmendable_ = false;
 };
 
 }  // namespace keyindex

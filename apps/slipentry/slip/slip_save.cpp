@@ -162,10 +162,10 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
   if (!tx.WriteSlip(recNo, head, lines, isNew ? nullptr : &stored)) {
     if (!isNew) return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
     // What the new slip left before its last write is no slip: it is
-    // cleared at once, under the lock still held, where the files let it be
-    // (else by the next save), so that only a state the rebuild alone mends
-    // asks for the rebuild.
-    if (tx.Resume()) tx.ClearUnfinished();
+    // cleared at once, under the lock still held, where the files let it be,
+    // else by the next slip save. Only a state the rebuild alone mends asks
+    // for the rebuild.
+    if (tx.Resume() && !tx.ClearUnfinished() && !tx.Unmendable()) return fail();
     return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
   }
   tx.Unlock();
