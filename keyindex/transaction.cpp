@@ -504,13 +504,45 @@ bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ
   return stored != nullptr || MarkLive(at);
 }
 
-bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords) {
+bool SlipTransaction::BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound) {
+  sound = false;
+  const engine::Index ix{engine::kSlips, kind};
+  const int32_t first = block.FirstSlot, end = block.LastSlot;
+  if (first < engine::kFirstUsableSlot || end < first || end - first >= engine::kBlockCapacity) return true;
+  // The slot after a full block lies in the next region, another block's.
+  const int32_t after = end - first + 1 < engine::kBlockCapacity ? end + 1 : end;
+  std::string previous;
+  for (int32_t slot = first; slot <= after; ++slot) {
+    engine::RawEntry entry;
+    int32_t mirror = 0;
+    if (!engine::ReadEntry(ix, true, slot, entry, Retry())) return Fail(TxFailure::Read);
+    const int32_t r = ix.RecNo(entry);
+    const bool counted = r >= 1 && r <= last;
+    if (counted && !engine::ReadMirror(ix, true, r, mirror, Retry())) return Fail(TxFailure::Read);
+    if (slot > end) {
+      // The slot after the block holds no entry that its mirror names: none
+      // was pushed out of the block by a move that stopped.
+      sound = !counted || mirror != slot;
+      return true;
+    }
+    if (!counted || mirror != slot) return true;
+    const std::string key = ix.KeyText(entry);
+    int cmp = 0;
+    if (slot == first && (!ix.CompareToLow(key, block, cmp) || cmp < 0)) return true;
+    if (slot > first && (!ix.Compare(previous, key, cmp, true) || cmp > 0)) return true;
+    if (slot == end && (!ix.CompareToHigh(key, block, cmp) || cmp > 0)) return true;
+    // Sound so far; the slot after the block, where there is one, decides.
+    if (slot == end) sound = true;
+    previous = key;
+  }
+  return true;
+}
+
+bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords,
+                                bool& mended) {
+  mended = false;
   if (!Usable()) return false;
   const engine::Index ix{engine::kSlips, kind};
-  IndexReport report;
-  if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
-  // The entry of the unfinished slip may be missing; nothing else is wrong.
-  if (report.problems.empty()) return true;
 
   // The block the unfinished slip's entry went into, as the insertion found
   // it: its record is written last, so it still holds the bounds from before.
@@ -518,16 +550,19 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
   ix.SetRecNo(leftEntry, last);
   int32_t b = 0;
   Typ_SearchBlock block;
-  if (!engine::SearchInsertBlock(ix, ix.KeyText(leftEntry), b, block, true) || b < 1 ||
-      !engine::ReadBlock(ix, true, b, block, Retry())) {
-    unmendable_ = true;
-    return Fail(TxFailure::Index);
-  }
+  if (!engine::SearchInsertBlock(ix, ix.KeyText(leftEntry), b, block, true)) return Fail(TxFailure::Read);
+  // No block yet: the entry goes into the first one.
+  if (b < 1) return true;
+  if (!engine::ReadBlock(ix, true, b, block, Retry())) return Fail(TxFailure::Read);
+  bool sound = false;
+  if (!BlockSound(kind, block, last, sound)) return false;
+  if (sound) return true;
+  mended = true;
+  IndexReport report;
   const int32_t first = block.FirstSlot, top = block.LastSlot + 1;
   // A full block took no entry in place: another move stopped, which the
   // rebuild mends.
   if (first < engine::kFirstUsableSlot || top <= first || top - first >= engine::kBlockCapacity) {
-    unmendable_ = true;
     return Fail(TxFailure::Index);
   }
 
@@ -564,7 +599,6 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
     made.emplace_back(ix.KeyText(fresh), fresh);
   }
   if (made.empty() || made.size() > static_cast<std::size_t>(top - first + 1)) {
-    unmendable_ = true;
     return Fail(TxFailure::Index);
   }
   // In key order; equal keys in record order, as the rebuild enters them.
@@ -575,7 +609,6 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
     return cmp < 0;
   });
   if (!comparable) {
-    unmendable_ = true;
     return Fail(TxFailure::Index);
   }
 
@@ -591,19 +624,17 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
   for (int32_t slot = end + 1; slot <= top; ++slot) {
     if (!engine::WriteEntry(ix, slot, engine::RawEntry{}, Retry())) return Fail(TxFailure::Write);
   }
-  Typ_SearchBlock mended = block;
-  mended.LastSlot = end;
-  ix.SetLow(mended, made.front().second);
-  ix.SetHigh(mended, made.back().second);
-  if (!engine::WriteBlock(ix, b, mended, Retry())) return Fail(TxFailure::Write);
+  Typ_SearchBlock remade = block;
+  remade.LastSlot = end;
+  ix.SetLow(remade, made.front().second);
+  ix.SetHigh(remade, made.back().second);
+  if (!engine::WriteBlock(ix, b, remade, Retry())) return Fail(TxFailure::Write);
   if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
-  unmendable_ = !report.problems.empty();
-  return !unmendable_ || Fail(TxFailure::Index);
+  return report.problems.empty() || Fail(TxFailure::Index);
 }
 
 bool SlipTransaction::ClearUnfinished(bool* cleared) {
   if (cleared != nullptr) *cleared = false;
-  unmendable_ = false;
   if (!Usable() || !CounterFits(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
   const int32_t last = Count();
   if (last < 1) return true;
@@ -631,8 +662,16 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
         break;
     }
   }
-  // A deleted slip whose entries say so: nothing is left to clear.
-  if (whole) return true;
+  // A deleted slip whose entries say so: nothing is left to clear but a
+  // block that the insertion of one of them left half moved.
+  if (whole) {
+    for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+      bool mended = false;
+      if (!MendBlock(kind, head, last, lineRecords, mended)) return false;
+      if (cleared != nullptr && mended) *cleared = true;
+    }
+    return true;
+  }
   if (cleared != nullptr) *cleared = true;
 
   if (head.DeleteMark != 1 && !Store(dataslot::kDHead, last, deleted)) return false;
@@ -658,8 +697,9 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
     // leaves its block half moved: the block is made again first.
     const Typ_DHeadSearchEntry& want = expected[static_cast<std::size_t>(kind)];
     auto& entry = found[static_cast<std::size_t>(kind)];
-    if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
-    if (!MendBlock(kind, head, last, lineRecords)) return false;
+    bool mended = false;
+    if (!MendBlock(kind, head, last, lineRecords, mended)) return false;
+    if (!mended && entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
     int32_t slot = 0;
     Typ_DHeadSearchEntry own;
     switch (Fnc_ReadMirrorEntryDenpyou(kind, last, slot, own, -1, Retry())) {
@@ -668,7 +708,12 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
       case MirrorEntry::Found: entry = own; break;
     }
     if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
-    if (!UpdateKey(kind, last, entry ? &*entry : nullptr, want)) return false;
+    // On this transaction's budget: a read or write the files refuse is told
+    // apart (Retry().LastError()) from a table that refuses the entry.
+    const Typ_DHeadSearchEntry* old = entry ? &*entry : nullptr;
+    if (!WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, last, old, want, Retry()); })) {
+      return Fail(TxFailure::Index);
+    }
   }
   return true;
 }

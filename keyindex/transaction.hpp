@@ -342,13 +342,15 @@ class SlipTransaction : public WriterTransaction {
   // deleted slip, becomes a deleted slip as the rebuild would index it. In
   // this order: the header marked deleted (written only when it is not yet),
   // the billing-day count of its day counted again from the headers
-  // 1..DHeadCount, then each table's entry put right (rewritten where its
-  // mirror finds it, inserted where not). A clear stopped part-way leaves
-  // the same kind of state and is done again by the next one. True when
-  // nothing was left or it is cleared; `cleared` tells which.
+  // 1..DHeadCount, then in each table the block its entry goes into mended
+  // where an insertion stopped in the middle of its move (MendBlock) and the
+  // entry put right (rewritten where its mirror finds it, inserted where
+  // not; on Retry(), whose LastError() then tells a refused read or write
+  // from a table that refuses). A deleted last slip whose entries say so
+  // only has its blocks looked at. A clear stopped part-way leaves the same
+  // kind of state and is done again by the next one. True when nothing was
+  // left or it is cleared; `cleared` tells which.
   bool ClearUnfinished(bool* cleared = nullptr);
-  // The last ClearUnfinished met a table that only the rebuild mends.
-  bool Unmendable() const { return unmendable_; }
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
 
@@ -368,16 +370,21 @@ class SlipTransaction : public WriterTransaction {
 
  private:
   // Table `kind` after an insertion of the entry of unfinished slip `last`
-  // (header `left`) that stopped part-way: when the table breaks its rules,
-  // the block that entry went into is made anew from the headers of the
-  // records whose entries or mirrors lie in it and in the slot after it,
-  // entries in key order, mirrors, blank slots after them, the block record
-  // last. Mends what a stopped insertion into a block with room leaves; any
-  // other damage fails it (TxFailure::Index), for the rebuild.
-  bool MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords);
+  // (header `left`) that may have stopped part-way: when the block that entry
+  // goes into breaks its rules (BlockSound), the block is made anew from the
+  // headers of the records whose entries or mirrors lie in it and in the slot
+  // after it: entries in key order, mirrors, blank slots after them, the
+  // block record last (`mended`), and the table checked whole. Mends what a
+  // stopped insertion into a block with room leaves; any other damage fails
+  // it (TxFailure::Index), for the rebuild.
+  bool MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords, bool& mended);
+  // Whether the block record `block` of table `kind` and its slots agree:
+  // a block with room, each slot holding an entry of a counted record whose
+  // mirror names that slot, in key order, inside the block's bounds, and the
+  // slot after it holding no entry its record's mirror names.
+  bool BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound);
 
   entries::SlipKeyRules rules_;
-  bool unmendable_ = false;
 };
 
 }  // namespace keyindex

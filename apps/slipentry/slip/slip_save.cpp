@@ -163,9 +163,12 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
     if (!isNew) return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
     // What the new slip left before its last write is no slip: it is
     // cleared at once, under the lock still held, where the files let it be,
-    // else by the next slip save. Only a state the rebuild alone mends asks
-    // for the rebuild.
-    if (tx.Resume() && !tx.ClearUnfinished() && !tx.Unmendable()) return fail();
+    // else by the next slip save. A clear that the files stop (a full disk,
+    // a record held elsewhere) leaves it to the next save; what the checker
+    // finds wrong after a clear that went through, or that a table stopped,
+    // asks for the rebuild.
+    const bool cleared = tx.Resume() && tx.ClearUnfinished();
+    if (!cleared && tx.Retry().LastError() != 0) return fail();
     return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
   }
   tx.Unlock();

@@ -5,8 +5,7 @@
 // - the lists, the lookup by number, the recall and paging, the selections
 //   of the batch print and the invoices show the stored slips only, never
 //   the unfinished one;
-// - a failed or torn write was reported as failed, with the rebuild message
-//   only where the checker then finds a state the rebuild alone mends;
+// - a failed or torn write was reported as failed, not as a rebuild;
 // - the next new save of another slip is stored and leaves the ledger's
 //   checker green, without a rebuild;
 // - the user's retry stores the slip once, the checker green again;
@@ -260,23 +259,31 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
     ledgers_.Folder().OpenAll();
   }
 
+  // The save of slip `tag` killed at write `n` in a child process; false
+  // when it went through without reaching it.
+  bool KillAt(const std::string& tag, int64_t n) {
+    Type(tag);
+    Fnc_CloseAllFiles();
+    const fixture::ChildEnd end = fixture::RunInChild([&] {
+      ledgers_.Folder().OpenAll();
+      fixture::FaultyIo faults;
+      faults.Kill(n);
+      Save();
+    });
+    ledgers_.Folder().OpenAll();
+    EXPECT_NE(end, fixture::ChildEnd::Other);
+    return end == fixture::ChildEnd::Killed;
+  }
+
   // The save of slip A stopped at write `n`; false once the save went
   // through without reaching it.
   bool StopAt(Fault fault, int64_t n, bool& saved) {
+    if (fault == Fault::Kill) {
+      saved = false;
+      return KillAt("A", n);
+    }
     Type("A");
     ui_.last.clear();
-    if (fault == Fault::Kill) {
-      Fnc_CloseAllFiles();
-      const fixture::ChildEnd end = fixture::RunInChild([&] {
-        ledgers_.Folder().OpenAll();
-        fixture::FaultyIo faults;
-        faults.Kill(n);
-        Save();
-      });
-      ledgers_.Folder().OpenAll();
-      saved = false;
-      return end == fixture::ChildEnd::Killed;
-    }
     fixture::FaultyIo faults;
     if (fault == Fault::FailWrite) faults.FailWrite(n);
     if (fault == Fault::ShortWrite) faults.ShortWrite(n);
@@ -293,8 +300,9 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
       return false;
     }
     ++points_;
-    // A failed or torn write is reported as such: what it left is no slip,
-    // and the next save clears it, so no rebuild is asked for.
+    // A failed or torn write is reported as such, never as a rebuild: what it
+    // left is no slip, cleared at once after a failed write, and by the next
+    // save after a torn one (the disk is full until then).
     if (fault != Fault::Kill) {
       EXPECT_FALSE(saved);
       EXPECT_EQ(ui_.last, msg::kSaveFailed);
@@ -353,6 +361,32 @@ TEST_P(SlipSaveRecovery, AStopAtAnyWriteIsNeverShownAndTheNextSaveGoesOn) {
   while (RunPoint(GetParam(), n)) ++n;
   EXPECT_GT(points_, 20);
   std::printf("%lld write points\n", static_cast<long long>(points_));
+}
+
+// The next save, which clears what the killed one left, killed in turn at
+// each of its writes: the save after it clears what both left. Slip A is
+// killed in the middle of its header's table writes, of a move, and of its
+// last table.
+TEST_F(SlipSaveRecovery, AClearStoppedPartWayIsDoneAgainByTheSaveAfterIt) {
+  for (int64_t a : {6, 14, 27}) {
+    for (int64_t b = 1;; ++b) {
+      Restore();
+      SCOPED_TRACE("A killed at write " + std::to_string(a) + ", B at write " + std::to_string(b));
+      ASSERT_TRUE(KillAt("A", a));
+      const bool bStopped = KillAt("B", b);
+      Shown now = ReadShown();
+      EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), 4), 0);
+      EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), 4), 0);
+      Type("C");
+      EXPECT_TRUE(Save()) << ui_.last;
+      ExpectCheckerGreen("after the save after both");
+      const std::multiset<std::string> names = StoredNames();
+      EXPECT_EQ(names.count("検証商事A"), 0u);
+      EXPECT_EQ(names.count("検証商事B"), bStopped ? 0u : 1u);
+      EXPECT_EQ(names.count("検証商事C"), 1u);
+      if (!bStopped || HasFailure()) break;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SlipSaveRecovery, ::testing::Values(Fault::FailWrite, Fault::ShortWrite, Fault::Kill),
