@@ -715,6 +715,15 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
       return Fail(TxFailure::Index);
     }
   }
+  return TablesSound();
+}
+
+bool SlipTransaction::TablesSound() {
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    IndexReport report;
+    if (!engine::Check(engine::Index{engine::kSlips, kind}, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+    if (!report.problems.empty()) return Fail(TxFailure::Index);
+  }
   return true;
 }
 

@@ -348,8 +348,11 @@ class SlipTransaction : public WriterTransaction {
   // not; on Retry(), whose LastError() then tells a refused read or write
   // from a table that refuses). A deleted last slip whose entries say so
   // only has its blocks looked at. A clear stopped part-way leaves the same
-  // kind of state and is done again by the next one. True when nothing was
-  // left or it is cleared; `cleared` tells which.
+  // kind of state and is done again by the next one. A clear that wrote
+  // anything ends with the five tables checked whole: a stop inside another
+  // move (a block split, a new block) leaves damage that only the rebuild
+  // mends, and the save then fails (TxFailure::Index) rather than write on
+  // it. True when nothing was left or it is cleared; `cleared` tells which.
   bool ClearUnfinished(bool* cleared = nullptr);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
@@ -383,6 +386,9 @@ class SlipTransaction : public WriterTransaction {
   // mirror names that slot, in key order, inside the block's bounds, and the
   // slot after it holding no entry its record's mirror names.
   bool BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound);
+  // The five slip tables pass the invariant checker (Fnc_CheckSearchIndex);
+  // TxFailure::Index when one does not.
+  bool TablesSound();
 
   entries::SlipKeyRules rules_;
 };
