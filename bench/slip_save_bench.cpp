@@ -27,6 +27,7 @@
 #include "keyindex/transaction.hpp"
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ui/unattended_ui.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace {
 

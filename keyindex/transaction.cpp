@@ -1,7 +1,9 @@
 #include "keyindex/transaction.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
+#include <cstring>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
+#include "common/search/slip_stored.hpp"
 #include "keyindex/engine.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/session.hpp"
@@ -126,6 +129,16 @@ bool WriterTransaction::WithKnownCounter(Update&& update) {
 void WriterTransaction::Unlock() {
   published_.reset();
   if (lock_) lock_->Release();
+}
+
+bool WriterTransaction::Resume() {
+  if (!Locked()) return Fail(TxFailure::Lock);
+  failure_ = TxFailure::None;
+  lengths_.clear();
+  reused_ = false;
+  if (!lock_->Read(counter_, retry_)) return Fail(TxFailure::Read);
+  storedCount_ = Count();
+  return CounterFits(mainSlot_, Count());
 }
 
 template <typename T>
@@ -591,7 +604,7 @@ bool SlipTransaction::UpdateKeys(int32_t recNo, const Typ_DHead* stored, const T
 
 bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines,
                                 const StoredSlip* stored) {
-  if (!Usable()) return false;
+  if (!Usable() || !ClearUnfinished()) return false;
   int32_t at = recNo;
   if (stored == nullptr) {
     // A new slip has no line records yet.
@@ -625,6 +638,229 @@ bool SlipTransaction::WriteSlip(int32_t& recNo, Typ_DHead& head, std::vector<Typ
     if (!UpdateKey(kind, at, stored != nullptr ? &stored->entries[kind] : nullptr, fresh[kind])) return false;
   }
   return stored != nullptr || MarkLive(at);
+}
+
+bool SlipTransaction::BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound) {
+  sound = false;
+  const engine::Index ix{engine::kSlips, kind};
+  const int32_t first = block.FirstSlot, end = block.LastSlot;
+  if (first < engine::kFirstUsableSlot || end < first || end - first >= engine::kBlockCapacity) return true;
+  // The slot after a full block lies in the next region, another block's.
+  const int32_t after = end - first + 1 < engine::kBlockCapacity ? end + 1 : end;
+  std::string previous;
+  for (int32_t slot = first; slot <= after; ++slot) {
+    engine::RawEntry entry;
+    int32_t mirror = 0;
+    if (!engine::ReadEntry(ix, true, slot, entry, Retry())) return Fail(TxFailure::Read);
+    const int32_t r = ix.RecNo(entry);
+    const bool counted = r >= 1 && r <= last;
+    if (counted && !engine::ReadMirror(ix, true, r, mirror, Retry())) return Fail(TxFailure::Read);
+    if (slot > end) {
+      // The slot after the block holds no entry that its mirror names: none
+      // was pushed out of the block by a move that stopped.
+      sound = !counted || mirror != slot;
+      return true;
+    }
+    if (!counted || mirror != slot) return true;
+    const std::string key = ix.KeyText(entry);
+    int cmp = 0;
+    if (slot == first && (!ix.CompareToLow(key, block, cmp) || cmp < 0)) return true;
+    if (slot > first && (!ix.Compare(previous, key, cmp, true) || cmp > 0)) return true;
+    if (slot == end && (!ix.CompareToHigh(key, block, cmp) || cmp > 0)) return true;
+    // Sound so far; the slot after the block, where there is one, decides.
+    if (slot == end) sound = true;
+    previous = key;
+  }
+  return true;
+}
+
+bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords,
+                                bool& mended) {
+  mended = false;
+  if (!Usable()) return false;
+  const engine::Index ix{engine::kSlips, kind};
+
+  // The block the unfinished slip's entry went into, as the insertion found
+  // it: its record is written last, so it still holds the bounds from before.
+  engine::RawEntry leftEntry = engine::ToRaw(entries::SlipEntry(kind, left, last, rules_));
+  ix.SetRecNo(leftEntry, last);
+  int32_t b = 0;
+  Typ_SearchBlock block;
+  if (!engine::SearchInsertBlock(ix, ix.KeyText(leftEntry), b, block, true)) return Fail(TxFailure::Read);
+  // No block yet: the entry goes into the first one.
+  if (b < 1) return true;
+  if (!engine::ReadBlock(ix, true, b, block, Retry())) return Fail(TxFailure::Read);
+  bool sound = false;
+  if (!BlockSound(kind, block, last, sound)) return false;
+  if (sound) return true;
+  mended = true;
+  IndexReport report;
+  const int32_t first = block.FirstSlot, top = block.LastSlot + 1;
+  // A full block took no entry in place: another move stopped, which the
+  // rebuild mends.
+  if (first < engine::kFirstUsableSlot || top <= first || top - first >= engine::kBlockCapacity) {
+    return Fail(TxFailure::Index);
+  }
+
+  // The records of the block: those whose entries lie in its slots or in the
+  // one after them, and those whose mirrors point there, unless their entry
+  // lies sound in another block.
+  std::vector<int32_t> records;
+  for (int32_t slot = first; slot <= top; ++slot) {
+    engine::RawEntry entry;
+    if (!engine::ReadEntry(ix, true, slot, entry, Retry())) return Fail(TxFailure::Read);
+    const int32_t r = ix.RecNo(entry);
+    if (r >= 1 && r <= last) records.push_back(r);
+  }
+  for (int32_t r = 1; r <= last; ++r) {
+    int32_t slot = 0;
+    if (!engine::ReadMirror(ix, true, r, slot, Retry())) return Fail(TxFailure::Read);
+    if (slot >= first && slot <= top) records.push_back(r);
+  }
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  std::vector<std::pair<std::string, engine::RawEntry>> made;
+  for (int32_t r : records) {
+    int32_t slot = 0;
+    engine::RawEntry entry;
+    const MirrorEntry own = engine::ReadOwnEntry(ix, true, r, slot, entry, Retry());
+    if (own == MirrorEntry::Failed) return Fail(TxFailure::Read);
+    if (own == MirrorEntry::Found && (slot < first || slot > top)) continue;
+    // The entry as the rebuild makes it from the header.
+    Typ_DHead head;
+    if (!Read(dataslot::kDHead, r, head)) return false;
+    if (entries::SlipHeaderRefused(head, lineRecords)) head.DeleteMark = 1;
+    engine::RawEntry fresh = engine::ToRaw(entries::SlipEntry(kind, head, r, rules_));
+    ix.SetRecNo(fresh, r);
+    made.emplace_back(ix.KeyText(fresh), fresh);
+  }
+  if (made.empty() || made.size() > static_cast<std::size_t>(top - first + 1)) {
+    return Fail(TxFailure::Index);
+  }
+  // In key order; equal keys in record order, as the rebuild enters them.
+  bool comparable = true;
+  std::stable_sort(made.begin(), made.end(), [&](const auto& a, const auto& b) {
+    int cmp = 0;
+    comparable = ix.Compare(a.first, b.first, cmp, true) && comparable;
+    return cmp < 0;
+  });
+  if (!comparable) {
+    return Fail(TxFailure::Index);
+  }
+
+  // The entries, their mirrors, the slots after them blank, then the block.
+  const int32_t end = first + static_cast<int32_t>(made.size()) - 1;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const int32_t slot = first + static_cast<int32_t>(i);
+    if (!engine::WriteEntry(ix, slot, made[i].second, Retry()) ||
+        !engine::WriteMirror(ix, ix.RecNo(made[i].second), slot, Retry())) {
+      return Fail(TxFailure::Write);
+    }
+  }
+  for (int32_t slot = end + 1; slot <= top; ++slot) {
+    if (!engine::WriteEntry(ix, slot, engine::RawEntry{}, Retry())) return Fail(TxFailure::Write);
+  }
+  Typ_SearchBlock remade = block;
+  remade.LastSlot = end;
+  ix.SetLow(remade, made.front().second);
+  ix.SetHigh(remade, made.back().second);
+  if (!engine::WriteBlock(ix, b, remade, Retry())) return Fail(TxFailure::Write);
+  if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+  return report.problems.empty() || Fail(TxFailure::Index);
+}
+
+bool SlipTransaction::ClearUnfinished(bool* cleared) {
+  if (cleared != nullptr) *cleared = false;
+  if (!Usable() || !CounterFits(dataslot::kDMeisai, Counter().KanriLong[kanri4::kDMeisaiCount])) return false;
+  const int32_t last = Count();
+  if (last < 1) return true;
+  int32_t lineRecords = 0;
+  Typ_DHead head;
+  // A header past the end of DHEAD reads blank: never written.
+  if (!Records(dataslot::kDMeisai, lineRecords) || !Read(dataslot::kDHead, last, head)) return false;
+  if (Fnc_DenpyouHeaderStored(head, lineRecords)) return true;
+
+  // The header as the rebuild indexes it, and its entries.
+  Typ_DHead deleted = head;
+  deleted.DeleteMark = 1;
+  const auto expected = entries::SlipEntries(deleted, last, rules_);
+  std::array<std::optional<Typ_DHeadSearchEntry>, kDenpyouIndexCount> found;
+  bool whole = head.DeleteMark == 1;
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    int32_t slot = 0;
+    Typ_DHeadSearchEntry entry;
+    switch (Fnc_ReadMirrorEntryDenpyou(kind, last, slot, entry, -1, Retry())) {
+      case MirrorEntry::Failed: return Fail(TxFailure::Read);
+      case MirrorEntry::Mismatch: whole = false; break;
+      case MirrorEntry::Found:
+        found[static_cast<std::size_t>(kind)] = entry;
+        whole = whole && std::memcmp(&entry, &expected[static_cast<std::size_t>(kind)], sizeof entry) == 0;
+        break;
+    }
+  }
+  // A deleted slip whose entries say so: nothing is left to clear but a
+  // block that the insertion of one of them left half moved.
+  if (whole) {
+    for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+      bool mended = false;
+      if (!MendBlock(kind, head, last, lineRecords, mended)) return false;
+      if (cleared != nullptr && mended) *cleared = true;
+    }
+    return true;
+  }
+  if (cleared != nullptr) *cleared = true;
+
+  if (head.DeleteMark != 1 && !Store(dataslot::kDHead, last, deleted)) return false;
+  // The save counts the day between its header and its entries; whether it
+  // got there is not known, so the day is counted again.
+  const int32_t day = entries::BillingDayRecord(head.SeikyuDate);
+  if (day != 0) {
+    int32_t count = 0;
+    for (int32_t r = 1; r <= last; ++r) {
+      Typ_DHead other;
+      if (!Read(dataslot::kDHead, r, other)) return false;
+      if (entries::BillingDayRecord(other.SeikyuDate) == day) ++count;
+    }
+    Typ_SCheck counted;
+    if (!Read(dataslot::kSCheck, day, counted)) return false;
+    if (counted.SeikyuDayCount != count) {
+      counted.SeikyuDayCount = count;
+      if (!Store(dataslot::kSCheck, day, counted)) return false;
+    }
+  }
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    // An insertion of the unfinished slip's entry that stopped part-way
+    // leaves its block half moved: the block is made again first.
+    const Typ_DHeadSearchEntry& want = expected[static_cast<std::size_t>(kind)];
+    auto& entry = found[static_cast<std::size_t>(kind)];
+    bool mended = false;
+    if (!MendBlock(kind, head, last, lineRecords, mended)) return false;
+    if (!mended && entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
+    int32_t slot = 0;
+    Typ_DHeadSearchEntry own;
+    switch (Fnc_ReadMirrorEntryDenpyou(kind, last, slot, own, -1, Retry())) {
+      case MirrorEntry::Failed: return Fail(TxFailure::Read);
+      case MirrorEntry::Mismatch: entry.reset(); break;
+      case MirrorEntry::Found: entry = own; break;
+    }
+    if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
+    // On this transaction's budget: a read or write the files refuse is told
+    // apart (Retry().LastError()) from a table that refuses the entry.
+    const Typ_DHeadSearchEntry* old = entry ? &*entry : nullptr;
+    if (!WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, last, old, want, Retry()); })) {
+      return Fail(TxFailure::Index);
+    }
+  }
+  return TablesSound();
+}
+
+bool SlipTransaction::TablesSound() {
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
+    IndexReport report;
+    if (!engine::Check(engine::Index{engine::kSlips, kind}, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+    if (!report.problems.empty()) return Fail(TxFailure::Index);
+  }
+  return true;
 }
 
 bool SlipTransaction::MarkLive(int32_t recNo) {

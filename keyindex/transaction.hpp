@@ -32,8 +32,12 @@
 //   damaged beyond its own entries, it builds the table again in place from
 //   the counted records (ReserveNewRecord);
 // - slips: the header is stored marked deleted and the mark is cleared, one
-//   byte, as the last write (SlipTransaction::WriteSlip); the rebuild indexes
-//   a header left so as deleted.
+//   byte, as the last write (SlipTransaction::WriteSlip). Until then no
+//   reader shows the slip (common/search/slip_stored.hpp), the rebuild
+//   indexes a header left so as deleted, and the next slip save makes such a
+//   header, the last counted one, a deleted slip whose entries and
+//   billing-day count are as the rebuild makes them
+//   (SlipTransaction::ClearUnfinished).
 //
 // A writer adds its own checks and messages around it:
 //
@@ -110,6 +114,14 @@ class WriterTransaction {
   // Releases the lock now; the handles stay open until the end of the object.
   // Every later step fails.
   void Unlock();
+
+  // After a failed step, while the lock is still held: the counter record is
+  // read afresh under the lock (what the failed write left of it) and the
+  // transaction goes on, for a writer that clears what its own failed save
+  // left before it lets the lock go. The retry budget stays the one spent so
+  // far. False, and the transaction failed, when the lock is not held, the
+  // read fails or the counter does not fit its file.
+  bool Resume();
 
   // Records the main file holds, as counted under the lock (the file is
   // asked once until this transaction writes it).
@@ -358,10 +370,29 @@ class SlipTransaction : public WriterTransaction {
   // The DeleteMark of stored header `recNo` cleared, alone: the last write of
   // a new slip.
   bool MarkLive(int32_t recNo);
+  // What a new save that stopped before its last write left, cleared: the
+  // last counted header (DHeadCount), when it holds no stored slip
+  // (common/search/slip_stored.hpp) and its five entries are not those of a
+  // deleted slip, becomes a deleted slip as the rebuild would index it. In
+  // this order: the header marked deleted (written only when it is not yet),
+  // the billing-day count of its day counted again from the headers
+  // 1..DHeadCount, then in each table the block its entry goes into mended
+  // where an insertion stopped in the middle of its move (MendBlock) and the
+  // entry put right (rewritten where its mirror finds it, inserted where
+  // not; on Retry(), whose LastError() then tells a refused read or write
+  // from a table that refuses). A deleted last slip whose entries say so
+  // only has its blocks looked at. A clear stopped part-way leaves the same
+  // kind of state and is done again by the next one. A clear that wrote
+  // anything ends with the five tables checked whole: a stop inside another
+  // move (a block split, a new block) leaves damage that only the rebuild
+  // mends, and the save then fails (TxFailure::Index) rather than write on
+  // it. True when nothing was left or it is cleared; `cleared` tells which.
+  bool ClearUnfinished(bool* cleared = nullptr);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
 
-  // The writes of a save, after the writer's checks. `stored` nullptr: a new
+  // The writes of a save, after the writer's checks, ClearUnfinished first.
+  // `stored` nullptr: a new
   // slip (NewRecord; its number handed back in `recNo`), whose header is
   // written marked deleted and made live by its last write. Otherwise stored
   // slip `recNo` as ReadStoredSlip read it: the line records that the new
@@ -375,6 +406,24 @@ class SlipTransaction : public WriterTransaction {
   bool Write(int32_t& recNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines);
 
  private:
+  // Table `kind` after an insertion of the entry of unfinished slip `last`
+  // (header `left`) that may have stopped part-way: when the block that entry
+  // goes into breaks its rules (BlockSound), the block is made anew from the
+  // headers of the records whose entries or mirrors lie in it and in the slot
+  // after it: entries in key order, mirrors, blank slots after them, the
+  // block record last (`mended`), and the table checked whole. Mends what a
+  // stopped insertion into a block with room leaves; any other damage fails
+  // it (TxFailure::Index), for the rebuild.
+  bool MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords, bool& mended);
+  // Whether the block record `block` of table `kind` and its slots agree:
+  // a block with room, each slot holding an entry of a counted record whose
+  // mirror names that slot, in key order, inside the block's bounds, and the
+  // slot after it holding no entry its record's mirror names.
+  bool BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound);
+  // The five slip tables pass the invariant checker (Fnc_CheckSearchIndex);
+  // TxFailure::Index when one does not.
+  bool TablesSound();
+
   entries::SlipKeyRules rules_;
 };
 

@@ -11,6 +11,7 @@
 #include "common/data/slot_table.hpp"
 #include "keyindex/keyindex.hpp"
 #include "testing/datafolder/data_folder.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace {
 

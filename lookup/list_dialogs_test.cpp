@@ -402,9 +402,12 @@ TEST_F(SlipLookup, ChoiceGivesTheHeaderRecordNumber) {
   EXPECT_EQ(HelpRecordNo, wanted);
 }
 
-TEST_F(SlipLookup, NumberLongerThanTheColumnIsShownWhole) {
+// An own number past the eight digits every writer stores is a header the
+// rebuild marks deleted: it is no stored slip and is not listed.
+TEST_F(SlipLookup, AnOwnNumberNoWriterStoresIsNotListed) {
   AddSlip("123456789", "", "", "", "丸山商事", "");
-  EXPECT_EQ(Search(0, ""), Strings{"123456789\t丸山商事\t"});
+  AddSlip("12345678", "", "", "", "丸山商事", "");
+  EXPECT_EQ(Search(0, ""), Strings{"12345678\t丸山商事\t"});
 }
 
 TEST_F(SlipLookup, DatedNumbersFillTheColumn) {

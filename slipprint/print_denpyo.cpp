@@ -16,6 +16,7 @@
 #include "slipprint/print_settings.hpp"
 #include "slipprint/printer_setting.hpp"
 #include "slipprint/slip_layouts.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace {
 

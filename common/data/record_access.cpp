@@ -29,19 +29,6 @@ bool WriteShape(int slot, int32_t recordNo, const T& rec) {
 
 bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head) { return ReadShape(dataslot::kDHead, recordNo, head); }
 
-bool Fnc_ReadDenpyou(int32_t recordNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines, int16_t& lineCount) {
-  lines.assign(9, Fnc_GetBlankDMeisai());
-  lineCount = 0;
-  Retry retry;
-  if (!ReadRecord(dataslot::kDHead, recordNo, head, retry)) return false;
-  for (std::size_t i = 0; i < 9; ++i) {
-    if (head.MeisaiRecNo[i] == 0) continue;
-    if (!ReadRecord(dataslot::kDMeisai, head.MeisaiRecNo[i], lines[i], retry)) return false;
-    ++lineCount;
-  }
-  return true;
-}
-
 bool Fnc_ReadCustomer(int32_t recordNo, Typ_Tokui& customer, Typ_Tokui2& customer2) {
   Retry retry;
   customer2 = Fnc_GetBlankTokui2();

@@ -13,9 +13,8 @@
 #include "common/records/slip.hpp"
 
 bool Fnc_ReadDHead(int32_t recordNo, Typ_DHead& head);
-// The header and its lines 1-9 at their positions (a line-record number of 0
-// leaves that line blank); `lineCount` counts the lines read.
-bool Fnc_ReadDenpyou(int32_t recordNo, Typ_DHead& head, std::vector<Typ_DMeisai>& lines, int16_t& lineCount);
+// A header as it is stored, whatever its delete mark; a slip's reader reads
+// through common/search/slip_stored.hpp, which knows whether it is stored.
 bool Fnc_ReadCustomer(int32_t recordNo, Typ_Tokui& customer, Typ_Tokui2& customer2);
 bool Fnc_ReadTokui(int32_t recordNo, Typ_Tokui& customer);
 bool Fnc_ReadGoods(int32_t recordNo, Typ_Goods& goods);

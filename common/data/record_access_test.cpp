@@ -44,28 +44,9 @@ TEST_F(RecordAccessTest, ReaderOfALockedRecordWaitsElevenTimesAndLeavesItBlank) 
   EXPECT_TRUE(data.waits.empty());
 }
 
-TEST_F(RecordAccessTest, SlipLinesKeepTheirPositionsAndCustomerPartsFailApart) {
+TEST_F(RecordAccessTest, CustomerPartsFailApart) {
   data.OpenAll();
   dataio::Retry r;
-  Typ_DHead head{};
-  head.MeisaiRecNo[0] = 12;
-  head.MeisaiRecNo[2] = 15;
-  Typ_DMeisai line{};
-  line.Hinmei.Set("りんご");
-  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHead, 1, head, r));
-  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDMeisai, 12, line, r));
-  line.Hinmei.Set("みかん");
-  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDMeisai, 15, line, r));
-  Typ_DHead h;
-  std::vector<Typ_DMeisai> lines;
-  int16_t count = -1;
-  ASSERT_TRUE(Fnc_ReadDenpyou(1, h, lines, count));
-  EXPECT_EQ(count, 2);
-  ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[0].Hinmei.Text(), "りんご");
-  EXPECT_EQ(lines[1].Hinmei.Text(), "");
-  EXPECT_EQ(lines[2].Hinmei.Text(), "みかん");
-
   Typ_Tokui t{};
   t.SyaName.Set("丸山商店");
   Typ_Tokui2 t2{};

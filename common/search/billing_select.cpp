@@ -11,6 +11,7 @@
 #include "common/fileio/file_numbers.hpp"
 #include "common/records/slip.hpp"
 #include "common/search/index_reader.hpp"
+#include "common/search/slip_stored.hpp"
 #include "common/search/ledger_search.hpp"
 
 using search_detail::Guarded;
@@ -106,6 +107,8 @@ bool Fnc_SelectCustomerDenpyou(int32_t LngPara_CustRecNo, const std::string& Str
     IndexReader<Typ_DHeadSearchEntry> reader(files, retry);
     if (!reader.ReadHeader()) return false;
 
+    StoredDenpyou stored(retry);
+    bool failed = false;
     for (chr::sys_days day = first; day <= last; day += chr::days{1}) {
       const std::string key = DayKey(LngPara_CustRecNo, day);
       int32_t b0 = 0;
@@ -117,6 +120,12 @@ bool Fnc_SelectCustomerDenpyou(int32_t LngPara_CustRecNo, const std::string& Str
         const int c = reader.CompareEntry(key, e);
         if (c < 0) return Step::Stop;
         if (c > 0 || e.DeleteMark != 0) return Step::Next;
+        bool live = false;
+        if (!stored.Stored(e.RecNo, live)) {
+          failed = true;
+          return Step::Stop;
+        }
+        if (!live) return Step::Next;
         LngPara_RecNos.resize(static_cast<std::size_t>(LngPara_Count) + 1);
         LngPara_RecNos[static_cast<std::size_t>(LngPara_Count)] = e.RecNo;
         CurPara_LineTotal = Currency::FromRaw(CurPara_LineTotal.raw +
@@ -124,7 +133,7 @@ bool Fnc_SelectCustomerDenpyou(int32_t LngPara_CustRecNo, const std::string& Str
         ++LngPara_Count;
         return Step::Next;
       });
-      if (!walked) return false;
+      if (!walked || failed) return false;
     }
     return true;
   });

@@ -11,7 +11,8 @@
 #include "common/records/currency.hpp"
 #include "common/records/slip.hpp"
 
-// The live slips of TOKUI record `LngPara_CustRecNo` whose billing date lies
+// The stored slips (common/search/slip_stored.hpp) of TOKUI record
+// `LngPara_CustRecNo` whose billing date lies
 // from `StrPara_DateFrom` to `StrPara_DateTo` (an empty `StrPara_DateTo`: the
 // one day `StrPara_DateFrom`), day by day in DHEADS5 order, with the sum of
 // their line counts. Dates are what the date normaliser accepts once every

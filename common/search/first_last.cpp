@@ -2,6 +2,7 @@
 
 #include "common/data/slot_table.hpp"
 #include "common/search/index_reader.hpp"
+#include "common/search/slip_stored.hpp"
 
 using search_detail::Guarded;
 using search_detail::IndexFiles;
@@ -43,12 +44,24 @@ bool FirstLast(bool (*choose)(int16_t, IndexFiles&), int16_t dir, int32_t& recNo
 
 }  // namespace
 
-// Slips: the first or last slip not marked deleted. Customers and products
-// have no deleted entries.
+// Slips: the first or last stored slip (its entry not marked deleted, its
+// header's delete mark cleared); a header that cannot be read ends the walk
+// (false, 0). Customers and products have no deleted entries.
 bool Fnc_GetFirstLastDenpyou(int16_t IntPara_Dir, int32_t& LngPara_RecNo) {
   return Guarded([&] {
-    return FirstLast<Typ_DHeadSearchEntry>(search_detail::SlipIndex, IntPara_Dir, LngPara_RecNo,
-                                           [](const Typ_DHeadSearchEntry& e) { return e.DeleteMark == 0; });
+    dataio::Retry retry;
+    StoredDenpyou stored(retry);
+    bool failed = false;
+    const bool walked = FirstLast<Typ_DHeadSearchEntry>(
+        search_detail::SlipIndex, IntPara_Dir, LngPara_RecNo, [&](const Typ_DHeadSearchEntry& e) {
+          bool live = false;
+          if (failed || e.DeleteMark != 0) return failed;
+          failed = !stored.Stored(e.RecNo, live);
+          return live || failed;
+        });
+    if (!failed) return walked;
+    LngPara_RecNo = 0;
+    return false;
   });
 }
 

@@ -1,5 +1,5 @@
 // The first or last record in the order of the number key: the lowest or
-// highest live own slip number (DHEADS1), customer number (TOKUIS1) or
+// highest stored own slip number (DHEADS1), customer number (TOKUIS1) or
 // product number (GOODSS1). Read-only, first handle set, no lock.
 #pragma once
 
@@ -7,8 +7,8 @@
 
 // `IntPara_Dir` not 0 = first (callers pass -1), 0 = last. `LngPara_RecNo` =
 // the DHEAD, TOKUI or GOODS record number found; 0 when the table is empty
-// (for slips also when every entry is marked deleted). True when the routine
-// ran to its end, also when it found nothing; false when a read failed
+// (for slips also when no entry's slip is stored, common/search/slip_stored.hpp).
+// True when the routine ran to its end, also when it found nothing; false when a read failed
 // (`LngPara_RecNo` is then 0, or as passed when the index header itself could
 // not be read).
 bool Fnc_GetFirstLastDenpyou(int16_t IntPara_Dir, int32_t& LngPara_RecNo);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/search/index_reader.hpp"
+#include "common/search/slip_stored.hpp"
 
 using search_detail::Guarded;
 using search_detail::IndexFiles;
@@ -81,9 +82,20 @@ bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
     if (!reader.Locate(b0, StrPara_Key, start)) return false;
 
     const bool liveOnly = IntPara_LiveOnly == 1;
+    // Live: the entry not marked deleted and the slip stored (its header's
+    // delete mark cleared); a read that fails ends the search.
+    StoredDenpyou stored(retry);
+    bool failed = false;
+    auto passed = [&](const Typ_DHeadSearchEntry& e) {
+      if (!liveOnly) return false;
+      if (e.DeleteMark != 0) return true;
+      bool live = false;
+      if (!stored.Stored(e.RecNo, live)) failed = true;
+      return !live;
+    };
     // A result of modes 1 and 2; Stop once the maximum is reached.
     auto candidate = [&](const Typ_DHeadSearchEntry& e) {
-      if (liveOnly && e.DeleteMark != 0) return Step::Next;
+      if (passed(e)) return failed ? Step::Stop : Step::Next;
       if (LngPara_MaxCount > 0 && LngPara_Count >= LngPara_MaxCount) return Step::Stop;
       if (LngPara_MaxCount == 0) resizeAll(static_cast<std::size_t>(LngPara_Count) + 1);
       storeAt(static_cast<std::size_t>(LngPara_Count), e);
@@ -99,7 +111,7 @@ bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
           if (c < 0) return Step::Stop;
           if (c > 0) return Step::Next;
           if (start.found) LngPara_Pos = slot;
-          if (liveOnly && e.DeleteMark != 0) return Step::Next;
+          if (passed(e)) return failed ? Step::Stop : Step::Next;
           if (LngPara_MaxCount == 0) {
             clearAll();
             resizeAll(1);
@@ -107,19 +119,19 @@ bool Fnc_SearchDenpyou(int16_t IntPara_KeyNo, int32_t LngPara_MaxCount, int32_t 
           storeAt(0, e);
           LngPara_Count = 1;
           return Step::Stop;
-        });
+        }) && !failed;
       case kMatchPrefix:
         if (start.block != 0) LngPara_Pos = start.slot;
         return reader.Scan(start, [&](const Typ_DHeadSearchEntry& e, int32_t) {
           const std::string joined = e.EntryKey.Text() + e.EntryKeyPart2.Text();
           if (search_detail::BeginsWith(joined, StrPara_Key)) return candidate(e);
           return search_detail::ComparePrefix(StrPara_Key, joined) < 0 ? Step::Stop : Step::Next;
-        });
+        }) && !failed;
       case kMatchFrom:
         if (start.block != 0 && start.slot <= start.record.LastSlot) LngPara_Pos = start.slot;
         return reader.Scan(start, [&](const Typ_DHeadSearchEntry& e, int32_t) {
           return reader.CompareEntry(StrPara_Key, e) <= 0 ? candidate(e) : Step::Next;
-        });
+        }) && !failed;
       default:
         return true;
     }
@@ -151,6 +163,8 @@ bool Fnc_SelectDenpyou(int16_t IntPara_KeyNo, const std::string& StrPara_From, c
     Start start;
     if (!reader.Locate(b0, from, start)) return false;
 
+    StoredDenpyou stored(retry);
+    bool failed = false;
     return reader.Scan(start, [&](const Typ_DHeadSearchEntry& e, int32_t) {
       bool below, above;
       if (numeric) {
@@ -167,12 +181,18 @@ bool Fnc_SelectDenpyou(int16_t IntPara_KeyNo, const std::string& StrPara_From, c
       const uint8_t printed = e.EntryFlag[Typ_DHeadSearchEntry::PrintMark];
       if (IntPara_Issue == kIssueUnprinted && printed != 0) return Step::Next;
       if (IntPara_Issue == kIssuePrinted && printed != 1) return Step::Next;
+      bool live = false;
+      if (!stored.Stored(e.RecNo, live)) {
+        failed = true;
+        return Step::Stop;
+      }
+      if (!live) return Step::Next;
       LngPara_RecNos.resize(static_cast<std::size_t>(LngPara_Count) + 1);
       LngPara_RecNos[static_cast<std::size_t>(LngPara_Count)] = e.RecNo;
       CurPara_LineTotal = AddLines(CurPara_LineTotal, e.EntryFlag[Typ_DHeadSearchEntry::MeisaiCount]);
       ++LngPara_Count;
       return Step::Next;
-    });
+    }) && !failed;
   });
 }
 

@@ -23,9 +23,12 @@
 // arrays by one element (mode 0 makes them anew with its one result), so that
 // they end with exactly `LngPara_Count` elements; with no result they stay as
 // passed. A negative maximum is refused (false, nothing touched but the
-// count). `IntPara_LiveOnly` 1 leaves out slips marked deleted; in mode 0 the
-// search then walks over deleted equal entries, into the following blocks too,
-// to the first live one. `LngPara_Pos` = the table slot where the results
+// count). `IntPara_LiveOnly` 1 leaves out every slip that is not stored
+// (common/search/slip_stored.hpp): an entry marked deleted, or one whose
+// header is marked deleted, a new slip whose save has not ended; in mode 0 the
+// search then walks over such equal entries, into the following blocks too,
+// to the first stored one. A header that cannot be read ends the search
+// (false). `LngPara_Pos` = the table slot where the results
 // begin (mode 0: of the equal entry taken or last passed over); no caller
 // needs it. Match modes other than 0-2 find nothing.
 // True when the search ran to its end, also with no result; false when a read
@@ -44,7 +47,8 @@ inline constexpr int16_t kIssueUnprinted = 0;
 inline constexpr int16_t kIssuePrinted = 1;
 inline constexpr int16_t kIssueAll = 2;
 
-// The DHEAD record numbers of the live slips whose key lies between
+// The DHEAD record numbers of the stored slips (entry not marked deleted,
+// header stored: common/search/slip_stored.hpp) whose key lies between
 // `StrPara_From` and `StrPara_To` (both included), in key order, filtered by
 // `IntPara_Issue` (0 not printed yet, 1 printed, anything else all), and the
 // sum of their line counts. For the dates (key numbers 2 and 3) every "/" and
@@ -59,8 +63,10 @@ bool Fnc_SelectDenpyou(int16_t IntPara_KeyNo, const std::string& StrPara_From, c
 
 // The highest own slip number stored in DHEADS1 that begins with the
 // four-digit `StrPara_Prefix` (year and month of a dated numbering kind),
-// deleted slips included; the empty text when the prefix has none. Read from
-// the entries only: the entry before the first number of the next prefix.
+// deleted slips included, and so a new slip whose save stopped before its
+// last write, which the next slip save makes a deleted one; the empty text
+// when the prefix has none. Read from the entries only: the entry before the
+// first number of the next prefix.
 // Called by the slip save while it holds the slip writers' lock. False when a
 // read failed or the prefix is not four digits (`StrPara_DenpyouNo` is then
 // not assigned).

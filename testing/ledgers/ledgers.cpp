@@ -145,7 +145,15 @@ int32_t Ledgers::AddSlip(Typ_DHead head, std::vector<Typ_DMeisai> lines) {
     return 0;
   }
   for (auto& r : head.MeisaiRecNo) r = 0;
+  // As the slip save stores a slip: with at least one line, and with the
+  // next running own number when none is given.
+  if (lines.empty()) lines.push_back(Fnc_GetBlankDMeisai());
   keyindex::SlipTransaction tx;
+  if (head.JisyaDenpyouNo.raw == 0 && head.JisyaDenpyouNoText.IsBlank() && tx.Locked() && tx.Ok()) {
+    const int32_t number = ++tx.Counter().KanriLong[kanri4::kDenpyouNoCounter];
+    head.JisyaDenpyouNo = Currency::FromRaw(int64_t{number} * Currency::kScale);
+    head.JisyaDenpyouNoText.Set(std::to_string(number));
+  }
   int32_t recNo = 0;
   if (!tx.Write(recNo, head, lines)) {
     ADD_FAILURE() << "slip " << head.JisyaDenpyouNoText.Text(1) << " not stored (" << FailureName(tx.Failure())

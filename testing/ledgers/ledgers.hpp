@@ -79,7 +79,9 @@ class Ledgers {
 
   // Header, lines, billing-day count and the five slip index entries.
   int32_t AddSlip(const SlipFields& slip);
-  // A header built by the caller: its line-record numbers are assigned here.
+  // A header built by the caller: its line-record numbers are assigned here;
+  // no lines given, one blank line; no own number, the next running one (the
+  // slip save stores no slip without either).
   int32_t AddSlip(Typ_DHead head, std::vector<Typ_DMeisai> lines);
 
   // Marks slip `recNo` deleted as the slip delete does: the header, its lines

@@ -11,6 +11,7 @@
 #include "common/search/billing_select.hpp"
 #include "common/search/slip_search.hpp"
 #include "keyindex/keyindex.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace {
 

@@ -59,6 +59,14 @@ Typ_DHead HeadOf(const Slip& s) {
   return head;
 }
 
+Typ_DHead StoredHeadOf(const Slip& s) {
+  Typ_DHead head = HeadOf(s);
+  if (head.MeisaiRecNo[0] == 0) head.MeisaiRecNo[0] = 1;
+  if (head.JisyaDenpyouNoText.IsBlank()) head.JisyaDenpyouNoText.Set("0");
+  if (s.unfinished) head.DeleteMark = 1;
+  return head;
+}
+
 Typ_Tokui CustomerOf(const Customer& c) {
   Typ_Tokui customer = Fnc_GetBlankTokui();
   customer.TokuisakiNo.Set(c.number);
@@ -89,6 +97,15 @@ void SearchTest::AddSlip(const Slip& slip, std::initializer_list<int16_t> kinds)
       return tx.UpdateKey(kind, slip.recNo, nullptr, entries::SlipEntry(kind, HeadOf(slip), slip.recNo, tx.Rules()));
     });
   }
+  StoreHead(slip);
+}
+
+void SearchTest::StoreHead(const Slip& slip) {
+  // The lines every header may list, then the header.
+  dataio::Retry retry;
+  ASSERT_TRUE(Fnc_PadRandomFile(dataslot::kDMeisai, 10));
+  ASSERT_TRUE(Fnc_PadRandomFile(dataslot::kDHead, slip.recNo));
+  ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHead, slip.recNo, StoredHeadOf(slip), retry));
 }
 
 void SearchTest::ChangeSlip(const Slip& before, const Slip& after, std::initializer_list<int16_t> kinds) {
@@ -99,6 +116,7 @@ void SearchTest::ChangeSlip(const Slip& before, const Slip& after, std::initiali
       return tx.UpdateKey(kind, after.recNo, &old, entries::SlipEntry(kind, HeadOf(after), after.recNo, tx.Rules()));
     });
   }
+  StoreHead(after);
 }
 
 void SearchTest::AddCustomer(const Customer& customer, std::initializer_list<int16_t> kinds) {

@@ -31,6 +31,9 @@ struct Slip {
   bool printed = false;
   bool deleted = false;
   std::string syaName = {};
+  // Its entries are in, its header still marked deleted: a new slip whose
+  // save has not ended.
+  bool unfinished = false;
 };
 
 struct Customer {
@@ -50,6 +53,10 @@ struct Product {
 
 // The records whose entries the tests describe.
 Typ_DHead HeadOf(const Slip& slip);
+// The header as a save stores it: HeadOf with at least one line and an own
+// number text, so that a live one holds a stored slip; marked deleted while
+// the slip is unfinished.
+Typ_DHead StoredHeadOf(const Slip& slip);
 Typ_Tokui CustomerOf(const Customer& customer);
 Typ_Goods ProductOf(const Product& product);
 
@@ -61,13 +68,17 @@ class SearchTest : public ::testing::Test {
  protected:
   SearchTest();
 
-  // New records, stored in the given indexes through the engine.
+  // New records, stored in the given indexes through the engine; a slip's
+  // header goes to DHEAD as a save stores it (StoredHeadOf).
   void AddSlip(const Slip& slip, std::initializer_list<int16_t> kinds = kAllSlipKinds);
   void AddCustomer(const Customer& customer, std::initializer_list<int16_t> kinds = {0, 1, 2});
   void AddProduct(const Product& product, std::initializer_list<int16_t> kinds = {0, 1, 2, 3});
   // A stored slip changed (a key change removes and inserts; the deleted or
   // printed mark is rewritten in place).
   void ChangeSlip(const Slip& before, const Slip& after, std::initializer_list<int16_t> kinds = kAllSlipKinds);
+
+  // Slip `slip`'s header written to DHEAD (StoredHeadOf).
+  void StoreHead(const Slip& slip);
 
   // Raw access for the checks of a layout.
   int32_t BlockCount(int32_t headerRecord);

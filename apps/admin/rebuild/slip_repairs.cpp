@@ -18,6 +18,7 @@
 #include "common/records/slip.hpp"
 #include "common/search/match_modes.hpp"
 #include "common/search/slip_search.hpp"
+#include "common/search/slip_stored.hpp"
 #include "keyindex/keyindex.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/files/file_handle.hpp"
@@ -103,7 +104,7 @@ bool Fnc_ExistDenpyouNo(const std::string& number) {
 bool Fnc_RepairDuplicateDenpyouNo(forms::Services& ui, forms::Label& progressLabel,
                                   const std::function<bool(const std::string&)>& exists) {
   using namespace dataslot;
-  OpenSlots slots({kDHead, kDHeadS1, kDHeadS1S, kDHeadS1M, Second(kDHead), kLedgerSlot});
+  OpenSlots slots({kDHead, kDMeisai, kDHeadS1, kDHeadS1S, kDHeadS1M, Second(kDHead), kLedgerSlot});
   if (!slots.Ok()) return false;
   dataio::Retry retry;
   auto step = [&](const std::string& caption, bool yield = true) {
@@ -117,6 +118,7 @@ bool Fnc_RepairDuplicateDenpyouNo(forms::Services& ui, forms::Label& progressLab
   Typ_Kanri header;
   if (!dataio::ReadRecord(kKanri, KanriRecDenpyouIndex, header, retry)) return false;
   std::vector<Listed> listed;
+  StoredDenpyou stored(retry);
   std::string previous;
   int32_t n = 0;
   const int32_t blocks = header.KanriLong[kanri_index::kBlockCount];
@@ -128,8 +130,12 @@ bool Fnc_RepairDuplicateDenpyouNo(forms::Services& ui, forms::Label& progressLab
       if (!dataio::ReadRecord(kDHeadS1, s, entry, retry)) return false;
       if (entry.DeleteMark != 0) continue;
       if (!step("重複伝票№の調査中(" + std::to_string(n++) + ")")) return true;
+      // Only stored slips hold a number: a new slip whose save has not
+      // ended is no slip yet.
       Typ_DHead head;
-      if (!dataio::ReadRecord(kDHead, entry.RecNo, head, retry)) return false;
+      bool live = false;
+      if (!stored.Read(entry.RecNo, head, live)) return false;
+      if (!live) continue;
       const std::string number(CutTrim(head.JisyaDenpyouNoText.Bytes()));
       if (number == previous) listed.push_back(Listed{entry.RecNo, number});
       previous = number;

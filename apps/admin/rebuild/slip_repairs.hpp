@@ -1,7 +1,7 @@
 // The two slip repairs that can run before the slip tables are rebuilt.
 //
-// Duplicate own slip numbers: the live slips of DHEADS1 are walked in key
-// order and every slip whose own slip number (text, trimmed) equals the one
+// Duplicate own slip numbers: the stored slips of DHEADS1 (entry live, header
+// stored: common/search/slip_stored.hpp) are walked in key order and every slip whose own slip number (text, trimmed) equals the one
 // before it gets a new number that no slip holds, in the pattern of the
 // numbering kind of record 4: kind 0 the next free running number (number
 // and text, the text without leading zeros as the writers store it), kinds

@@ -7,6 +7,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/fixed_text.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace pelvion {
 
@@ -230,7 +231,7 @@ bool Mdl_Denpyo_xlsOut::Fnc_DenpyoAddDenpyou(int32_t recNo, Currency lineTotal, 
   Typ_DHead head;
   std::vector<Typ_DMeisai> lines;
   int16_t count = 0;
-  if (!Fnc_ReadDenpyou(recNo, head, lines, count) || head.DeleteMark == 1) return false;
+  if (!Fnc_ReadDenpyou(recNo, head, lines, count)) return false;  // also a slip not stored
   // The slip's lines in line order (a line-record number of 0 is no line).
   std::vector<const Typ_DMeisai*> present;
   for (std::size_t i = 0; i < lines.size(); ++i) {

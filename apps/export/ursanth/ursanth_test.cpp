@@ -360,11 +360,15 @@ TEST_F(UrsanthTest, AnUnreadableSlipEndsTheRunWithoutAFileAndEscAborts) {
   const int32_t locked = Slip(shop, "20240206", 200);
   Slip(shop, "20240207", 300);
   fixture::OtherHandle other(dataslot::kDHead);
-  ASSERT_TRUE(other.Lock(locked));
   sheet::XlsxBackend xlsx(ui, (ledgers.Folder().Root() / "export").string());
   env.backend = &xlsx;
   Open();
   ui.ExpectMsgBox(Question(3), MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  // The second slip's header is held elsewhere once the slips are selected
+  // (the selection reads the headers too).
+  ui.OnDoEvents([&](int n) {
+    if (n == 1) EXPECT_TRUE(other.Lock(locked));
+  });
   user->Press(forms::vbKeyF4);
   ui.Verify();
   EXPECT_EQ(ui.DoEventsCount(), 2) << "the run stopped at the second slip";

@@ -15,6 +15,7 @@
 #include "common/search/billing_select.hpp"
 #include "common/search/ledger_search.hpp"
 #include "platform/printer/printer_device.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace seplin {
 

@@ -21,6 +21,7 @@
 #include "common/search/first_last.hpp"
 #include "common/search/match_modes.hpp"
 #include "common/search/slip_search.hpp"
+#include "common/search/slip_stored.hpp"
 #include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 #include "keyindex/keyindex.hpp"
@@ -175,7 +176,11 @@ void Sfrm_Main::Command2_Click(int index) {
       }
       Typ_DHeadSearchEntry entry{};
       if (!dataio::ReadRecord(dataslot::kDHeadS1, pos, entry, retry)) return;
-      if (entry.DeleteMark == 0) {
+      // The next stored slip: an entry whose slip is deleted, or whose save
+      // has not ended, is passed over.
+      bool live = false;
+      if (entry.DeleteMark == 0 && !StoredDenpyou(retry).Stored(entry.RecNo, live)) return;
+      if (live) {
         found = entry.RecNo;
         break;
       }

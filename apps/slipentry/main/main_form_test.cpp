@@ -23,6 +23,7 @@
 #include "lookup/denpyo_help.hpp"
 #include "platform/files/file_handle.hpp"
 #include "slipprint/print_settings.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace tavrel {
 

@@ -10,6 +10,7 @@
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
+#include "common/search/slip_stored.hpp"
 
 namespace tavrel {
 

@@ -160,6 +160,15 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
 
   // The writes.
   if (!tx.WriteSlip(recNo, head, lines, isNew ? nullptr : &stored)) {
+    if (!isNew) return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
+    // What the new slip left before its last write is no slip: it is
+    // cleared at once, under the lock still held, where the files let it be,
+    // else by the next slip save. A clear that the files stop (a full disk,
+    // a record held elsewhere) leaves it to the next save; what the checker
+    // finds wrong after a clear that went through, or that a table stopped,
+    // asks for the rebuild.
+    const bool cleared = tx.Resume() && tx.ClearUnfinished();
+    if (!cleared && tx.Retry().LastError() != 0) return fail();
     return fail(NeedsRebuild(tx) ? msg::kRebuildKeys : msg::kSaveFailed);
   }
   tx.Unlock();

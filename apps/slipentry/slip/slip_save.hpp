@@ -46,7 +46,9 @@ struct SaveResult {
 // slip ledger's checker then finds a state the rebuild mends (an index
 // broken, an entry not what its header gives, a billing-day count off); what
 // was written before a failure stays written, the changed slip's header
-// live, a new slip's header deleted until its last write.
+// live, a new slip's header deleted until its last write. What a failed new
+// save left is cleared at once, under the lock taken again
+// (SlipTransaction::ClearUnfinished), or by the next slip save.
 SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui);
 
 }  // namespace slipentry

@@ -19,6 +19,7 @@
 #include "testing/slipentry/slip_test_support.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/dates/dates.hpp"
@@ -373,9 +374,13 @@ TEST_F(SlipSaveTest, PrintedMarks) {
 TEST_F(SlipSaveTest, NothingIsWrittenWhenTheSaveCannotStart) {
   NewSlip();
   {
+    // Another save holds the counter: waited for within the bound every
+    // writer's counter lock has (dataio::LockWait::Bounded), then refused.
     fixture::OtherHandle other(dataslot::kKanri);
     ASSERT_TRUE(other.Lock(KanriRecDenpyou));
+    ledgers.Folder().waits.clear();
     SaveStoppedBy(msg::kSaveFailed, forms::MsgKind::Critical, SaveOutcome::Failed);
+    EXPECT_EQ(ledgers.Folder().waits, std::vector<int32_t>(dataio::kLockWaits, 10));
   }
   {
     fixture::OtherHandle other(dataslot::kKanri);
