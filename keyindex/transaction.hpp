@@ -36,7 +36,8 @@
 //   reader shows the slip (common/search/slip_stored.hpp), the rebuild
 //   indexes a header left so as deleted, and the next slip save makes such a
 //   header, the last counted one, a deleted slip whose entries and
-//   billing-day count are as the rebuild makes them
+//   billing-day count are as the rebuild makes them, and builds a table that
+//   the stopped save's moves left damaged again in place from the headers
 //   (SlipTransaction::ClearUnfinished).
 //
 // A writer adds its own checks and messages around it:

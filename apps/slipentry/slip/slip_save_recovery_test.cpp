@@ -1,7 +1,8 @@
 // A new slip saved by Tavrel into a small ledger, and into one whose tables
-// each hold a full last block (the new slip's entries make a new block in
-// every table, and move an entry there in four of them), stopped at each of
-// its writes in turn: the write fails, is torn (part of its bytes, then the disk
+// each hold a last block as full as a last block gets (the new slip's
+// entries make a new block in every table, and move an entry there in four
+// of them), stopped at each of its writes in turn (every second one in the
+// larger ledger): the write fails, is torn (part of its bytes, then the disk
 // full) or the program is killed there (a child process, SIGKILL before the
 // write). After each stop:
 // - the lists, the lookup by number, the recall and paging, the selections
