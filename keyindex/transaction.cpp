@@ -250,12 +250,15 @@ bool DamagedBeyond(const IndexReport& report, int32_t unfinished) {
 }
 
 // Index `ix` built again in place from the counted records: the header
-// emptied (every number 0), each record's entry inserted in record order,
-// then the entries that no block holds any more blanked. The files stay
-// open and keep their length: readers elsewhere meet a table being filled,
-// as during any move, and the counter lock keeps writers out.
-bool BuildInPlace(const engine::Index& ix, const std::function<bool(int32_t, engine::RawEntry&)>& entryOf,
-                  dataio::Retry& retry) {
+// emptied (every number 0), each record's entry (`entryOf`, as the rebuild
+// makes it) inserted in record order, then the entries that no block holds
+// any more blanked. The files stay open and keep their length: readers
+// elsewhere meet a table being filled, as during any move, and the counter
+// lock keeps writers out. Every read and write draws on `retry`, whose
+// LastError() then tells a refused one from a table that refuses. A build
+// stopped part-way leaves a table that breaks its rules, built again by the
+// next writer that finds it so.
+bool BuildInPlace(const engine::Index& ix, const engine::EntrySource& entryOf, dataio::Retry& retry) {
   Typ_Kanri header;
   int32_t records = 0;
   if (!engine::ReadHeader(ix, true, header, retry) || !engine::ReadCounter(ix, records, retry)) return false;
@@ -263,7 +266,7 @@ bool BuildInPlace(const engine::Index& ix, const std::function<bool(int32_t, eng
   if (!engine::WriteHeader(ix, header, retry)) return false;
   for (int32_t r = 1; r <= records; ++r) {
     engine::RawEntry entry;
-    if (!entryOf(r, entry) || !engine::Update(ix, r, nullptr, entry)) return false;
+    if (!entryOf(r, entry) || !engine::Update(ix, r, nullptr, entry, retry)) return false;
   }
   IndexReport report;
   if (!engine::Check(ix, report, true, {}, &retry)) return false;
@@ -278,8 +281,8 @@ bool BuildInPlace(const engine::Index& ix, const std::function<bool(int32_t, eng
 // outside every block blanked, one at a time and checked again. Where the
 // index breaks its rules otherwise too (that save stopped inside a move of
 // other records' entries), it is built again in place.
-bool ClearIndex(const engine::Index& ix, int32_t unfinished,
-                const std::function<bool(int32_t, engine::RawEntry&)>& entryOf, dataio::Retry& retry) {
+bool ClearIndex(const engine::Index& ix, int32_t unfinished, const engine::EntrySource& entryOf,
+                dataio::Retry& retry) {
   // A record has one entry per table, and a stopped move may leave a second.
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
@@ -694,13 +697,10 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
   if (!BlockSound(kind, block, last, sound)) return false;
   if (sound) return true;
   mended = true;
-  IndexReport report;
   const int32_t first = block.FirstSlot, top = block.LastSlot + 1;
-  // A full block took no entry in place: another move stopped, which the
-  // rebuild mends.
-  if (first < engine::kFirstUsableSlot || top <= first || top - first >= engine::kBlockCapacity) {
-    return Fail(TxFailure::Index);
-  }
+  // A full block took no entry in place: another move stopped (a split, a
+  // new block), which the build of the whole table mends.
+  if (first < engine::kFirstUsableSlot || top <= first || top - first >= engine::kBlockCapacity) return true;
 
   // The records of the block: those whose entries lie in its slots or in the
   // one after them, and those whose mirrors point there, unless their entry
@@ -726,17 +726,15 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
     const MirrorEntry own = engine::ReadOwnEntry(ix, true, r, slot, entry, Retry());
     if (own == MirrorEntry::Failed) return Fail(TxFailure::Read);
     if (own == MirrorEntry::Found && (slot < first || slot > top)) continue;
-    // The entry as the rebuild makes it from the header.
-    Typ_DHead head;
-    if (!Read(dataslot::kDHead, r, head)) return false;
-    if (entries::SlipHeaderRefused(head, lineRecords)) head.DeleteMark = 1;
-    engine::RawEntry fresh = engine::ToRaw(entries::SlipEntry(kind, head, r, rules_));
+    Typ_DHeadSearchEntry indexed;
+    if (!IndexedEntry(kind, r, lineRecords, indexed)) return false;
+    engine::RawEntry fresh = engine::ToRaw(indexed);
     ix.SetRecNo(fresh, r);
     made.emplace_back(ix.KeyText(fresh), fresh);
   }
-  if (made.empty() || made.size() > static_cast<std::size_t>(top - first + 1)) {
-    return Fail(TxFailure::Index);
-  }
+  // More than the block and the slot after it hold: not what one stopped
+  // insertion leaves.
+  if (made.empty() || made.size() > static_cast<std::size_t>(top - first + 1)) return true;
   // In key order; equal keys in record order, as the rebuild enters them.
   bool comparable = true;
   std::stable_sort(made.begin(), made.end(), [&](const auto& a, const auto& b) {
@@ -744,9 +742,7 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
     comparable = ix.Compare(a.first, b.first, cmp, true) && comparable;
     return cmp < 0;
   });
-  if (!comparable) {
-    return Fail(TxFailure::Index);
-  }
+  if (!comparable) return true;
 
   // The entries, their mirrors, the slots after them blank, then the block.
   const int32_t end = first + static_cast<int32_t>(made.size()) - 1;
@@ -764,7 +760,32 @@ bool SlipTransaction::MendBlock(int16_t kind, const Typ_DHead& left, int32_t las
   remade.LastSlot = end;
   ix.SetLow(remade, made.front().second);
   ix.SetHigh(remade, made.back().second);
-  if (!engine::WriteBlock(ix, b, remade, Retry())) return Fail(TxFailure::Write);
+  return engine::WriteBlock(ix, b, remade, Retry()) || Fail(TxFailure::Write);
+}
+
+bool SlipTransaction::IndexedEntry(int16_t kind, int32_t recNo, int32_t lineRecords, Typ_DHeadSearchEntry& entry) {
+  Typ_DHead head;
+  if (!Read(dataslot::kDHead, recNo, head)) return false;
+  if (entries::SlipHeaderRefused(head, lineRecords)) head.DeleteMark = 1;
+  entry = entries::SlipEntry(kind, head, recNo, rules_);
+  return true;
+}
+
+bool SlipTransaction::TableSound(int16_t kind, int32_t lineRecords) {
+  const engine::Index ix{engine::kSlips, kind};
+  IndexReport report;
+  if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
+  if (report.problems.empty()) return true;
+  // What a stopped move of other slips' entries left (a split, a new block):
+  // the table is built again from the headers, as the rebuild builds it.
+  auto entryOf = [&](int32_t r, engine::RawEntry& raw) {
+    Typ_DHeadSearchEntry entry;
+    if (!IndexedEntry(kind, r, lineRecords, entry)) return false;
+    raw = engine::ToRaw(entry);
+    return true;
+  };
+  if (!WithKnownCounter([&] { return BuildInPlace(ix, entryOf, Retry()); })) return Fail(TxFailure::Index);
+  report = IndexReport{};
   if (!engine::Check(ix, report, true, {}, &Retry())) return Fail(TxFailure::Read);
   return report.problems.empty() || Fail(TxFailure::Index);
 }
@@ -804,7 +825,9 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
     for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
       bool mended = false;
       if (!MendBlock(kind, head, last, lineRecords, mended)) return false;
-      if (cleared != nullptr && mended) *cleared = true;
+      if (!mended) continue;
+      if (cleared != nullptr) *cleared = true;
+      if (!TableSound(kind, lineRecords)) return false;
     }
     return true;
   }
@@ -845,20 +868,16 @@ bool SlipTransaction::ClearUnfinished(bool* cleared) {
     }
     if (entry && std::memcmp(&*entry, &want, sizeof want) == 0) continue;
     // On this transaction's budget: a read or write the files refuse is told
-    // apart (Retry().LastError()) from a table that refuses the entry.
+    // apart (Retry().LastError()) from a table that refuses the entry, which
+    // is built again below.
     const Typ_DHeadSearchEntry* old = entry ? &*entry : nullptr;
-    if (!WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, last, old, want, Retry()); })) {
+    if (!WithKnownCounter([&] { return Fnc_UpdateSearchIndexDenpyou(kind, last, old, want, Retry()); }) &&
+        Retry().LastError() != 0) {
       return Fail(TxFailure::Index);
     }
   }
-  return TablesSound();
-}
-
-bool SlipTransaction::TablesSound() {
   for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) {
-    IndexReport report;
-    if (!engine::Check(engine::Index{engine::kSlips, kind}, report, true, {}, &Retry())) return Fail(TxFailure::Read);
-    if (!report.problems.empty()) return Fail(TxFailure::Index);
+    if (!TableSound(kind, lineRecords)) return false;
   }
   return true;
 }

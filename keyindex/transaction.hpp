@@ -36,7 +36,8 @@
 //   reader shows the slip (common/search/slip_stored.hpp), the rebuild
 //   indexes a header left so as deleted, and the next slip save makes such a
 //   header, the last counted one, a deleted slip whose entries and
-//   billing-day count are as the rebuild makes them
+//   billing-day count are as the rebuild makes them, and builds a table that
+//   the stopped save's moves left damaged again in place from the headers
 //   (SlipTransaction::ClearUnfinished).
 //
 // A writer adds its own checks and messages around it:
@@ -383,10 +384,14 @@ class SlipTransaction : public WriterTransaction {
   // from a table that refuses). A deleted last slip whose entries say so
   // only has its blocks looked at. A clear stopped part-way leaves the same
   // kind of state and is done again by the next one. A clear that wrote
-  // anything ends with the five tables checked whole: a stop inside another
-  // move (a block split, a new block) leaves damage that only the rebuild
-  // mends, and the save then fails (TxFailure::Index) rather than write on
-  // it. True when nothing was left or it is cleared; `cleared` tells which.
+  // anything ends with the tables it touched (all five, unless the slip was
+  // deleted already) checked whole, and each that still breaks its rules
+  // (a stop inside another move: a block split, a new block) built again in
+  // place from the headers 1..DHeadCount as the rebuild of the slip keys
+  // builds it (TableSound). Only a table still damaged after that, or a
+  // build that stops, fails the save (TxFailure::Index) rather than write
+  // on it. True when nothing was left or it is cleared; `cleared` tells
+  // which.
   bool ClearUnfinished(bool* cleared = nullptr);
   bool UpdateKey(int16_t kind, int32_t recNo, const Typ_DHeadSearchEntry* old, const Typ_DHeadSearchEntry& fresh);
   bool UpdateKeys(int32_t recNo, const Typ_DHead* stored, const Typ_DHead& fresh);
@@ -411,18 +416,26 @@ class SlipTransaction : public WriterTransaction {
   // goes into breaks its rules (BlockSound), the block is made anew from the
   // headers of the records whose entries or mirrors lie in it and in the slot
   // after it: entries in key order, mirrors, blank slots after them, the
-  // block record last (`mended`), and the table checked whole. Mends what a
-  // stopped insertion into a block with room leaves; any other damage fails
-  // it (TxFailure::Index), for the rebuild.
+  // block record last. `mended` whenever the block broke its rules: a block
+  // that is not what a stopped insertion into a block with room leaves is
+  // left as it is, for the build of the table (TableSound), which the
+  // caller runs after every mend. False only when a read or write fails.
   bool MendBlock(int16_t kind, const Typ_DHead& left, int32_t last, int32_t lineRecords, bool& mended);
   // Whether the block record `block` of table `kind` and its slots agree:
   // a block with room, each slot holding an entry of a counted record whose
   // mirror names that slot, in key order, inside the block's bounds, and the
   // slot after it holding no entry its record's mirror names.
   bool BlockSound(int16_t kind, const Typ_SearchBlock& block, int32_t last, bool& sound);
-  // The five slip tables pass the invariant checker (Fnc_CheckSearchIndex);
-  // TxFailure::Index when one does not.
-  bool TablesSound();
+  // The entry of stored header `recNo` in table `kind` as the rebuild of the
+  // slip keys makes it: a header it refuses (entries::SlipHeaderRefused,
+  // with DMEISAI holding `lineRecords`) counts as deleted.
+  bool IndexedEntry(int16_t kind, int32_t recNo, int32_t lineRecords, Typ_DHeadSearchEntry& entry);
+  // Table `kind` passes the invariant checker (Fnc_CheckSearchIndex), or is
+  // built again in place from the headers 1..DHeadCount (IndexedEntry, in
+  // record order, as the rebuild enters them) and then passes it.
+  // TxFailure::Index when the build stops or the table still breaks its
+  // rules; Retry().LastError() tells a refused read or write.
+  bool TableSound(int16_t kind, int32_t lineRecords);
 
   entries::SlipKeyRules rules_;
 };

@@ -1,5 +1,8 @@
-// A new slip saved by Tavrel into a small ledger, stopped at each of its
-// writes in turn: the write fails, is torn (part of its bytes, then the disk
+// A new slip saved by Tavrel into a small ledger, and into one whose tables
+// each hold a last block as full as a last block gets (the new slip's
+// entries make a new block in every table, and move an entry there in four
+// of them), stopped at each of its writes in turn (every second one in the
+// larger ledger): the write fails, is torn (part of its bytes, then the disk
 // full) or the program is killed there (a child process, SIGKILL before the
 // write). After each stop:
 // - the lists, the lookup by number, the recall and paging, the selections
@@ -14,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <set>
 #include <string>
 #include <utility>
@@ -105,10 +110,24 @@ std::string Describe(const Shown& s) {
   return text;
 }
 
+// The date `days` after `from` (YYYYMMDD).
+std::string DateAfter(std::chrono::year_month_day from, int days) {
+  const std::chrono::year_month_day d{std::chrono::sys_days{from} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return text;
+}
+
 class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
  protected:
   SlipSaveRecovery()
       : ui_("Morvane", ledgers_.Folder().Root().string(), testui::Unattended::Questions::AnswerYes) {}
+
+  // The slips stored before the new one.
+  virtual int32_t StoredSlips() const { return 3; }
+  // The record and the running own number the new slip gets.
+  int32_t NewRecNo() const { return StoredSlips() + 1; }
 
   void SetUp() override {
     std::ofstream(ledgers_.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
@@ -117,23 +136,25 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
     morvane::SearchKeyReNewCancel = 0;
     ledgers_.SetDenpyouNoKind(0);
     const int32_t customer = ledgers_.AddCustomer("0001", "丸山商事", "本店");
-    for (int i = 1; i <= 3; ++i) {
+    using namespace std::chrono_literals;
+    for (int i = 1; i <= StoredSlips(); ++i) {
       const std::string n = std::to_string(i);
       fixture::SlipFields slip;
       slip.ownNo = n;
       slip.aiteNo = "P" + n;
-      slip.hacchuDate = "2024060" + n;
-      slip.nouhinDate = "2024061" + n;
+      slip.hacchuDate = DateAfter(2024y / 6 / 1, i - 1);
+      slip.nouhinDate = DateAfter(2024y / 6 / 11, i - 1);
       slip.seikyuDate = "20240630";
       slip.customer = customer;
-      slip.lines.assign(static_cast<std::size_t>(i), Fnc_GetBlankDMeisai());
+      slip.lines.assign(static_cast<std::size_t>((i - 1) % 3 + 1), Fnc_GetBlankDMeisai());
       for (auto& line : slip.lines) line.Hinmei.Set("品" + n);
-      ledgers_.AddSlip(slip);
+      ASSERT_EQ(ledgers_.AddSlip(slip), i);
     }
-    // The running own number counts the three: the new slip is number 4.
+    // The running own number counts the stored slips: the new slip takes
+    // the next.
     Typ_Kanri counter;
     ASSERT_TRUE(Fnc_ReadKanri(KanriRecDenpyou, counter, false));
-    counter.KanriLong[kanri4::kDenpyouNoCounter] = 3;
+    counter.KanriLong[kanri4::kDenpyouNoCounter] = StoredSlips();
     ASSERT_TRUE(Fnc_WriteKanri(KanriRecDenpyou, counter, false));
     // The slip files and the management ledger, to start each run from.
     std::vector<int> slots(std::begin(dataslot::kSlipSet), std::end(dataslot::kSlipSet));
@@ -143,7 +164,9 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
       stored_.emplace_back(path, Bytes(path));
     }
     storedShown_ = ReadShown();
-    ASSERT_EQ(storedShown_.selection, (std::vector<int32_t>{1, 2, 3}));
+    std::vector<int32_t> all(static_cast<std::size_t>(StoredSlips()));
+    std::iota(all.begin(), all.end(), 1);
+    ASSERT_EQ(storedShown_.selection, all);
   }
 
   void TearDown() override {
@@ -161,7 +184,8 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
 
   // A new slip typed on the screen: `tag` tells the slips apart. Slip A's
   // partner number and order date sort between those of slips 1 and 2, and
-  // 2 and 3: its entries move others in two tables.
+  // 2 and 3: its entries move others in two tables. In the larger ledger its
+  // keys sort before the last entry of every table but the own number's.
   void Type(const std::string& tag) {
     slip_.Fnc_ClearDenpyouBuff();
     slip_.LoadDHeadRecNo = 0;
@@ -314,7 +338,7 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
     // there or miss one, never the new one.
     Shown now = ReadShown();
     for (const std::vector<int32_t>* moved : {&now.byOrderDate, &now.billing, &now.customer}) {
-      EXPECT_EQ(std::count(moved->begin(), moved->end(), 4), 0) << Describe(now);
+      EXPECT_EQ(std::count(moved->begin(), moved->end(), NewRecNo()), 0) << Describe(now);
     }
     if (fault != Fault::FailWrite) {
       now.byOrderDate = storedShown_.byOrderDate;
@@ -322,7 +346,7 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
       now.customer = storedShown_.customer;
     }
     EXPECT_EQ(now, storedShown_) << Describe(now);
-    EXPECT_FALSE(Found("4"));
+    EXPECT_FALSE(Found(std::to_string(NewRecNo())));
     // A failed write left the rest of the disk usable: cleared at once.
     if (fault == Fault::FailWrite) ExpectCheckerGreen("after the failed save");
 
@@ -337,7 +361,7 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
     const std::multiset<std::string> names = StoredNames();
     EXPECT_EQ(names.count("検証商事A"), 1u);
     EXPECT_EQ(names.count("検証商事B"), 1u);
-    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(StoredSlips()) + 2);
 
     // The rebuild keeps exactly what the readers showed.
     const Shown before = ReadShown();
@@ -375,8 +399,8 @@ TEST_F(SlipSaveRecovery, AClearStoppedPartWayIsDoneAgainByTheSaveAfterIt) {
       ASSERT_TRUE(KillAt("A", a));
       const bool bStopped = KillAt("B", b);
       Shown now = ReadShown();
-      EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), 4), 0);
-      EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), 4), 0);
+      EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), NewRecNo()), 0);
+      EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), NewRecNo()), 0);
       Type("C");
       EXPECT_TRUE(Save()) << ui_.last;
       ExpectCheckerGreen("after the save after both");
@@ -389,12 +413,78 @@ TEST_F(SlipSaveRecovery, AClearStoppedPartWayIsDoneAgainByTheSaveAfterIt) {
   }
 }
 
+// A ledger of 100 slips: each table holds one block of 100 entries, so the
+// new slip's entry makes a new block in every table, and in four of them
+// moves the block's last entry there first. A stop inside such a move leaves
+// damage that only a build of the table mends; the next save builds it in
+// place.
+class SlipSaveRecoveryAcrossBlocks : public SlipSaveRecovery {
+ protected:
+  int32_t StoredSlips() const override { return 100; }
+
+  static int32_t Blocks(int16_t kind) {
+    Typ_Kanri header;
+    EXPECT_TRUE(Fnc_ReadKanri(KanriRecDenpyouIndex + kind, header, false));
+    return header.KanriLong[kanri_index::kBlockCount];
+  }
+};
+
+TEST_F(SlipSaveRecoveryAcrossBlocks, TheNewSlipMakesANewBlockInEveryTable) {
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) EXPECT_EQ(Blocks(kind), 1) << "table " << kind;
+  Type("A");
+  ASSERT_TRUE(Save()) << ui_.last;
+  for (int16_t kind = 0; kind < kDenpyouIndexCount; ++kind) EXPECT_EQ(Blocks(kind), 2) << "table " << kind;
+  ExpectCheckerGreen("after the save");
+}
+
+// Every second write: each move of a table spans consecutive writes, so the
+// save is stopped inside each of them.
+TEST_P(SlipSaveRecoveryAcrossBlocks, AStopInsideAMoveIsBuiltAgainByTheNextSave) {
+  int64_t n = 2;
+  while (RunPoint(GetParam(), n)) n += 2;
+  EXPECT_GT(points_, 20);
+  std::printf("%lld write points\n", static_cast<long long>(points_));
+}
+
+// Slip A killed inside the move of a table, then the save of slip B, which
+// builds that table again, killed in turn at a sample of its writes, among
+// them writes of the build: the save after both builds it again.
+TEST_F(SlipSaveRecoveryAcrossBlocks, ABuildStoppedPartWayIsDoneAgainByTheSaveAfterIt) {
+  constexpr int64_t kStep = 23;
+  int64_t runs = 0;
+  for (int64_t b = 1;; b += kStep) {
+    Restore();
+    SCOPED_TRACE("A killed at write 17, B at write " + std::to_string(b));
+    ASSERT_TRUE(KillAt("A", 17));
+    const bool bStopped = KillAt("B", b);
+    Shown now = ReadShown();
+    EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), NewRecNo()), 0);
+    EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), NewRecNo()), 0);
+    Type("C");
+    EXPECT_TRUE(Save()) << ui_.last;
+    ExpectCheckerGreen("after the save after both");
+    const std::multiset<std::string> names = StoredNames();
+    EXPECT_EQ(names.count("検証商事A"), 0u);
+    EXPECT_EQ(names.count("検証商事B"), bStopped ? 0u : 1u);
+    EXPECT_EQ(names.count("検証商事C"), 1u);
+    ++runs;
+    if (!bStopped || HasFailure()) break;
+  }
+  // B's writes reach well past its clear's first build.
+  EXPECT_GT(runs, 10);
+  std::printf("%lld runs\n", static_cast<long long>(runs));
+}
+
+std::string FaultTestName(const ::testing::TestParamInfo<Fault>& info) {
+  return info.param == Fault::FailWrite    ? std::string("FailedWrite")
+         : info.param == Fault::ShortWrite ? std::string("TornWrite")
+                                           : std::string("Kill");
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, SlipSaveRecovery, ::testing::Values(Fault::FailWrite, Fault::ShortWrite, Fault::Kill),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           return info.param == Fault::FailWrite    ? std::string("FailedWrite")
-                                  : info.param == Fault::ShortWrite ? std::string("TornWrite")
-                                                                    : std::string("Kill");
-                         });
+                         FaultTestName);
+INSTANTIATE_TEST_SUITE_P(Faults, SlipSaveRecoveryAcrossBlocks,
+                         ::testing::Values(Fault::FailWrite, Fault::ShortWrite, Fault::Kill), FaultTestName);
 
 }  // namespace
 }  // namespace slipentry

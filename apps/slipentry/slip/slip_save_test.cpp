@@ -419,9 +419,10 @@ std::string DayText(int days) {
   return text;
 }
 
-TEST_F(SlipSaveTest, ABlankBlockRecordInsideTheBlockCountNeedsTheRebuild) {
+TEST_F(SlipSaveTest, ABlankBlockRecordUnderAnUnfinishedLastSlipIsBuiltAgainByTheNextSave) {
   // The delivery-date table: a full first block of 200 entries and a second
-  // block, whose record an interrupted insertion left blank.
+  // block, whose record an interrupted insertion left blank; the last
+  // counted header holds no slip, as a save that stopped leaves it.
   ledgers.Folder().OpenAllSecond();
   SetKanri(KanriRecDenpyou, kanri4::kDHeadCount, 201);
   {
@@ -448,10 +449,17 @@ TEST_F(SlipSaveTest, ABlankBlockRecordInsideTheBlockCountNeedsTheRebuild) {
   ASSERT_EQ(first.LastSlot - first.FirstSlot + 1, 200);
   ASSERT_TRUE(dataio::WriteRecord(dataslot::kDHeadS1S + 3, 2, Typ_SearchBlock{}, retry));
 
+  // The save builds the table again from the headers before it writes.
   NewSlip(1, "20240601", DayText(50).c_str());
-  ui.ExpectMessage(msg::kRebuildKeys, forms::MsgKind::Critical);
-  EXPECT_EQ(Fnc_DenpyouWrite4(slip, ui).outcome, SaveOutcome::Failed);
-  EXPECT_EQ(slip.LoadDHeadRecNo, 0);
+  EXPECT_EQ(SaveAs("1"), 202);
+  keyindex::IndexReport report;
+  ASSERT_TRUE(Fnc_CheckSearchIndexDenpyou(3, report, 0));
+  EXPECT_TRUE(report.problems.empty());
+  int32_t slot = 0;
+  Typ_DHeadSearchEntry entry;
+  dataio::Retry read;
+  EXPECT_EQ(Fnc_ReadMirrorEntryDenpyou(3, 202, slot, entry, 0, read), keyindex::MirrorEntry::Found);
+  EXPECT_EQ(entry.EntryKey.Text(), DayText(50));
 }
 
 // Fails the first write to any file whose name holds `name`; every other call
