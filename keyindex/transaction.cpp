@@ -299,6 +299,25 @@ bool ClearIndex(const engine::Index& ix, int32_t unfinished, const engine::Entry
   return BuildInPlace(ix, entryOf, retry);
 }
 
+// ClearIndex on every index of a ledger whose records the counter commits,
+// each record's entry of index `kind` given by `storedEntries(kind)`.
+template <typename Entry>
+bool ClearLedger(const engine::Ledger& ledger, int16_t kinds,
+                 std::function<bool(int32_t, Entry&)> (*storedEntries)(int16_t), int32_t unfinished,
+                 dataio::Retry& retry) {
+  for (int16_t kind = 0; kind < kinds; ++kind) {
+    const auto stored = storedEntries(kind);
+    auto entryOf = [&stored](int32_t r, engine::RawEntry& raw) {
+      Entry entry;
+      if (!stored(r, entry)) return false;
+      raw = engine::ToRaw(entry);
+      return true;
+    };
+    if (!ClearIndex(engine::Index{ledger, kind}, unfinished, entryOf, retry)) return false;
+  }
+  return true;
+}
+
 // Every index of `ledger` checked; `damaged` when one breaks its rules other
 // than by the entries of `unfinished`.
 bool LedgerDamaged(const engine::Ledger& ledger, int32_t unfinished, dataio::Retry& retry, bool& damaged) {
@@ -321,17 +340,8 @@ CustomerTransaction::CustomerTransaction() : WriterTransaction(KanriRecTokui, da
 bool CustomerTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
 
 bool CustomerTransaction::ClearUnfinished(int32_t recNo) {
-  for (int16_t kind = 0; kind < kTokuiIndexCount; ++kind) {
-    const auto stored = entries::StoredCustomerEntries(kind);
-    auto entryOf = [&stored](int32_t r, engine::RawEntry& raw) {
-      Typ_TokuiSearchEntry entry;
-      if (!stored(r, entry)) return false;
-      raw = engine::ToRaw(entry);
-      return true;
-    };
-    if (!ClearIndex(engine::Index{engine::kCustomers, kind}, recNo, entryOf, Retry())) return Fail(TxFailure::Index);
-  }
-  return true;
+  return ClearLedger(engine::kCustomers, kTokuiIndexCount, entries::StoredCustomerEntries, recNo, Retry()) ||
+         Fail(TxFailure::Index);
 }
 
 bool CustomerTransaction::IndexesDamaged(int32_t unfinished, bool& damaged) {
@@ -399,17 +409,8 @@ ProductTransaction::ProductTransaction() : WriterTransaction(KanriRecGoods, data
 bool ProductTransaction::NewRecord(int32_t& recNo) { return CountNewRecord(recNo); }
 
 bool ProductTransaction::ClearUnfinished(int32_t recNo) {
-  for (int16_t kind = 0; kind < kGoodsIndexCount; ++kind) {
-    const auto stored = entries::StoredProductEntries(kind);
-    auto entryOf = [&stored](int32_t r, engine::RawEntry& raw) {
-      Typ_GoodsSearchEntry entry;
-      if (!stored(r, entry)) return false;
-      raw = engine::ToRaw(entry);
-      return true;
-    };
-    if (!ClearIndex(engine::Index{engine::kProducts, kind}, recNo, entryOf, Retry())) return Fail(TxFailure::Index);
-  }
-  return true;
+  return ClearLedger(engine::kProducts, kGoodsIndexCount, entries::StoredProductEntries, recNo, Retry()) ||
+         Fail(TxFailure::Index);
 }
 
 bool ProductTransaction::IndexesDamaged(int32_t unfinished, bool& damaged) {
