@@ -2,22 +2,13 @@
 
 #include "platform/os/process.hpp"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace os {
 namespace {
@@ -85,42 +76,7 @@ bool DefaultProgramFor(const std::string& mimeType, std::string& program) {
 }
 
 bool OpenDocument(const std::string& target, uint32_t limitMs, const std::function<void()>& waiting) {
-  const std::string opener = "xdg-open";
-  std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(target.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  if (::posix_spawn_file_actions_init(&actions) != 0) return false;
-  posix_spawnattr_t attr;
-  if (::posix_spawnattr_init(&attr) != 0) {
-    ::posix_spawn_file_actions_destroy(&actions);
-    return false;
-  }
-  // Its own session: the program it starts goes on when this one ends.
-  bool ok = ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID) == 0 &&
-            ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-            ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0;
-  pid_t pid = 0;
-  ok = ok && ::posix_spawnp(&pid, opener.c_str(), &actions, &attr, argv.data(), environ) == 0;
-  ::posix_spawnattr_destroy(&attr);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (!ok) return false;
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  for (;;) {
-    int status = 0;
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (r < 0 && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    if (waiting) waiting();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  // Still running: it holds the program it started. A waiter reaps it when
-  // it ends, so no zombie stays behind.
-  std::thread([pid] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  return RunDetachedTool("xdg-open", {target}, limitMs, waiting) != ToolEnd::Failed;
 }
 
 }  // namespace os

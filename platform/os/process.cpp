@@ -52,14 +52,28 @@ int TimeoutLeft(bool limited, Clock::time_point deadline) {
   return left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
 
-}  // namespace
-
-bool StartProcess(const std::string& program, const std::vector<std::string>& arguments,
-                  int32_t& processId, const std::string& workingFolder) {
+// The argument vector of a spawn: the program, its arguments, a null.
+std::vector<char*> Argv(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  return argv;
+}
+
+// A waiter reaps the child when it ends, so no zombie stays behind.
+void ReapWhenEnded(pid_t pid) {
+  std::thread([pid] {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+bool StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  int32_t& processId, const std::string& workingFolder) {
+  std::vector<char*> argv = Argv(program, arguments);
   posix_spawn_file_actions_t actions;
   if (::posix_spawn_file_actions_init(&actions) != 0) return false;
   bool ok = workingFolder.empty() ||
@@ -95,10 +109,7 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Argv(program, arguments);
 
   posix_spawnattr_t attr;
   if (::posix_spawnattr_init(&attr) != 0) return false;
@@ -109,11 +120,7 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
   const int r = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
   ::posix_spawnattr_destroy(&attr);
   if (r != 0) return false;
-  // A waiter reaps the child when it ends, so no zombie stays behind.
-  std::thread([pid] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  ReapWhenEnded(pid);
   processId = static_cast<int32_t>(pid);
   return true;
 }
@@ -156,10 +163,7 @@ bool RunTool(const std::string& program, const std::vector<std::string>& argumen
   output.clear();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Argv(program, arguments);
   posix_spawn_file_actions_t actions;
   if (::posix_spawn_file_actions_init(&actions) != 0) {
     ::close(fds[0]);
@@ -215,6 +219,40 @@ bool RunTool(const std::string& program, const std::vector<std::string>& argumen
     return false;
   }
   return true;
+}
+
+ToolEnd RunDetachedTool(const std::string& program, const std::vector<std::string>& arguments, uint32_t limitMs,
+                        const std::function<void()>& waiting) {
+  std::vector<char*> argv = Argv(program, arguments);
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return ToolEnd::Failed;
+  posix_spawnattr_t attr;
+  if (::posix_spawnattr_init(&attr) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return ToolEnd::Failed;
+  }
+  // Its own session: what it starts goes on when this program ends.
+  bool ok = ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID) == 0 &&
+            ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+            ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0;
+  pid_t pid = 0;
+  ok = ok && ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ) == 0;
+  ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (!ok) return ToolEnd::Failed;
+
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ToolEnd::Succeeded : ToolEnd::Failed;
+    if (r < 0 && errno != EINTR) return ToolEnd::Failed;
+    if (Clock::now() >= deadline) break;
+    if (waiting) waiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ReapWhenEnded(pid);
+  return ToolEnd::Running;
 }
 
 bool EndProcess(int32_t processId) {

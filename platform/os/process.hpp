@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,21 @@ bool WaitProcess(int32_t processId, uint32_t limitMs);
 // false when it could not be started, failed or took too long.
 bool RunTool(const std::string& program, const std::vector<std::string>& arguments, uint32_t limitMs,
              std::string& output);
+
+// How a tool run by RunDetachedTool stood at the end of the wait.
+enum class ToolEnd {
+  Succeeded,  // ended with status 0
+  Failed,     // could not be started, or ended with a failure
+  Running,    // still running at the limit: left running, reaped when it ends
+};
+
+// Runs a tool of the system as RunTool finds it (PATH, no shell), in a
+// session of its own, with no input and its standard output discarded (its
+// error output is this program's), and waits at most `limitMs` milliseconds
+// for its end, calling `waiting` (when given) about every 20 ms meanwhile.
+// It is never killed: a tool may run what it started until that ends.
+ToolEnd RunDetachedTool(const std::string& program, const std::vector<std::string>& arguments, uint32_t limitMs,
+                        const std::function<void()>& waiting = {});
 
 // Ends a process that StartProcess started and that has not been reaped yet:
 // it is killed (it cannot refuse or hang on the way out) and reaped. False for

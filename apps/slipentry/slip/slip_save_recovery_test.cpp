@@ -299,6 +299,26 @@ class SlipSaveRecovery : public ::testing::TestWithParam<Fault> {
     return end == fixture::ChildEnd::Killed;
   }
 
+  // From the stored ledger: slip A's save killed at write `a`, then slip B's
+  // at write `b` (`bStopped`: the kill came before B's save ended). Neither
+  // reader shows the unfinished slip; the save of slip C then succeeds, the
+  // checker is green, and A is not stored, B once where its save ended, C once.
+  void KillTwiceThenSave(int64_t a, int64_t b, bool& bStopped) {
+    Restore();
+    ASSERT_TRUE(KillAt("A", a));
+    bStopped = KillAt("B", b);
+    Shown now = ReadShown();
+    EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), NewRecNo()), 0);
+    EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), NewRecNo()), 0);
+    Type("C");
+    EXPECT_TRUE(Save()) << ui_.last;
+    ExpectCheckerGreen("after the save after both");
+    const std::multiset<std::string> names = StoredNames();
+    EXPECT_EQ(names.count("検証商事A"), 0u);
+    EXPECT_EQ(names.count("検証商事B"), bStopped ? 0u : 1u);
+    EXPECT_EQ(names.count("検証商事C"), 1u);
+  }
+
   // The save of slip A stopped at write `n`; false once the save went
   // through without reaching it.
   bool StopAt(Fault fault, int64_t n, bool& saved) {
@@ -394,20 +414,9 @@ TEST_P(SlipSaveRecovery, AStopAtAnyWriteIsNeverShownAndTheNextSaveGoesOn) {
 TEST_F(SlipSaveRecovery, AClearStoppedPartWayIsDoneAgainByTheSaveAfterIt) {
   for (int64_t a : {6, 14, 27}) {
     for (int64_t b = 1;; ++b) {
-      Restore();
       SCOPED_TRACE("A killed at write " + std::to_string(a) + ", B at write " + std::to_string(b));
-      ASSERT_TRUE(KillAt("A", a));
-      const bool bStopped = KillAt("B", b);
-      Shown now = ReadShown();
-      EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), NewRecNo()), 0);
-      EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), NewRecNo()), 0);
-      Type("C");
-      EXPECT_TRUE(Save()) << ui_.last;
-      ExpectCheckerGreen("after the save after both");
-      const std::multiset<std::string> names = StoredNames();
-      EXPECT_EQ(names.count("検証商事A"), 0u);
-      EXPECT_EQ(names.count("検証商事B"), bStopped ? 0u : 1u);
-      EXPECT_EQ(names.count("検証商事C"), 1u);
+      bool bStopped = false;
+      ASSERT_NO_FATAL_FAILURE(KillTwiceThenSave(a, b, bStopped));
       if (!bStopped || HasFailure()) break;
     }
   }
@@ -453,20 +462,9 @@ TEST_F(SlipSaveRecoveryAcrossBlocks, ABuildStoppedPartWayIsDoneAgainByTheSaveAft
   constexpr int64_t kStep = 23;
   int64_t runs = 0;
   for (int64_t b = 1;; b += kStep) {
-    Restore();
     SCOPED_TRACE("A killed at write 17, B at write " + std::to_string(b));
-    ASSERT_TRUE(KillAt("A", 17));
-    const bool bStopped = KillAt("B", b);
-    Shown now = ReadShown();
-    EXPECT_EQ(std::count(now.selection.begin(), now.selection.end(), NewRecNo()), 0);
-    EXPECT_EQ(std::count(now.recalled.begin(), now.recalled.end(), NewRecNo()), 0);
-    Type("C");
-    EXPECT_TRUE(Save()) << ui_.last;
-    ExpectCheckerGreen("after the save after both");
-    const std::multiset<std::string> names = StoredNames();
-    EXPECT_EQ(names.count("検証商事A"), 0u);
-    EXPECT_EQ(names.count("検証商事B"), bStopped ? 0u : 1u);
-    EXPECT_EQ(names.count("検証商事C"), 1u);
+    bool bStopped = false;
+    ASSERT_NO_FATAL_FAILURE(KillTwiceThenSave(17, b, bStopped));
     ++runs;
     if (!bStopped || HasFailure()) break;
   }
