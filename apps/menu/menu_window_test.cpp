@@ -115,8 +115,16 @@ TEST(MenuWindow, DefaultMenuInARealWindowStartsTheAdministration) {
   EXPECT_EQ(system.programs[0], std::string(SUITE_PROGRAM_DIR) + "/Morvane");
   ASSERT_GT(system.pid, 0);
   const int32_t pid = system.pid;
-  EXPECT_TRUE(WaitFor([&] { return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").filename() == "Morvane"; }));
-  const std::string environment = ReadProc(pid, "environ");
+  // The kernel names the new program before it has laid out the program's
+  // environment, so the environment is what is waited for: once the process
+  // runs Morvane and shows any environment at all, it shows all of it.
+  std::string environment;
+  EXPECT_TRUE(WaitFor([&] {
+    std::error_code error;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() != "Morvane") return false;
+    environment = ReadProc(pid, "environ");
+    return !environment.empty();
+  }));
   EXPECT_NE(environment.find(std::string("MENU_WINDOW_STYLE=1") + '\0'), std::string::npos);
   ::kill(pid, SIGKILL);
   EXPECT_TRUE(WaitFor([&] { return ::kill(pid, 0) != 0; }));  // reaped, no zombie
