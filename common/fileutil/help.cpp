@@ -4,12 +4,21 @@
 
 bool Fnc_ShowHelp(forms::Services& ui, const std::string& helpPath) {
   bool isFile = false;
+  bool present = false;
   bool opened = false;
   try {
-    opened = Fnc_CheckFolderExists(helpPath, isFile) && isFile && ui.OpenDocument(helpPath);
+    present = Fnc_CheckFolderExists(helpPath, isFile) && isFile;
+    opened = present && ui.OpenDocument(helpPath);
   } catch (...) {
     opened = false;
   }
-  if (!opened) ui.MsgBox("ヘルプファイルが見つかりません。\r\n" + helpPath, forms::MsgKind::Information);
-  return opened;
+  if (opened) return true;
+  if (!present) {
+    ui.MsgBox(std::string(kHelpMissing) + "\r\n" + helpPath, forms::MsgKind::Information);
+    return false;
+  }
+  std::string text = std::string(kHelpNotOpened) + "\r\n" + helpPath;
+  if (ui.ProgramFor("text/html") == forms::DesktopProgram::None) text += std::string("\r\n") + kHelpNoProgram;
+  ui.MsgBox(text, forms::MsgKind::Information);
+  return false;
 }

@@ -33,13 +33,20 @@ TEST(ShowHelp, OpensTheDocumentOrSaysThatItIsMissing) {
   fs::remove(path);
   EXPECT_TRUE(ui.OpenedDocuments().empty());
 
-  // Present: opened; present but the desktop cannot open it: the message.
+  // Present: opened. Present but the desktop cannot open it: it says so,
+  // not that the file is missing, with the reason where the desktop names
+  // no program for HTML.
   std::ofstream(path) << "<html></html>";
   EXPECT_TRUE(Fnc_ShowHelp(ui, path));
   EXPECT_EQ(ui.OpenedDocuments(), std::vector<std::string>{path});
   ui.SetOpenDocumentResult(false);
-  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + path, forms::MsgKind::Information);
+  ui.ExpectMessage("ヘルプファイルを開けませんでした。\r\n" + path, forms::MsgKind::Information);
   EXPECT_FALSE(Fnc_ShowHelp(ui, path));
+  ui.SetDesktopProgram(forms::DesktopProgram::None);
+  ui.ExpectMessage("ヘルプファイルを開けませんでした。\r\n" + path + "\r\nHTMLファイルを開くプログラムが設定されていません。",
+                   forms::MsgKind::Information);
+  EXPECT_FALSE(Fnc_ShowHelp(ui, path));
+  EXPECT_EQ(ui.ProgramQueries(), (std::vector<std::string>{"text/html", "text/html"}));
   ui.Verify();
   fs::remove_all(folder);
 }
@@ -54,7 +61,7 @@ class DesktopUi : public testui::ScriptedUi {
 
 // A desktop whose opener finds no program for HTML files (a stand-in
 // xdg-open first in PATH that fails as the real one does): the help says
-// that it could not open the file, and names it.
+// that it could not open the file, names it and says why.
 TEST(ShowHelp, AnOpenerThatFindsNoProgramIsReportedWithThePath) {
   const fs::path folder = fs::path(::testing::TempDir()) / ("help_opener_" + std::to_string(::getpid()));
   fs::remove_all(folder);
@@ -68,9 +75,11 @@ TEST(ShowHelp, AnOpenerThatFindsNoProgramIsReportedWithThePath) {
   ::setenv("PATH", ((folder / "bin").string() + ":" + savedPath).c_str(), 1);
 
   DesktopUi ui;
+  ui.SetDesktopProgram(forms::DesktopProgram::None);
   std::ofstream(opener) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
   ::chmod(opener.c_str(), 0755);
-  ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + path, forms::MsgKind::Information);
+  ui.ExpectMessage("ヘルプファイルを開けませんでした。\r\n" + path + "\r\nHTMLファイルを開くプログラムが設定されていません。",
+                   forms::MsgKind::Information);
   EXPECT_FALSE(Fnc_ShowHelp(ui, path));
   ui.Verify();
 

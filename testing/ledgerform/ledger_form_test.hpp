@@ -272,12 +272,12 @@ TYPED_TEST_P(LedgerFormCases, ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns) {
 
 TYPED_TEST_P(LedgerFormCases, HelpAndAbout) {
   auto& f = this->Open();
-  // A document the desktop cannot open is reported as missing.
+  // A document the desktop cannot open: the menu says it could not open it.
   this->ui.SetOpenDocumentResult(false);
   const std::filesystem::path help = this->program_ / "HELP/HELP.HTM";
   std::filesystem::create_directories(help.parent_path());
   std::ofstream(help) << "<html></html>";
-  this->ui.ExpectMessage("ヘルプファイルが見つかりません。\r\n" + help.string(), forms::MsgKind::Information);
+  this->ui.ExpectMessage("ヘルプファイルを開けませんでした。\r\n" + help.string(), forms::MsgKind::Information);
   this->user().Menu(f.MENU_HELP1);
   EXPECT_EQ(this->ui.OpenedDocuments(), (std::vector<std::string>{help.string()}));
   this->ui.ExpectModal("SFrm_About", [](forms::Form& about) { about.Unload(); });

@@ -86,7 +86,8 @@ class OpenerServices : public qtprogram::TestServices {
 
 // ヘルプ → ヘルプ on a desktop whose opener finds no program for HTML files
 // (a stand-in xdg-open first in PATH that fails): the help says that it
-// could not open the file and names it; with an opener that works, nothing.
+// could not open the file, names it and says why; with an opener that
+// works, nothing.
 TEST(TavrelWindow, TheHelpMenuSaysSoWhenTheDesktopCannotOpenTheHelp) {
   fixture::Ledgers ledgers;
   const std::filesystem::path root = ledgers.Folder().Root();
@@ -107,9 +108,13 @@ TEST(TavrelWindow, TheHelpMenuSaysSoWhenTheDesktopCannotOpenTheHelp) {
   Sfrm_Main form(ui);
   form.Show();
   forms::User user(form);
+  // The desktop's MIME defaults name no program for HTML.
+  std::ofstream(root / "bin" / "xdg-mime") << "#!/bin/sh\nexit 0\n";
+  ::chmod((root / "bin" / "xdg-mime").c_str(), 0755);
   tool("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3");
   user.Menu(form.MENU_HELP1);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"ヘルプファイルが見つかりません。\r\n" + (root / "HELP" / "HELP.HTM").string()});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"ヘルプファイルを開けませんでした。\r\n" + (root / "HELP" / "HELP.HTM").string() +
+                                                  "\r\nHTMLファイルを開くプログラムが設定されていません。"});
   ui.messages.clear();
   tool("[ -f \"$1\" ] && touch \"$(dirname \"$0\")/opened\"");
   user.Menu(form.MENU_HELP1);
