@@ -276,10 +276,11 @@ TEST_F(KulmethShops, RecallByNumberListAndNumberOrder) {
 
 TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   SFrm_Main& f = Open();
-  // The first one right after start-up: leaving the number box, empty, has
-  // cleared the boxes to the new-customer defaults.
+  // The first one right after start-up: leaving the empty number box clears
+  // nothing, so the design texts are written with the conversions of empty
+  // boxes.
   TypeInto(1, "丸山商事");
-  EXPECT_EQ(Box(7).Text(), "2");
+  EXPECT_EQ(Box(7).Text(), "0");
   TypeInto(2, "本店");
   TypeInto(0, "0300");
   Write({{kWritten, MsgKind::Information}});
@@ -290,9 +291,9 @@ TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   EXPECT_EQ(tokui2.SeikyuTsuki, 0);
   EXPECT_EQ(tokui2.SeikyuBi, 31);
   EXPECT_EQ(tokui2.DenpyouSyurui, 1);
-  EXPECT_EQ(tokui2.SyouhizeiUmu, 1);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
   EXPECT_EQ(tokui2.SeikyusyoKingaku, 0);
-  EXPECT_EQ(tokui2.SeikyusyoHikae, 1);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
   // The others as new numbers: leaving the box clears the form to its defaults.
   const std::vector<std::tuple<const char*, const char*, const char*>> shops = {{"0100", "青葉物産", ""},
                                                                                 {"0200", "", "駅前店"}};
@@ -489,9 +490,7 @@ TEST_F(KulmethShops, NewEntryClearsOrCopiesWithoutTheReservedBytes) {
   EXPECT_EQ(tokui.TokuiReserved[3], 0);
   EXPECT_EQ(tokui2.Tokui2Reserved[0], 0);
 
-  // No: a clear; a new customer then has no reserved bytes either. (From the
-  // menu: a click would leave the empty number box first, and that alone
-  // clears the form.)
+  // No: a clear; a new customer then has no reserved bytes either.
   ui.ExpectMsgBox("読込得意先の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No);
   user().Menu(f.MENU_NEW);
   EXPECT_EQ(f.LoadedRecNo, 0);
