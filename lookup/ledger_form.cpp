@@ -196,7 +196,11 @@ void LedgerForm::Form_Load() {
   MENU_ChangeCode.SetEnabled(false);
   Fnc_DispDataCount();
   WriteBusy = false;
-  LoadedRecord() = 0;
+  // A new record from the start, its boxes at their cleared texts: leaving
+  // the empty number box clears nothing, so a record typed in right away
+  // shows the defaults it is written with.
+  ForgetRecord();
+  Fnc_ClearData();
 }
 
 void LedgerForm::Form_Unload(bool& cancel) {

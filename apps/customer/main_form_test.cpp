@@ -1,6 +1,6 @@
 // Kulmeth's main form on the form model: the cases of every ledger form run
 // against the customer ledger, and what only the customer form has: its
-// design texts, the boxes' input rules, the recall in number order, the
+// start-up defaults, the boxes' input rules, the recall in number order, the
 // write with its checks and its three search tables, the copy without the
 // reserved bytes, the help web page and the address lookup.
 #include <gtest/gtest.h>
@@ -107,12 +107,9 @@ class KulmethTest : public ledgerform::LedgerFormTest<CustomerLedger> {
 // ---------------------------------------------------------------------------
 // Start-up
 
-TEST_F(KulmethTest, StartsWithItsDesignTexts) {
+TEST_F(KulmethTest, StartsAsANewCustomerWithItsDefaults) {
   SFrm_Main& f = Open();
-  // The design texts stay: only the slip type box shows "0".
-  std::vector<std::string> design(kCustomerBoxCount);
-  design[7] = "0";
-  EXPECT_EQ(Boxes(), design);
+  EXPECT_EQ(Boxes(), CustomerLedger::Cleared({}));
   // Byte limits and maximum lengths of a few boxes.
   EXPECT_EQ(f.Text1[0].MaxLength(), 9);
   EXPECT_EQ(f.Text1[9].MaxLength(), 51);
@@ -276,11 +273,10 @@ TEST_F(KulmethShops, RecallByNumberListAndNumberOrder) {
 
 TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   SFrm_Main& f = Open();
-  // The first one right after start-up: leaving the empty number box clears
-  // nothing, so the design texts are written with the conversions of empty
-  // boxes.
+  // The first one right after start-up, with the defaults it starts with
+  // (leaving the empty number box clears nothing).
   TypeInto(1, "丸山商事");
-  EXPECT_EQ(Box(7).Text(), "0");
+  EXPECT_EQ(Box(7).Text(), "2");
   TypeInto(2, "本店");
   TypeInto(0, "0300");
   Write({{kWritten, MsgKind::Information}});
@@ -291,9 +287,9 @@ TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   EXPECT_EQ(tokui2.SeikyuTsuki, 0);
   EXPECT_EQ(tokui2.SeikyuBi, 31);
   EXPECT_EQ(tokui2.DenpyouSyurui, 1);
-  EXPECT_EQ(tokui2.SyouhizeiUmu, 0);
+  EXPECT_EQ(tokui2.SyouhizeiUmu, 1);
   EXPECT_EQ(tokui2.SeikyusyoKingaku, 0);
-  EXPECT_EQ(tokui2.SeikyusyoHikae, 0);
+  EXPECT_EQ(tokui2.SeikyusyoHikae, 1);
   // The others as new numbers: leaving the box clears the form to its defaults.
   const std::vector<std::tuple<const char*, const char*, const char*>> shops = {{"0100", "青葉物産", ""},
                                                                                 {"0200", "", "駅前店"}};
