@@ -31,6 +31,13 @@ const char* const kMsgOpenKanri = "管理ファイルがオープンできませ
 
 std::string Trim(const std::string& s) { return Fnc_CutNullTrim(s, 1); }
 
+// Whether the typed character goes into the box: a character (not a control
+// key) and room for it, over the selection or within the maximum length.
+bool TypesIntoBox(const forms::TextBox& box, int16_t keyAscii) {
+  if (keyAscii >= 0 && keyAscii < 32) return false;
+  return box.SelLength() > 0 || box.MaxLength() == 0 || forms::CharCount(box.Text()) < box.MaxLength();
+}
+
 forms::Control& Place(forms::Control& control, const LedgerPlace& p) {
   control.Move(p.left, p.top, p.width, p.height);
   return control;
@@ -144,6 +151,8 @@ void LedgerForm::SetBox(int index, const std::string& text) {
   showing_ = true;
   Text1[index].SetText(text);
   showing_ = false;
+  // The number box now holds the program's number, not one the user typed.
+  if (index == kNumberBox) numberEdited_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +196,11 @@ void LedgerForm::Form_Load() {
   MENU_ChangeCode.SetEnabled(false);
   Fnc_DispDataCount();
   WriteBusy = false;
-  LoadedRecord() = 0;
+  // A new record from the start, its boxes at their cleared texts: leaving
+  // the empty number box clears nothing, so a record typed in right away
+  // shows the defaults it is written with.
+  ForgetRecord();
+  Fnc_ClearData();
 }
 
 void LedgerForm::Form_Unload(bool& cancel) {
@@ -259,7 +272,10 @@ bool LedgerForm::ShowRecord(int32_t recNo) {
 // The boxes
 
 void LedgerForm::Text1_Change(int index) {
-  if (!showing_) BoxTyped(index);
+  if (!showing_) {
+    if (index == kNumberBox) numberEdited_ = true;
+    BoxTyped(index);
+  }
   if (text1Changing_) return;
   forms::TextBox& box = Text1[index];
   const std::string text = box.Text();
@@ -282,11 +298,17 @@ void LedgerForm::Text1_GotFocus(int index) {
   const int16_t mode = ImeModeData.KanriByte[d_.boxes[static_cast<std::size_t>(index)].item];
   box.SetIMEMode(mode >= forms::vbIMENoOp && mode <= forms::vbIMEAlphaSng ? mode : forms::vbIMENoOp);
   StatusBar1.SetSimpleText(box.ToolTipText());
+  if (index == kNumberBox) numberEdited_ = false;
 }
 
 void LedgerForm::Text1_LostFocus(int index) {
   Text1[index].SetBackColor(InputNormalColor);
-  if (index == kNumberBox && !skipRecall_) Recall();
+  // A number box left as the program filled it keeps the record on screen,
+  // with whatever the user typed into the other boxes.
+  if (index == kNumberBox && numberEdited_) {
+    numberEdited_ = false;
+    Recall();
+  }
   BoxLeft(index);
 }
 
@@ -314,7 +336,9 @@ void LedgerForm::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {
   if (index == kNumberBox) {
     if (enterOrDown) {
       if (!Trim(Text1[index].Text()).empty()) {
-        FillNumber(index);
+        // A typed number is padded here and recalled as the focus leaves;
+        // the program's own number stays as it is shown.
+        if (numberEdited_) FillNumber(index);
         Fnc_SetNextFocus(index);
       }
       keyCode = 0;
@@ -338,6 +362,11 @@ void LedgerForm::Text1_KeyPress(int index, int16_t& keyAscii) {
   if (!Fnc_InputCodeCheck(CharKindData.KanriByte[d_.boxes[static_cast<std::size_t>(index)].item], keyAscii)) {
     keyAscii = 0;
     return;
+  }
+  if (index == kNumberBox && TypesIntoBox(Text1[index], keyAscii)) {
+    // Typed over the selection: a number typed again is recalled again,
+    // also when the text comes out as it was (no Change then).
+    numberEdited_ = true;
   }
   if (keyAscii != forms::vbKeyReturn) return;
   EnterPressed(index);
@@ -415,10 +444,8 @@ void LedgerForm::Command5_Click() {
     LoadedRecord() = 0;
     MENU_ChangeCode.SetEnabled(false);
     ClearReserved();
-    SetBox(kNumberBox, "");
-    skipRecall_ = true;
+    SetBox(kNumberBox, "");  // emptied by the program: leaving it recalls nothing
     Text1[kFirstAfterNumber].SetFocus();
-    skipRecall_ = false;
     return;
   }
   ForgetRecord();
@@ -457,6 +484,8 @@ void LedgerForm::Command1_Click() {
     if (d_.focusNumberAfterFailedWrite) Text1[kNumberBox].SetFocus();
     return;
   }
+  // The number written is the record's own now: leaving the box keeps it.
+  numberEdited_ = false;
   if (OptionData.KanriByte[kanri_option::kClearAfterSave] == 1) {
     ForgetRecord();
     Fnc_ClearData();

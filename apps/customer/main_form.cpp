@@ -121,7 +121,7 @@ bool ValidWebPage(const std::string& url) {
 SFrm_Main::SFrm_Main(forms::Services& ui) : LedgerForm(ui, kCustomerForm) {
   DeclareForm(
       [this] {
-        // The design texts: the start-up leaves them (Fnc_ClearData is not run).
+        // The design texts, until the start-up clears the boxes.
         Text1[customer_box::kSlipType].SetText("0");
         Add(Label3, "Label3").Move(2160, 2895, 1800, 255);
         Label3.SetCaption("[1:1型　2:2型]");

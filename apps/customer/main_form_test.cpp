@@ -1,6 +1,6 @@
 // Kulmeth's main form on the form model: the cases of every ledger form run
 // against the customer ledger, and what only the customer form has: its
-// design texts, the boxes' input rules, the recall in number order, the
+// start-up defaults, the boxes' input rules, the recall in number order, the
 // write with its checks and its three search tables, the copy without the
 // reserved bytes, the help web page and the address lookup.
 #include <gtest/gtest.h>
@@ -107,12 +107,9 @@ class KulmethTest : public ledgerform::LedgerFormTest<CustomerLedger> {
 // ---------------------------------------------------------------------------
 // Start-up
 
-TEST_F(KulmethTest, StartsWithItsDesignTexts) {
+TEST_F(KulmethTest, StartsAsANewCustomerWithItsDefaults) {
   SFrm_Main& f = Open();
-  // The design texts stay: only the slip type box shows "0".
-  std::vector<std::string> design(kCustomerBoxCount);
-  design[7] = "0";
-  EXPECT_EQ(Boxes(), design);
+  EXPECT_EQ(Boxes(), CustomerLedger::Cleared({}));
   // Byte limits and maximum lengths of a few boxes.
   EXPECT_EQ(f.Text1[0].MaxLength(), 9);
   EXPECT_EQ(f.Text1[9].MaxLength(), 51);
@@ -276,8 +273,8 @@ TEST_F(KulmethShops, RecallByNumberListAndNumberOrder) {
 
 TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   SFrm_Main& f = Open();
-  // The first one right after start-up: leaving the number box, empty, has
-  // cleared the boxes to the new-customer defaults.
+  // The first one right after start-up, with the defaults it starts with
+  // (leaving the empty number box clears nothing).
   TypeInto(1, "丸山商事");
   EXPECT_EQ(Box(7).Text(), "2");
   TypeInto(2, "本店");
@@ -489,9 +486,7 @@ TEST_F(KulmethShops, NewEntryClearsOrCopiesWithoutTheReservedBytes) {
   EXPECT_EQ(tokui.TokuiReserved[3], 0);
   EXPECT_EQ(tokui2.Tokui2Reserved[0], 0);
 
-  // No: a clear; a new customer then has no reserved bytes either. (From the
-  // menu: a click would leave the empty number box first, and that alone
-  // clears the form.)
+  // No: a clear; a new customer then has no reserved bytes either.
   ui.ExpectMsgBox("読込得意先の内容を新規データにしますか？", MsgKind::Plain, MsgButtons::YesNo, MsgResult::No);
   user().Menu(f.MENU_NEW);
   EXPECT_EQ(f.LoadedRecNo, 0);

@@ -92,9 +92,9 @@ class GorvashTest : public ledgerform::LedgerFormTest<ProductLedger> {
 // ---------------------------------------------------------------------------
 // Start-up
 
-TEST_F(GorvashTest, StartsWithEmptyBoxes) {
+TEST_F(GorvashTest, StartsAsANewProductWithItsClearedBoxes) {
   SFrm_Main& f = Open();
-  EXPECT_EQ(Boxes(), std::vector<std::string>(kProductBoxCount));
+  EXPECT_EQ(Boxes(), Cleared());
   EXPECT_EQ(f.Text1[1].MaxLength(), 26);
   EXPECT_EQ(f.Text1[9].MaxLength(), 11);
   EXPECT_EQ(f.Text1[10].Alignment(), forms::Alignment::Right);

@@ -20,10 +20,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -348,6 +350,198 @@ TYPED_TEST_P(LedgerFormCases, NumberIsZeroFilledAndLookedUp) {
   EXPECT_EQ(this->Box(0).Text(), "12");
 }
 
+// Leaving the number box recalls only when the user changed it there (typed,
+// pasted, emptied). A click in and out, Tab through it or Enter in it keep
+// the boxes as they are, unsaved edits of a recalled record and a new record
+// typed without a number alike; a number typed again, the same one
+// included, is read again from the ledger.
+TYPED_TEST_P(LedgerFormCases, LeavingTheNumberBoxRecallsOnlyWhatWasTypedInIt) {
+  const int32_t nut = TypeParam::Add(this->ledgers, "00012", "ナット");
+  const int32_t bolt = TypeParam::Add(this->ledgers, "00034", "ボルト");
+  this->Option(TypeParam::kFacts.fixedDigits, 1);
+  this->Option(TypeParam::kFacts.digits, 5);
+  enum Start { kRecalled, kNew };
+  enum Input { kNothing, kTyped, kPasted };
+  enum Leave { kClick, kTab, kEnter };
+  enum After { kKept, kRecord, kCleared };
+  const struct {
+    const char* what;
+    Start start;
+    Input input;
+    const char* text;
+    Leave leave;
+    After after;
+    int32_t loaded;      // kRecord: the record shown
+    const char* number;  // the number box after
+  } cases[] = {
+      {"recalled, click in and out", kRecalled, kNothing, "", kClick, kKept, nut, "00012"},
+      {"recalled, Tab through", kRecalled, kNothing, "", kTab, kKept, nut, "00012"},
+      {"recalled, Enter in the box", kRecalled, kNothing, "", kEnter, kKept, nut, "00012"},
+      {"recalled, same number and a click", kRecalled, kTyped, "00012", kClick, kRecord, nut, "00012"},
+      {"recalled, same number short and Enter", kRecalled, kTyped, "12", kEnter, kRecord, nut, "00012"},
+      {"recalled, other number and Tab", kRecalled, kTyped, "34", kTab, kRecord, bolt, "00034"},
+      {"recalled, other number pasted", kRecalled, kPasted, "00034", kClick, kRecord, bolt, "00034"},
+      {"recalled, emptied", kRecalled, kTyped, "", kClick, kCleared, 0, ""},
+      {"recalled, unknown number", kRecalled, kTyped, "99", kEnter, kCleared, 0, "00099"},
+      {"new, click in and out", kNew, kNothing, "", kClick, kKept, 0, ""},
+      {"new, Tab through", kNew, kNothing, "", kTab, kKept, 0, ""},
+      {"new, a number typed", kNew, kTyped, "34", kClick, kRecord, bolt, "00034"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& f = this->Open();
+    forms::User u = this->user();
+    if (c.start == kRecalled) {
+      this->TypeInto(0, "00012");
+      u.Tab();
+      ASSERT_EQ(this->Loaded(), nut);
+    }
+    // Work not written yet, in the first box after the number and further on.
+    this->TypeInto(1, "未登録の変更");
+    this->TypeInto(3, "M6");
+    const std::vector<std::string> before = this->Boxes();
+    u.Click(this->Box(1));
+    if (c.input == kTyped) this->TypeInto(0, c.text);
+    if (c.input == kPasted) {
+      u.Click(this->Box(0));
+      u.Paste(this->Box(0), c.text);
+    }
+    switch (c.leave) {
+      case kClick:
+        if (c.input == kNothing) u.Click(this->Box(0));
+        u.Click(this->Box(2));
+        break;
+      case kTab:
+        if (c.input == kNothing) u.BackTab();
+        ASSERT_EQ(f.ActiveControl(), &this->Box(0));
+        u.Tab();
+        break;
+      case kEnter:
+        if (c.input == kNothing) u.Click(this->Box(0));
+        u.Press(forms::vbKeyReturn);
+        EXPECT_EQ(f.ActiveControl(), &this->Box(1));
+        break;
+    }
+    EXPECT_EQ(this->Box(0).Text(), c.number);
+    switch (c.after) {
+      case kKept:
+        EXPECT_EQ(this->Boxes(), before);
+        EXPECT_EQ(this->Loaded(), c.start == kRecalled ? nut : 0);
+        break;
+      case kRecord:
+        EXPECT_EQ(this->Loaded(), c.loaded);
+        EXPECT_EQ(this->Box(1).Text(), c.loaded == nut ? "ナット" : "ボルト");
+        EXPECT_EQ(this->Box(3).Text(), "");
+        break;
+      case kCleared:
+        EXPECT_EQ(this->Loaded(), 0);
+        EXPECT_EQ(this->Boxes(), TypeParam::Cleared(c.number));
+        break;
+    }
+    EXPECT_EQ(f.MENU_ChangeCode.Enabled(), this->Loaded() != 0);
+    f.Discard();
+  }
+
+  // A number stored without the zero fill (written before it was set),
+  // shown by ▲ (the last in number order): Enter in its box pads nothing
+  // and reads nothing again.
+  const int32_t seven = TypeParam::Add(this->ledgers, "7", "座金");
+  auto& g = this->Open();
+  this->user().Press(forms::vbKeyF9);
+  ASSERT_EQ(this->Loaded(), seven);
+  this->TypeInto(1, "未登録の変更");
+  this->user().Click(this->Box(0));
+  this->user().Press(forms::vbKeyReturn);
+  EXPECT_EQ(this->Box(0).Text(), "7");
+  EXPECT_EQ(this->Box(1).Text(), "未登録の変更");
+  EXPECT_EQ(this->Loaded(), seven);
+  g.Discard();
+
+  // A one-character number typed over itself changes no text, and is read
+  // again all the same.
+  this->Option(TypeParam::kFacts.fixedDigits, 0);
+  auto& f = this->Open();
+  this->TypeInto(0, "7");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), seven);
+  this->TypeInto(1, "未登録の変更");
+  this->TypeInto(0, "7");
+  this->user().Click(this->Box(2));
+  EXPECT_EQ(this->Loaded(), seven);
+  EXPECT_EQ(this->Box(1).Text(), "座金");
+  // A key that types nothing (Backspace in an empty box) changes nothing.
+  this->TypeInto(0, "");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), 0);
+  this->TypeInto(1, "新しい品");
+  this->user().Click(this->Box(0));
+  this->user().Press(forms::vbKeyBack);
+  this->user().Click(this->Box(2));
+  EXPECT_EQ(this->Box(1).Text(), "新しい品");
+}
+
+// The program's own writes of the number box are no typing: after ▼, ▲, a
+// write that took the typed number, or the number change, the box holds the
+// shown record's number, and leaving it reads nothing again. (Another
+// workstation holds the shown record: a recall would fail and clear the
+// boxes to a new record.)
+TYPED_TEST_P(LedgerFormCases, TheProgramsWritesOfTheNumberBoxAreNoTyping) {
+  TypeParam::Add(this->ledgers, "00012", "ナット");
+  const int32_t bolt = TypeParam::Add(this->ledgers, "00034", "ボルト");
+  TypeParam::Add(this->ledgers, "00056", "座金");
+  using Self = std::remove_pointer_t<decltype(this)>;
+  // In this order: the write renumbers 00034 to 00078, the number change
+  // then to 00035.
+  const struct {
+    const char* what;
+    const char* typed;  // in the number box, which is not left
+    std::function<void(Self&)> act;
+    int32_t loaded;
+    const char* number;
+  } cases[] = {
+      {"▼", "00012", [](Self& t) { t.user().Press(forms::vbKeyF10); }, 3, "00056"},
+      {"▲", "00056", [](Self& t) { t.user().Press(forms::vbKeyF9); }, 1, "00012"},
+      {"write of a new number", "00078", [](Self& t) { t.Write({{kWritten, forms::MsgKind::Information}}); }, bolt,
+       "00078"},
+      {"number change", "00012",
+       [](Self& t) {
+         t.ui.template ExpectModal<SFrm_CodeChange>("SFrm_CodeChange", [](SFrm_CodeChange& dlg) {
+           forms::User d(dlg);
+           d.Type("00035");
+           d.Click(dlg.Command1[0]);
+         });
+         t.ui.ExpectMessage("変更しました。", forms::MsgKind::Information);
+         t.user().Menu(t.form->MENU_ChangeCode);
+         t.ui.Verify();
+       },
+       bolt, "00035"},
+  };
+  std::string boltNumber = "00034";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& f = this->Open();
+    this->TypeInto(0, boltNumber);
+    this->user().Tab();
+    ASSERT_EQ(this->Loaded(), bolt);
+    this->TypeInto(0, c.typed);
+    c.act(*this);
+    ASSERT_EQ(f.ActiveControl(), &this->Box(0));
+    ASSERT_EQ(this->Loaded(), c.loaded);
+    ASSERT_EQ(this->Box(0).Text(), c.number);
+    if (c.loaded == bolt) boltNumber = c.number;
+    const std::vector<std::string> shown = this->Boxes();
+    {
+      fixture::OtherHandle other(TypeParam::kFacts.recordSlot);
+      ASSERT_TRUE(other.Lock(c.loaded));
+      this->user().Click(this->Box(1));
+      EXPECT_EQ(this->Loaded(), c.loaded);
+      EXPECT_EQ(this->Boxes(), shown);
+      EXPECT_TRUE(f.MENU_ChangeCode.Enabled());
+    }
+    f.Discard();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The list, the new record, the number change
 
@@ -587,6 +781,7 @@ TYPED_TEST_P(LedgerFormCases, WriteFollowsItsOptions) {
 
 REGISTER_TYPED_TEST_SUITE_P(LedgerFormCases, StartsWithItsKeysAndCount, StartUpFailuresEndTheProgramWithTheirMessage,
                             ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns, HelpAndAbout, NumberIsZeroFilledAndLookedUp,
+                            LeavingTheNumberBoxRecallsOnlyWhatWasTypedInIt, TheProgramsWritesOfTheNumberBoxAreNoTyping,
                             TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord, ARecordPastTheCounterIsNeverShown,
                             NewCopiesOrClearsAndTheClearKeyAsks, TheNumberChangeShowsTheNewNumberOfTheSameRecord,
                             NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions);
