@@ -15,7 +15,14 @@ namespace csvimport {
 
 namespace {
 
-constexpr int kNumberWidth = 8;  // SyouhinNo, TokuisakiNo
+// What the number boxes of the ledger forms take: digits, at least one.
+bool LedgerDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 // The columns of one line, a missing column read as empty text.
 class Columns {
@@ -45,22 +52,26 @@ class Converter {
   }
 
   // Column 1 into the number field; the number test. Without automatic
-  // numbering a number longer than the field is refused: cut, it could name
-  // another record.
+  // numbering column 1 passes only as a number the ledger's number box takes:
+  // digits alone (no sign, decimal point, inner space or full-width digit),
+  // within the field, then completed with the kind's zero fill as the box
+  // completes a typed number, so that it is compared and stored as the
+  // ledger programs look it up. A number of digits longer than the field
+  // (cut, it could name another record) makes the line bad.
   template <std::size_t N>
-  bool Number(FixedText<N>& field, bool autoNumber) {
+  bool Number(FixedText<N>& field, bool autoNumber, const NumberFill& fill) {
     if (autoNumber) return true;
     const std::string_view number = c_.Trimmed(1);
-    Currency value;
-    if (!ReadsAsNumber(number, value)) {
+    if (!LedgerDigits(number)) {
       Text(field, 1, true);
       return false;
     }
-    if (number.size() > static_cast<std::size_t>(kNumberWidth)) {
+    const std::string padded = Fnc_PadLedgerNo(number, fill);
+    if (padded.size() > N) {
       Fail(1);
       return false;
     }
-    Text(field, 1, true);
+    if (!field.Set(padded)) Fail(1);
     return true;
   }
 
@@ -142,15 +153,15 @@ bool Fields(std::string_view line, std::vector<std::string>& fields, int32_t& ba
 
 }  // namespace
 
-bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, LineTests& tests,
-                      int32_t& badColumn) {
+bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Goods& goods,
+                      LineTests& tests, int32_t& badColumn) {
   std::vector<std::string> fields;
   if (!Fields(line, fields, badColumn)) return false;
   const Columns c(fields);
   Converter v(c);
   goods = Fnc_GetBlankGoods();
   tests = LineTests{};
-  tests.number = v.Number(goods.SyouhinNo, autoNumber);
+  tests.number = v.Number(goods.SyouhinNo, autoNumber, fill);
   v.Text(goods.Hinmei, 2, true);
   v.Text(goods.Kikaku, 3, true);
   v.Text(goods.SyouhinCode1, 4, false);
@@ -176,8 +187,8 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, 
   return v.Ok();
 }
 
-bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& tokui, Typ_Tokui2& tokui2,
-                         LineTests& tests, int32_t& badColumn) {
+bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Tokui& tokui,
+                         Typ_Tokui2& tokui2, LineTests& tests, int32_t& badColumn) {
   std::vector<std::string> fields;
   if (!Fields(line, fields, badColumn)) return false;
   const Columns c(fields);
@@ -185,7 +196,7 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& toku
   tokui = Fnc_GetBlankTokui();
   tokui2 = Fnc_GetBlankTokui2();
   tests = LineTests{};
-  tests.number = v.Number(tokui.TokuisakiNo, autoNumber);
+  tests.number = v.Number(tokui.TokuisakiNo, autoNumber, fill);
   v.Text(tokui.SyaName, 2, true);
   v.Text(tokui.TenName, 3, true);
   v.Text(tokui.TenCode, 4, false);
@@ -219,8 +230,8 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& toku
   return v.Ok();
 }
 
-bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, bool skipFirstLine,
-                       std::vector<ImportLine>& lines, LineError& error) {
+bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, const NumberFill& fill,
+                       bool skipFirstLine, std::vector<ImportLine>& lines, LineError& error) {
   lines.clear();
   error = LineError{};
   const std::vector<std::string_view> raw = SplitLines(bytes);
@@ -235,8 +246,9 @@ bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, bool 
     int32_t column = 0;
     bool ok = DecodeLine(raw[i], text);
     if (ok) {
-      ok = kind == Kind::Products ? ConvertGoodsLine(text, autoNumber, line.goods, line.tests, column)
-                                  : ConvertCustomerLine(text, autoNumber, line.tokui, line.tokui2, line.tests, column);
+      ok = kind == Kind::Products
+               ? ConvertGoodsLine(text, autoNumber, fill, line.goods, line.tests, column)
+               : ConvertCustomerLine(text, autoNumber, fill, line.tokui, line.tokui2, line.tests, column);
     }
     if (!ok) {
       error = LineError{number, column};
@@ -248,7 +260,7 @@ bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, bool 
   return true;
 }
 
-bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, bool skipFirstLine,
+bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, const NumberFill& fill, bool skipFirstLine,
                     std::vector<ImportLine>& lines, LineError& error, int16_t& errNo) {
   lines.clear();
   error = LineError{};
@@ -263,15 +275,11 @@ bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, bool sk
   if (size > 0 && !file.ReadAt(0, bytes.data(), bytes.size(), errNo)) return false;
   int16_t closeErr = 0;
   file.Close(closeErr);
-  return ConvertImportText(bytes, kind, autoNumber, skipFirstLine, lines, error);
+  return ConvertImportText(bytes, kind, autoNumber, fill, skipFirstLine, lines, error);
 }
 
 std::string AutoNumberText(int32_t counter, const NumberFill& fill) {
-  std::string number = std::to_string(counter);
-  if (fill.zeroFill && fill.width > 0 && number.size() < static_cast<std::size_t>(fill.width)) {
-    number.insert(0, static_cast<std::size_t>(fill.width) - number.size(), '0');
-  }
-  return number;
+  return Fnc_PadLedgerNo(std::to_string(counter), fill);
 }
 
 }  // namespace csvimport

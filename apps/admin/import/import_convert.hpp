@@ -11,6 +11,7 @@
 
 #include "common/records/customer.hpp"
 #include "common/records/product.hpp"
+#include "common/text/ledger_number.hpp"
 
 namespace morvane {
 
@@ -18,10 +19,15 @@ namespace csvimport {
 
 enum class Kind { Products = 0, Customers = 1 };
 
+// How the kind's numbers are completed with zeros (management-ledger record
+// 24), typed or automatic alike.
+using NumberFill = LedgerNoFill;
+
 // The two tests that decide whether a converted line is written.
 struct LineTests {
-  // Without automatic numbering: the trimmed column 1 reads as a number.
-  // With automatic numbering always true (column 1 is not read).
+  // Without automatic numbering: the trimmed column 1 is a number the
+  // ledger's number box takes (digits only). With automatic numbering always
+  // true (column 1 is not read).
   bool number = false;
   // Products: 品名 or 規格 not blank; customers: 社名 or 店名 not blank.
   bool name = false;
@@ -37,19 +43,22 @@ struct LineError {
 
 // One line of the file (UTF-8, as DecodeLine gives it) into blank buffers.
 // With `autoNumber` the number field stays blank (the run gives the number);
-// without, it holds the trimmed column 1. False for a line that cannot be
+// without, it holds the trimmed column 1 when that is digits only, completed
+// with zeros under `fill` as the ledger's number box completes a typed number
+// ("12" with 5 digits gives "00012"). False for a line that cannot be
 // imported, with the column in `badColumn` (buffers and tests then
 // undefined): a malformed field; without automatic numbering a column-1
-// number longer than the field's 8 characters; a numeric column (入り数,
-// 原単価, 売単価; 〆日, 請求日, 請求消費税率) that is not blank and does not
-// read as a number; a number a field cannot hold; a coded customer column (請求月, 消費税有無, 請求書金額, 請求書控え) whose
-// text converts to a value outside its codes, or does not convert at all.
-// A line that fails only the number or the name test converts (true) and
-// says so in `tests`.
-bool ConvertGoodsLine(std::string_view line, bool autoNumber, Typ_Goods& goods, LineTests& tests,
-                      int32_t& badColumn);
-bool ConvertCustomerLine(std::string_view line, bool autoNumber, Typ_Tokui& tokui, Typ_Tokui2& tokui2,
-                         LineTests& tests, int32_t& badColumn);
+// number of digits longer than the field's 8 characters, before or after the
+// fill; a numeric column (入り数, 原単価, 売単価; 〆日, 請求日, 請求消費税率)
+// that is not blank and does not read as a number; a number a field cannot
+// hold; a coded customer column (請求月, 消費税有無, 請求書金額, 請求書控え)
+// whose text converts to a value outside its codes, or does not convert at
+// all. A line that fails only the number or the name test converts (true)
+// and says so in `tests`.
+bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Goods& goods,
+                      LineTests& tests, int32_t& badColumn);
+bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Tokui& tokui,
+                         Typ_Tokui2& tokui2, LineTests& tests, int32_t& badColumn);
 
 // A converted line of the file. Only the buffers of the file's kind are
 // filled; the others stay blank.
@@ -69,17 +78,11 @@ struct ImportLine {
 // line included) cannot be imported and `lines` is empty. False with
 // `error.line` 0: the file could not be opened or read (`errNo` the
 // platform's error number).
-bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, bool skipFirstLine,
+bool ReadImportFile(const std::string& path, Kind kind, bool autoNumber, const NumberFill& fill, bool skipFirstLine,
                     std::vector<ImportLine>& lines, LineError& error, int16_t& errNo);
 // The same over a file's bytes, for tests and the fuzzing target.
-bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, bool skipFirstLine,
-                       std::vector<ImportLine>& lines, LineError& error);
-
-// How the kind's automatic numbers are written (management-ledger record 24).
-struct NumberFill {
-  bool zeroFill = false;  // KanriByte 62 (products) / 60 (customers) is 1
-  int width = 0;          // KanriByte 63 / 61
-};
+bool ConvertImportText(std::string_view bytes, Kind kind, bool autoNumber, const NumberFill& fill,
+                       bool skipFirstLine, std::vector<ImportLine>& lines, LineError& error);
 
 // The text of an automatic number: `counter` in decimal, filled with zeros in
 // front up to `fill.width` digits when zero fill is on and it is shorter.

@@ -15,6 +15,8 @@ namespace {
 using csvimport::ImportLine;
 using csvimport::Kind;
 
+const csvimport::NumberFill kNoFill{};
+
 // A line of `columns` columns: "1" in column 1, a name in column 2, `text`
 // in column `column`, quoted when it holds a comma or a quote.
 std::string LineWith(int columns, int column, const std::string& text) {
@@ -119,7 +121,7 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
     SCOPED_TRACE(line);
     std::vector<ImportLine> lines;
     csvimport::LineError error;
-    const bool ok = csvimport::ConvertImportText(cp932::Encode(line), c.kind, false, false, lines, error);
+    const bool ok = csvimport::ConvertImportText(cp932::Encode(line), c.kind, false, kNoFill, false, lines, error);
     if (c.bad) {
       EXPECT_FALSE(ok);
       EXPECT_EQ(error.line, 1);
@@ -138,7 +140,7 @@ TEST(ImportConvert, TextsAreCutAtAWholeCharacterAndSplitIntoTwoLines) {
   csvimport::LineTests tests;
   int32_t bad = 0;
   const std::string thirteen = "あいうえおかきくけこさしす";
-  ASSERT_TRUE(csvimport::ConvertGoodsLine("1, " + thirteen + " ,, A1 ", false, goods, tests, bad));
+  ASSERT_TRUE(csvimport::ConvertGoodsLine("1, " + thirteen + " ,, A1 ", false, kNoFill, goods, tests, bad));
   EXPECT_EQ(goods.Hinmei.Bytes(), cp932::Encode("あいうえおかきくけこさしす").substr(0, 24) + " ");
   EXPECT_EQ(goods.SyouhinCode1.Bytes(), " A1          ");  // as read, not trimmed
   EXPECT_EQ(goods.SyouhinNo.Bytes(), "1       ");
@@ -147,11 +149,11 @@ TEST(ImportConvert, TextsAreCutAtAWholeCharacterAndSplitIntoTwoLines) {
   Typ_Tokui tokui;
   Typ_Tokui2 tokui2;
   std::string line = LineWith(22, 10, " 東京都 港区 1-1");
-  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, tokui, tokui2, tests, bad));
+  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, kNoFill, tokui, tokui2, tests, bad));
   EXPECT_EQ(tokui2.Address[0].Text(0), std::string(50, ' '));
   EXPECT_EQ(tokui2.Address[1].Text(1), "東京都 港区 1-1");
   line = LineWith(22, 22, "午前着 指定");
-  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, tokui, tokui2, tests, bad));
+  ASSERT_TRUE(csvimport::ConvertCustomerLine(line, false, kNoFill, tokui, tokui2, tests, bad));
   EXPECT_EQ(tokui2.Bikou[0].Text(1), "午前着");
   EXPECT_EQ(tokui2.Bikou[1].Text(1), "指定");
   // The fields no column fills keep the blank record's zeros.
@@ -164,7 +166,7 @@ TEST(ImportConvert, AShortCustomerLineHasMonthEndDaysAndZeroCodes) {
   Typ_Tokui2 tokui2;
   csvimport::LineTests tests;
   int32_t bad = 0;
-  ASSERT_TRUE(csvimport::ConvertCustomerLine("12", false, tokui, tokui2, tests, bad));
+  ASSERT_TRUE(csvimport::ConvertCustomerLine("12", false, kNoFill, tokui, tokui2, tests, bad));
   EXPECT_EQ(tokui2.Shimebi, 31);
   EXPECT_EQ(tokui2.SeikyuBi, 31);
   EXPECT_EQ(tokui2.SeikyuTsuki, 0);
@@ -178,31 +180,37 @@ TEST(ImportConvert, AShortCustomerLineHasMonthEndDaysAndZeroCodes) {
 }
 
 TEST(ImportConvert, NumberAndNameTests) {
+  const csvimport::NumberFill five{true, 5};
   struct Case {
     std::string line;
     bool autoNumber;
+    csvimport::NumberFill fill;
     bool ok, number, name;
     std::string stored;  // the number field, trimmed
   };
   const Case cases[] = {
-      {"0012,ペン", false, true, true, true, "0012"},
-      {" 12 ,ペン", false, true, true, true, "12"},
-      {"-3,ペン", false, true, true, true, "-3"},
-      {"商品№,品名", false, true, false, true, ""},
-      {"12,,", false, true, true, false, "12"},
-      {"12,, 黒 ", false, true, true, true, "12"},  // 規格 alone names it
-      {"", false, true, false, false, ""},
-      {"", true, true, true, false, ""},
-      {"123456789,ペン", false, false, false, false, ""},  // a number the field cannot hold
-      {"123456789,ペン", true, true, true, true, ""},      // column 1 is not read
-      {"12345678,ペン", false, true, true, true, "12345678"},
+      {"0012,ペン", false, kNoFill, true, true, true, "0012"},
+      {" 12 ,ペン", false, kNoFill, true, true, true, "12"},
+      {" 12 ,ペン", false, five, true, true, true, "00012"},
+      {"-3,ペン", false, kNoFill, true, false, true, ""},  // a sign: no ledger number
+      {"商品№,品名", false, kNoFill, true, false, true, ""},
+      {"12,,", false, kNoFill, true, true, false, "12"},
+      {"12,, 黒 ", false, kNoFill, true, true, true, "12"},  // 規格 alone names it
+      {"", false, kNoFill, true, false, false, ""},
+      {"", true, kNoFill, true, true, false, ""},
+      {"123456789,ペン", false, kNoFill, false, false, false, ""},  // a number the field cannot hold
+      {"123456789,ペン", true, kNoFill, true, true, true, ""},      // column 1 is not read
+      {"12345678,ペン", false, kNoFill, true, true, true, "12345678"},
+      {"12345678,ペン", false, five, true, true, true, "12345678"},
+      {"-1234567,ペン", false, kNoFill, true, false, true, ""},
+      {"12,ペン", false, {true, 9}, false, false, false, ""},  // filled past the field
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.line + (c.fill.zeroFill ? " filled" : ""));
     Typ_Goods goods;
     csvimport::LineTests tests;
     int32_t bad = 0;
-    ASSERT_EQ(csvimport::ConvertGoodsLine(c.line, c.autoNumber, goods, tests, bad), c.ok);
+    ASSERT_EQ(csvimport::ConvertGoodsLine(c.line, c.autoNumber, c.fill, goods, tests, bad), c.ok);
     if (!c.ok) {
       EXPECT_EQ(bad, 1);
       continue;
@@ -220,7 +228,7 @@ TEST(ImportConvert, AWholeFileGivesEveryLineOrTheFirstBadOne) {
   csvimport::LineError error;
   // Line ends of every kind; the header skipped.
   const std::string text = cp932::Encode("商品№,品名\r\n1,ペン\n2,ノート\r3,,\r\n");
-  ASSERT_TRUE(csvimport::ConvertImportText(text, Kind::Products, false, true, lines, error));
+  ASSERT_TRUE(csvimport::ConvertImportText(text, Kind::Products, false, kNoFill, true, lines, error));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].line, 2);
   EXPECT_EQ(lines[1].goods.Hinmei.Text(1), "ノート");
@@ -229,19 +237,20 @@ TEST(ImportConvert, AWholeFileGivesEveryLineOrTheFirstBadOne) {
 
   // A bad byte in line 3, a malformed line 2: the first bad line is named.
   const std::string bad = cp932::Encode("1,ペン\r\n2,\"ノート\r\n") + std::string("3,\x81\x20", 4);
-  EXPECT_FALSE(csvimport::ConvertImportText(bad, Kind::Products, false, false, lines, error));
+  EXPECT_FALSE(csvimport::ConvertImportText(bad, Kind::Products, false, kNoFill, false, lines, error));
   EXPECT_EQ(error.line, 2);
   EXPECT_EQ(error.column, 2);
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(
-      csvimport::ConvertImportText(std::string("1,a\r\n3,\x81\x20", 8), Kind::Products, false, false, lines, error));
+      csvimport::ConvertImportText(std::string("1,a\r\n3,\x81\x20", 8), Kind::Products, false, kNoFill, false, lines,
+                                   error));
   EXPECT_EQ(error.line, 2);
   EXPECT_EQ(error.column, 0);
   // A skipped header is not read at all.
-  EXPECT_TRUE(csvimport::ConvertImportText(std::string("\x81\x20\r\n1,a", 7), Kind::Products, false, true, lines,
-                                           error));
+  EXPECT_TRUE(csvimport::ConvertImportText(std::string("\x81\x20\r\n1,a", 7), Kind::Products, false, kNoFill, true,
+                                           lines, error));
   EXPECT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(csvimport::ConvertImportText("", Kind::Customers, true, false, lines, error));
+  EXPECT_TRUE(csvimport::ConvertImportText("", Kind::Customers, true, kNoFill, false, lines, error));
   EXPECT_TRUE(lines.empty());
 }
 

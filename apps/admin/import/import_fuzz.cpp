@@ -33,19 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t lineCount = csvimport::SplitLines(bytes).size();
   for (int kind = 0; kind < 2; ++kind) {
-    for (int options = 0; options < 4; ++options) {
+    for (int options = 0; options < 8; ++options) {
       const bool autoNumber = (options & 1) != 0;
       const bool skipFirst = (options & 2) != 0;
+      const csvimport::NumberFill fill{(options & 4) != 0, 5};
       std::vector<csvimport::ImportLine> lines;
       csvimport::LineError error;
-      const bool ok = csvimport::ConvertImportText(bytes, static_cast<csvimport::Kind>(kind), autoNumber, skipFirst,
-                                                   lines, error);
+      const bool ok = csvimport::ConvertImportText(bytes, static_cast<csvimport::Kind>(kind), autoNumber, fill,
+                                                   skipFirst, lines, error);
       if (!ok) {
         Check(lines.empty() && error.line >= 1 && static_cast<std::size_t>(error.line) <= lineCount);
         continue;
       }
       Check(lines.size() == lineCount - (skipFirst && lineCount > 0 ? 1 : 0));
       for (const csvimport::ImportLine& l : lines) {
+        // A number that passes is digits only, zero-filled when asked.
+        if (!autoNumber && l.tests.number) {
+          const std::string number = kind == 0 ? l.goods.SyouhinNo.Text(1) : l.tokui.TokuisakiNo.Text(1);
+          Check(!number.empty() && number.find_first_not_of("0123456789") == std::string::npos);
+          Check(!fill.zeroFill || number.size() >= 5);
+        }
         if (kind == 0) {
           CheckField(l.goods.SyouhinNo);
           CheckField(l.goods.Hinmei);

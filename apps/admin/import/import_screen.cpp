@@ -151,9 +151,8 @@ void SFrm_Sub13::Form_Load() {
   }
   Typ_Kanri option;
   if (Fnc_ReadKanri(KanriRecOption, option, false)) {
-    using namespace kanri_option;
-    fills_[kProducts] = {option.KanriByte[kGoodsFixedDigits] == 1, option.KanriByte[kGoodsDigits]};
-    fills_[kCustomers] = {option.KanriByte[kTokuiFixedDigits] == 1, option.KanriByte[kTokuiDigits]};
+    fills_[kProducts] = Fnc_LedgerNoFill(option, LedgerNo::Products);
+    fills_[kCustomers] = Fnc_LedgerNoFill(option, LedgerNo::Customers);
   }
   Fnc_CloseKanriSlot();
   Fnc_SetFKeyDisp();
@@ -269,7 +268,7 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   csvimport::LineError error;
   int16_t errNo = 0;
   const auto fileKind = kind == kCustomers ? csvimport::Kind::Customers : csvimport::Kind::Products;
-  if (!csvimport::ReadImportFile(path, fileKind, autoNumber, topDataIgnore, lines, error, errNo)) {
+  if (!csvimport::ReadImportFile(path, fileKind, autoNumber, Fill(kind), topDataIgnore, lines, error, errNo)) {
     if (error.line > 0) {
       // The bad line is the run's only message.
       failure_ = "取り込みデータの " + std::to_string(error.line) + " 行目" +

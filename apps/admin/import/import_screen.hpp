@@ -53,7 +53,8 @@ class SFrm_Sub13 : public forms::Form {
   bool Fnc_SetFKeyDisp();
   // One import run (the caller asked the question). True when every accepted
   // line was written and the tables were rebuilt, with Skipped() the lines
-  // not imported (number or name test failed, number taken); false after a
+  // not imported (number or name test failed, number taken: a typed number
+  // is compared as the kind's zero fill completes it); false after a
   // message that said why, or with FailureText() to show (a bad line of the
   // file is named there only).
   bool Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bool topDataIgnore);
@@ -78,7 +79,7 @@ class SFrm_Sub13 : public forms::Form {
   // How many of them the end message names, with their reasons.
   static constexpr std::size_t kSkipsNamed = 5;
   bool Busy() const { return busy_; }
-  // The zero fill of the automatic numbers of a kind, from record 24.
+  // The zero fill of a kind's numbers, typed or automatic, from record 24.
   const csvimport::NumberFill& Fill(int32_t kind) const { return fills_[kind == kCustomers ? 1 : 0]; }
 
  private:

@@ -10,7 +10,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <utility>
 
+#include "apps/customer/main_form.hpp"
+#include "apps/product/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_lock.hpp"
@@ -18,6 +22,8 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/text/char_kind.hpp"
+#include "common/text/ledger_number.hpp"
 #include "keyindex/keyindex.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
@@ -662,6 +668,202 @@ TEST_F(ImportRun, ALineNotWrittenOrAFinalPreparationRefusedFailsTheRun) {
     form->Discard();
   }
 }
+
+// ---------------------------------------------------------------------------
+// Typed numbers: without automatic numbering the import takes only what the
+// ledger's number box takes, completed as the box completes it, so that
+// Gorvash and Kulmeth recall the record by the number as the user types it.
+
+// A ledger of one kind, its numbers zero-filled to `digits` (0: no fill),
+// holding one record numbered 00001 before the import.
+struct NumberLedger {
+  int32_t kind;
+  int digits;
+};
+
+void PrintTo(const NumberLedger& l, std::ostream* os) {
+  *os << (l.kind == SFrm_Sub13::kProducts ? "products" : "customers") << " fill " << l.digits;
+}
+
+// What the import does with a column 1: stores it as `number`, skips it as
+// no number, or skips it as held already (under `number`).
+enum class Took { Stored, NotANumber, Registered };
+struct Expect {
+  Took took;
+  const char* number = "";
+};
+Expect Stored(const char* number) { return {Took::Stored, number}; }
+Expect Registered(const char* number) { return {Took::Registered, number}; }
+const Expect kNotANumber{Took::NotANumber};
+
+class ImportNumbers : public ImportRun, public ::testing::WithParamInterface<NumberLedger> {
+ protected:
+  bool Products() const { return GetParam().kind == SFrm_Sub13::kProducts; }
+
+  void SetUp() override {
+    const LedgerNo ledger = Products() ? LedgerNo::Products : LedgerNo::Customers;
+    if (GetParam().digits > 0) ledgers_.SetZeroFill(ledger, GetParam().digits);
+    // The number box takes digits, as a created ledger sets it.
+    for (int32_t record : {KanriRecGoodsCharKind, KanriRecTokuiCharKind}) {
+      EditKanri(record, [](Typ_Kanri& r) { r.KanriByte[kanri_goods_field::kNumber] = char_kind::kDigits; });
+    }
+    if (Products()) {
+      ledgers_.AddProduct("00001", "既存");
+    } else {
+      ledgers_.AddCustomer("00001", "既存", "本店");
+    }
+    Fnc_CloseAllFiles();
+  }
+
+  // Imports the lines `column1` (with a name each) into the ledger as it is;
+  // the end message names `skips` ("N 行目：reason").
+  void Import(const std::vector<std::string>& column1, const std::vector<std::string>& names,
+              const std::vector<std::string>& skips) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < column1.size(); ++i) {
+      lines.push_back(column1[i] + "," + names[i] + (Products() ? ",規格" : ",本店"));
+    }
+    auto form = Open(GetParam().kind, Csv(lines), false, false, false);
+    ExpectQuestion(GetParam().kind);
+    std::string done = kDone;
+    if (!skips.empty()) done += "\r\n取り込まなかった行が " + std::to_string(skips.size()) + " 行あります。";
+    for (const std::string& skip : skips) done += "\r\n" + skip;
+    ui_.ExpectMessage(done);
+    Run(*form);
+    form->Discard();
+  }
+
+  // The numbers and names of the stored records, in record order.
+  std::vector<std::pair<std::string, std::string>> Records() {
+    std::vector<std::pair<std::string, std::string>> records;
+    const int slot = Products() ? dataslot::kGoods : dataslot::kTokui;
+    const int32_t count = ReadKanri(Products() ? KanriRecGoods : KanriRecTokui).KanriLong[0];
+    dataio::OpenSlot(slot);
+    dataio::Retry retry;
+    for (int32_t r = 1; r <= count; ++r) {
+      if (Products()) {
+        Typ_Goods g;
+        EXPECT_TRUE(dataio::ReadRecord(slot, r, g, retry));
+        records.emplace_back(g.SyouhinNo.Text(1), g.Hinmei.Text(1));
+      } else {
+        Typ_Tokui t;
+        EXPECT_TRUE(dataio::ReadRecord(slot, r, t, retry));
+        records.emplace_back(t.TokuisakiNo.Text(1), t.SyaName.Text(1));
+      }
+    }
+    dataio::CloseSlot(slot);
+    return records;
+  }
+
+  // Gorvash's or Kulmeth's form: `typed` typed into its number box, then
+  // Enter. The record it recalls (0: none), the number box and the name box.
+  struct Recalled {
+    int32_t recNo;
+    std::string number, name;
+  };
+  Recalled Recall(const std::string& typed) {
+    return Products() ? RecallIn<gorvash::SFrm_Main>("Gorvash", typed) : RecallIn<kulmeth::SFrm_Main>("Kulmeth", typed);
+  }
+  template <class Form>
+  Recalled RecallIn(const char* exe, const std::string& typed) {
+    ui_.SetExeName(exe);
+    Form form(ui_);
+    form.Show();
+    EXPECT_TRUE(form.IsLoaded());
+    User user(form);
+    user.Click(form.Text1[0]);
+    user.Type(typed);
+    user.Press(forms::vbKeyReturn);
+    int32_t recNo = 0;
+    if constexpr (std::is_same_v<Form, gorvash::SFrm_Main>) {
+      recNo = form.LoadGoodsRecNo;
+    } else {
+      recNo = form.LoadedRecNo;
+    }
+    Recalled recalled{recNo, form.Text1[0].Text(), form.Text1[1].Text()};
+    form.Discard();
+    Fnc_CloseAllFiles();
+    ui_.SetExeName("Morvane");
+    return recalled;
+  }
+};
+
+TEST_P(ImportNumbers, AColumnOneIsStoredOnlyAsTheNumberBoxTakesItAndIsRecalledAsTyped) {
+  const bool filled = GetParam().digits > 0;
+  const std::string number = Products() ? "商品№" : "得意先№";
+  // In this order, each imported on its own into the ledger the cases before
+  // it left: 00001 held from the start.
+  const struct {
+    const char* column1;
+    Expect filled, plain;
+  } cases[] = {
+      {"1", Registered("00001"), Stored("1")},
+      {"00001", Registered("00001"), Registered("00001")},
+      {"12", Stored("00012"), Stored("12")},
+      {"0012", Registered("00012"), Stored("0012")},
+      {" 7 ", Stored("00007"), Stored("7")},
+      {"123456", Stored("123456"), Stored("123456")},  // longer than the fill: as it is
+      {"12345678", Stored("12345678"), Stored("12345678")},
+      {"-5", kNotANumber, kNotANumber},
+      {"1.5", kNotANumber, kNotANumber},
+      {"+3", kNotANumber, kNotANumber},
+      {" -12 ", kNotANumber, kNotANumber},
+      {"１", kNotANumber, kNotANumber},  // a full-width digit
+      {"1e3", kNotANumber, kNotANumber},
+      {"\"1,000\"", kNotANumber, kNotANumber},
+      {"1 2", kNotANumber, kNotANumber},
+      {"", kNotANumber, kNotANumber},
+  };
+  auto expected = Records();
+  ASSERT_EQ(expected.size(), 1u);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("column 1 \"") + c.column1 + "\"");
+    const Expect& e = filled ? c.filled : c.plain;
+    const std::string name = "品" + std::to_string(++n);
+    std::vector<std::string> skips;
+    if (e.took == Took::NotANumber) skips.push_back("1 行目：" + number + "が数値ではありません。");
+    if (e.took == Took::Registered) skips.push_back("1 行目：" + number + "が既に登録されています。");
+    Import({c.column1}, {name}, skips);
+    if (e.took == Took::Stored) expected.emplace_back(e.number, name);
+    ASSERT_EQ(Records(), expected);
+    if (e.took == Took::NotANumber) continue;
+    // The number typed as it stands in the file finds the record that holds
+    // it: the one just stored, or the one held before.
+    const auto held = std::find_if(expected.begin(), expected.end(), [&](const auto& r) { return r.first == e.number; });
+    ASSERT_NE(held, expected.end());
+    const Recalled recalled = Recall(c.column1);
+    EXPECT_EQ(recalled.recNo, held - expected.begin() + 1);
+    EXPECT_EQ(recalled.number, e.number);
+    EXPECT_EQ(recalled.name, held->second);
+  }
+
+  // Within one file the second form of a number is the number held.
+  Import({"34", "034", "0034"}, {"甲", "乙", "丙"},
+         filled ? std::vector<std::string>{"2 行目：" + number + "が既に登録されています。",
+                                           "3 行目：" + number + "が既に登録されています。"}
+                : std::vector<std::string>{});
+  expected.emplace_back(filled ? "00034" : "34", "甲");
+  if (!filled) {
+    expected.emplace_back("034", "乙");
+    expected.emplace_back("0034", "丙");
+  }
+  EXPECT_EQ(Records(), expected);
+
+  // A number longer than the field stops the run with its line and column.
+  const auto before = Folder();
+  auto form = Open(GetParam().kind, Csv({"20," + std::string("名前"), "123456789,名前"}), false, false, false);
+  ExpectQuestion(GetParam().kind);
+  ui_.ExpectMessage("取り込みデータの 2 行目 1 列目が不正です。\r\nデータは変更されていません。", MsgKind::Critical);
+  Run(*form);
+  form->Discard();
+  EXPECT_TRUE(Folder() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledgers, ImportNumbers,
+                         ::testing::Values(NumberLedger{SFrm_Sub13::kProducts, 5}, NumberLedger{SFrm_Sub13::kProducts, 0},
+                                           NumberLedger{SFrm_Sub13::kCustomers, 5},
+                                           NumberLedger{SFrm_Sub13::kCustomers, 0}));
 
 // ---------------------------------------------------------------------------
 // Runs killed part way, then run again as the user would: a child process
