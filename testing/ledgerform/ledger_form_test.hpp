@@ -460,7 +460,7 @@ TYPED_TEST_P(LedgerFormCases, LeavingTheNumberBoxRecallsOnlyWhatWasTypedInIt) {
   // A one-character number typed over itself changes no text, and is read
   // again all the same.
   this->Option(TypeParam::kFacts.fixedDigits, 0);
-  auto& f = this->Open();
+  this->Open();
   this->TypeInto(0, "7");
   this->user().Tab();
   ASSERT_EQ(this->Loaded(), seven);
