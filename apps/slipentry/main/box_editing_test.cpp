@@ -28,8 +28,7 @@ using slipentry::kWorking;
 
 class BoxEditing : public tavrel_test::TavrelTest {
  protected:
-  // The form with the focus in the first box: leaving the own slip number
-  // box later would recall (and so clear) the slip being typed.
+  // The form with the focus in the first box.
   Sfrm_Main& OpenEditing() {
     Sfrm_Main& f = Open();
     user->Focus(f.RText01[0]);
