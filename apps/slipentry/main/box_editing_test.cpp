@@ -25,6 +25,7 @@ using forms::MsgButtons;
 using forms::MsgKind;
 using forms::MsgResult;
 using slipentry::kWorking;
+using tavrel_test::SlashedDate;
 
 class BoxEditing : public tavrel_test::TavrelTest {
  protected:
@@ -343,6 +344,102 @@ TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
   user->Tab();
   EXPECT_EQ(Head().SeikyuDate.Text(0), "        ");
   EXPECT_EQ(form->RText02[28].Text(), "");
+}
+
+// The billing date the save stores, over the ways a customer and an order
+// date reach the slip: the order date preset to today (2024/11/14), the
+// customer by its number left by Enter, Tab or a click, or from the list,
+// then another customer, the order date typed, and a billing date typed
+// afterwards. Customer 00015 closes on the 15th and bills at the end of the
+// next month, 00020 closes on the 20th and bills at the end of the month.
+TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
+  dates::ScopedToday today({2024, 11, 14});
+  SetOption(kanri_option::kOrderDateToday, 1);
+  const int32_t fifteen = Customer("00015", 15, 1, 0);
+  const int32_t twenty = Customer("00020", 20, 0, 31);
+  using Step = std::function<void()>;
+  const auto byNumber = [this](const char* number, int16_t key) -> Step {
+    return [this, number, key] {
+      TypeInto(form->HText01[0], number);
+      if (key != 0) {
+        user->Press(key);
+      } else {
+        user->Click(form->HText01[6]);
+      }
+    };
+  };
+  const auto fromList = [this](int32_t recNo) -> Step {
+    return [this, recNo] {
+      ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [recNo](SFrm_TokuisakiHELP& d) {
+        HelpRecordNo = recNo;
+        HelpSelected = true;
+        d.Unload();
+      });
+      user->Click(form->Command4);
+      ui.Verify();
+    };
+  };
+  const auto typed = [this](int box, const char* text) -> Step {
+    return [this, box, text] {
+      TypeInto(box == 28 ? form->RText02[28] : form->HText01[box], text);
+      user->Tab();
+    };
+  };
+  const auto passedThrough = [this](int box) -> Step {
+    return [this, box] {
+      user->Focus(form->HText01[box]);
+      user->Tab();
+    };
+  };
+  const Step emptiedCustomer = [this] {
+    Clear(form->HText01[0]);
+    user->Press(forms::vbKeyReturn);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* billing;
+    const char* ordered = "20241114";
+  };
+  const Case cases[] = {
+      {"preset date, customer by Enter", {byNumber("00015", forms::vbKeyReturn)}, "20241231"},
+      {"preset date, customer by Tab", {byNumber("00015", forms::vbKeyTab)}, "20241231"},
+      {"preset date, customer by a click", {byNumber("00015", 0)}, "20241231"},
+      {"preset date, customer from the list", {fromList(fifteen)}, "20241231"},
+      {"another customer by Enter",
+       {byNumber("00015", forms::vbKeyReturn), byNumber("00020", forms::vbKeyReturn)}, "20241130"},
+      {"another customer by Tab", {byNumber("00015", forms::vbKeyTab), byNumber("00020", forms::vbKeyTab)},
+       "20241130"},
+      {"another customer from the list", {fromList(fifteen), fromList(twenty)}, "20241130"},
+      {"the order date typed after the customer",
+       {byNumber("00015", forms::vbKeyReturn), typed(8, "2024/11/25")}, "20250131", "20241125"},
+      {"the order date typed before the customer", {typed(8, "2024/11/25"), byNumber("00020", forms::vbKeyTab)},
+       "20241231", "20241125"},
+      {"a billing date typed afterwards stands while its inputs are passed through",
+       {fromList(fifteen), typed(28, "2024/12/20"), passedThrough(8), passedThrough(0)}, "20241220"},
+      {"a billing date typed afterwards gives way to another customer",
+       {fromList(fifteen), typed(28, "2024/12/20"), fromList(twenty)}, "20241130"},
+      {"a billing date typed afterwards gives way to another order date",
+       {fromList(fifteen), typed(28, "2024/12/20"), typed(8, "2024/11/25")}, "20250131", "20241125"},
+      {"the customer taken off", {fromList(fifteen), emptiedCustomer}, ""},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenEditing();
+    TypeInto(Cell(0, 1), "品");
+    for (const Step& step : c.steps) step();
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    Typ_DHead stored{};
+    ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
+    EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
+    EXPECT_EQ(form->RText02[28].Text(), SlashedDate(c.billing));
+  }
 }
 
 // The order date as the user clicks into it and types, with the billing

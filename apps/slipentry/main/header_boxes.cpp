@@ -94,8 +94,7 @@ bool SlipEditor::LookUpCustomer(const std::string& number, bool& found) {
   int32_t count = 0, pos = 0;
   if (!Fnc_SearchCustomer(0, 1, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
   if (count <= 0 || recNos.empty() || recNos[0] <= 0) return true;
-  if (!Fnc_ReadCustomer(recNos[0], fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
-  fields_.Fnc_SetTokuisakiData(recNos[0]);
+  if (!ApplyCustomer(recNos[0])) return false;
   found = true;
   return true;
 }
@@ -109,6 +108,14 @@ std::string SlipEditor::LinkedCustomerNumber() {
   return customer.TokuisakiNo.Text(1);
 }
 
+bool SlipEditor::ApplyCustomer(int32_t recNo) {
+  if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
+  fields_.Fnc_SetTokuisakiData(recNo);
+  // The billing date follows the customer's terms as it follows the order
+  // date: a date typed for the previous customer gives way.
+  return SetBillingDate();
+}
+
 bool SlipEditor::CustomerList() {
   HelpSelected = false;
   HelpRecordNo = 0;
@@ -117,9 +124,7 @@ bool SlipEditor::CustomerList() {
     list.Show(forms::vbModal);
   }
   if (!HelpSelected) return true;
-  const int32_t recNo = HelpRecordNo;
-  if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
-  fields_.Fnc_SetTokuisakiData(recNo);
+  if (!ApplyCustomer(HelpRecordNo)) return false;
   HText01OldText[kHTextTokuisakiNo] = boxes_.HText01[kHTextTokuisakiNo].Text();
   int16_t enter = forms::vbKeyReturn;
   bool goSave = false;
@@ -194,8 +199,12 @@ bool SlipEditor::Fnc_EnterHText01(int16_t index, int16_t& keyAscii, bool& goSave
     fields_.Fnc_PadTokuisakiNo();
     const std::string t = TrimText(boxes_.HText01[index].Text());
     if (t.empty()) {
-      // The names copied from the customer stay.
-      slip_.DHeadBuff[kWorking].TokuiRecNo = 0;
+      // The names copied from the customer stay; a billing date worked out
+      // for it goes with the customer.
+      Typ_DHead& head = slip_.DHeadBuff[kWorking];
+      const bool hadCustomer = head.TokuiRecNo != 0;
+      head.TokuiRecNo = 0;
+      if (hadCustomer && !SetBillingDate()) return false;
       stopAtEmpty = true;
     } else if (t != TrimText(HText01OldText[index])) {
       bool found = false;
@@ -243,6 +252,7 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
         return true;
       }
       box.SetText(date);
+      const std::string before = head.HacchuDate.Text(1);
       head.HacchuDate.Set(WithoutSlashes(date));
       const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
       if (option[kanri_option::kPresetDelivery] == 1 && !date.empty() &&
@@ -251,6 +261,9 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
         boxes_.HText01[9].SetText(delivery);
         head.NouhinDate.Set(WithoutSlashes(delivery));
       }
+      // Worked out again when the order date changed; a billing date typed
+      // since stands while the date is only passed through.
+      if (head.HacchuDate.Text(1) == before) return true;
       return SetBillingDate();
     }
     case 9: {

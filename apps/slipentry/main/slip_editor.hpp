@@ -144,6 +144,9 @@ class SlipEditor {
 
   // Customer and product.
   bool LookUpCustomer(const std::string& number, bool& found);
+  // Customer `recNo` into the slip and its boxes, and the billing date worked
+  // out again for it.
+  bool ApplyCustomer(int32_t recNo);
   bool CustomerList();
   bool LookUpProduct(int16_t row, const std::string& number, bool& found);
   bool ProductList(int16_t row);
