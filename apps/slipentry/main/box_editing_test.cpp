@@ -218,13 +218,8 @@ TEST_F(BoxEditing, ProductsByNumberAndFromTheList) {
   const int32_t penRec = ledgers().AddProduct(pen);
   OpenEditing();
 
-  // Left by mouse the number is looked up as typed: "34" names no product.
+  // Enter pads the number and fills the line.
   TypeInto(Cell(0, 0), "34");
-  user->Focus(Cell(0, 1));
-  EXPECT_EQ(Line(0).SyouhinRecNo, 0);
-  EXPECT_EQ(Cell(0, 1).Text(), "");
-  // Enter pads it and fills the line.
-  user->Focus(Cell(0, 0));
   user->Press(forms::vbKeyReturn);
   EXPECT_EQ(Line(0).SyouhinRecNo, penRec);
   EXPECT_EQ(Cell(0, 0).Text(), "000034");
@@ -493,10 +488,11 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
     EXPECT_TRUE(ledgers().Folder().waits.empty());
   }
 
-  // An unknown number left by mouse gives way to the slip's customer.
+  // An unknown number left by mouse stays as typed; the slip keeps its
+  // customer.
   TypeInto(form->HText01[0], "9999");
   user->Focus(form->HText01[2]);
-  EXPECT_EQ(form->HText01[0].Text(), "0012");
+  EXPECT_EQ(form->HText01[0].Text(), "9999");
   EXPECT_EQ(Head().TokuiRecNo, shop);
   // Emptied and left: the slip keeps its customer.
   Clear(form->HText01[0]);
@@ -518,6 +514,60 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
   ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& d) { d.Unload(); });
   user->Click(form->Command4);
   ui.Verify();
+}
+
+// "1" in 得意先№ or 商品№ with zero fill on finds customer or product 00001
+// whichever way the box is left, as Enter finds it. A number that names none
+// stays padded and the slip keeps what it had; an emptied box, left, keeps
+// the customer or product.
+TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
+  ledgers().SetZeroFill(LedgerNo::Customers, 5);
+  ledgers().SetZeroFill(LedgerNo::Products, 5);
+  const int32_t shop = Customer("00001", 0, 0, 0);
+  const int32_t pen = ledgers().AddProduct("00001", "ボールペン黒");
+  struct Way {
+    const char* name;
+    int16_t key;  // 0: a click elsewhere
+  };
+  const Way ways[] = {{"Enter", forms::vbKeyReturn}, {"Tab", forms::vbKeyTab}, {"a click", 0}};
+  for (const bool product : {false, true}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(product ? "商品№, " : "得意先№, ") + way.name);
+      OpenEditing();
+      forms::TextBox& box = product ? Cell(0, 0) : form->HText01[0];
+      const auto linked = [&] { return product ? Line(0).SyouhinRecNo : Head().TokuiRecNo; };
+      forms::TextBox& name = product ? Cell(0, 1) : form->HText01[1];
+      const auto leave = [&] {
+        if (way.key == forms::vbKeyTab) {
+          user->Tab();
+        } else if (way.key != 0) {
+          user->Press(way.key);
+        } else {
+          user->Click(form->HText01[6]);
+        }
+      };
+      TypeInto(box, "1");
+      leave();
+      EXPECT_EQ(box.Text(), "00001");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+      EXPECT_NE(form->ActiveControl(), &box);
+      if (way.key == forms::vbKeyReturn) continue;  // Enter keeps the focus on a number that names none
+
+      TypeInto(box, "9");
+      leave();
+      EXPECT_EQ(box.Text(), "00009");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+
+      Clear(box);
+      leave();
+      EXPECT_EQ(box.Text(), "");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+      Close();
+    }
+  }
 }
 
 // --- Column and total boxes ------------------------------------------------------------------

@@ -99,15 +99,6 @@ bool SlipEditor::LookUpCustomer(const std::string& number, bool& found) {
   return true;
 }
 
-std::string SlipEditor::LinkedCustomerNumber() {
-  const int32_t recNo = slip_.DHeadBuff[kWorking].TokuiRecNo;
-  if (recNo == 0) return {};
-  Typ_Tokui customer{};
-  Typ_Tokui2 customer2{};
-  if (!Fnc_ReadCustomer(recNo, customer, customer2)) return {};
-  return customer.TokuisakiNo.Text(1);
-}
-
 bool SlipEditor::ApplyCustomer(int32_t recNo) {
   if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
   fields_.Fnc_SetTokuisakiData(recNo);
@@ -229,13 +220,16 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
   const std::string t = TrimText(box.Text());
   switch (index) {
     case 0: {
+      // A box left as it was, or emptied, leaves the customer as it was.
       if (t.empty() || t == TrimText(HText01OldText[0])) return true;
+      // A typed number is padded as Enter pads it, so that Tab and a click
+      // find what Enter finds; a number that names no customer stays as the
+      // box now shows it.
+      fields_.Fnc_PadTokuisakiNo();
+      const std::string number = TrimText(box.Text());
+      if (number == TrimText(HText01OldText[0])) return true;
       bool found = false;
-      if (!LookUpCustomer(t, found)) return false;
-      // A number that names no customer gives way to the slip's customer, so
-      // that the box never shows another customer than the one stored.
-      if (!found) box.SetText(LinkedCustomerNumber());
-      return true;
+      return LookUpCustomer(number, found);
     }
     case 1: head.SyaName.Set(t); return true;
     case 2: head.TenName.Set(t); return true;

@@ -151,7 +151,6 @@ class SlipEditor {
   bool LookUpProduct(int16_t row, const std::string& number, bool& found);
   bool ProductList(int16_t row);
   bool SetBillingDate();
-  std::string LinkedCustomerNumber();
 
   // The cascade of the line grid.
   void SetGridBox(int16_t row, int16_t column, const std::string& text);
