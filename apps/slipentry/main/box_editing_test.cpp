@@ -419,6 +419,7 @@ TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
       {"the customer taken off", {fromList(fifteen), emptiedCustomer}, ""},
   };
   int saved = 0;
+  std::string typedByHand;  // the own number of the slip saved with 2024/12/20
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OpenEditing();
@@ -434,7 +435,27 @@ TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
     EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
     EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
     EXPECT_EQ(form->RText02[28].Text(), SlashedDate(c.billing));
+    if (std::string(c.billing) == "20241220") typedByHand = std::to_string(saved);
   }
+
+  // A recall is no change of either input: the slip with the billing date
+  // typed by hand, recalled, passed through and saved again, keeps it.
+  ASSERT_FALSE(typedByHand.empty());
+  OpenEditing();
+  user->Focus(form->Text1);
+  user->Type(typedByHand);
+  user->Tab();
+  ASSERT_EQ(Head().SeikyuDate.Text(1), "20241220");
+  passedThrough(0)();
+  passedThrough(8)();
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：" + typedByHand, MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  Typ_DHead stored{};
+  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  EXPECT_EQ(stored.SeikyuDate.Text(1), "20241220");
 }
 
 // The order date as the user clicks into it and types, with the billing

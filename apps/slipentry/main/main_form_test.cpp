@@ -339,6 +339,13 @@ TEST_F(TavrelTest, LeavingTheSlipNumberBoxRecallsOnlyWhatTheUserTyped) {
        Kept, Kept, ""},
       {"the same number typed", typed("5"), Skip, Stored, ""},
       {"another number typed", typed("6"), Six, Six, ""},
+      {"another number pasted",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Click(f.Text1);
+         u.Paste(f.Text1, "6");
+         u.Click(f.HText01[1]);
+       },
+       Six, Six, ""},
       {"a number typed that names no slip", typed("77"), Kept, Kept, "77"},
       {"emptied",
        [](Sfrm_Main& f, forms::User& u) {
