@@ -123,7 +123,11 @@ void Sfrm_Main::Recall() {
   if (key.empty()) {
     // An emptied box asks for a new slip; one that was empty and is empty
     // again (a number typed and taken back) asks for nothing.
-    if (!text::Trim(editor.Text1OldText).empty()) editor.Fnc_NewDenpyou();
+    if (!text::Trim(editor.Text1OldText).empty()) {
+      editor.Fnc_NewDenpyou();
+    } else {
+      editor.ShowOwnNumber();
+    }
     return;
   }
   std::vector<std::string> keys, names, stores, aite, ordered, delivered, actual;
