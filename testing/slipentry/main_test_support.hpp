@@ -66,11 +66,17 @@ class TavrelTest : public ::testing::Test {
     return ledgers().AddSlip(s);
   }
 
-  // Types `number` into the own slip number box and leaves it with `key`
-  // (Tab: to the next box; Enter: to the first box of the input order).
+  // Types `number` into the own slip number box over its whole text (an
+  // empty `number` empties it) and leaves it with `key` (Tab: to the next
+  // box; Enter: to the first box of the input order).
   void Recall(const std::string& number, int16_t key = forms::vbKeyTab) {
     user->Focus(form->Text1);
-    form->Text1.SetText(number);
+    user->Press(forms::vbKeyA, forms::vbCtrlMask);
+    if (number.empty()) {
+      user->Press(forms::vbKeyBack);
+    } else {
+      user->Type(number);
+    }
     if (key == forms::vbKeyTab) {
       user->Tab();
     } else {

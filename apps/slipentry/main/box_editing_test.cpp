@@ -25,11 +25,11 @@ using forms::MsgButtons;
 using forms::MsgKind;
 using forms::MsgResult;
 using slipentry::kWorking;
+using tavrel_test::SlashedDate;
 
 class BoxEditing : public tavrel_test::TavrelTest {
  protected:
-  // The form with the focus in the first box: leaving the own slip number
-  // box later would recall (and so clear) the slip being typed.
+  // The form with the focus in the first box.
   Sfrm_Main& OpenEditing() {
     Sfrm_Main& f = Open();
     user->Focus(f.RText01[0]);
@@ -218,13 +218,8 @@ TEST_F(BoxEditing, ProductsByNumberAndFromTheList) {
   const int32_t penRec = ledgers().AddProduct(pen);
   OpenEditing();
 
-  // Left by mouse the number is looked up as typed: "34" names no product.
+  // Enter pads the number and fills the line.
   TypeInto(Cell(0, 0), "34");
-  user->Focus(Cell(0, 1));
-  EXPECT_EQ(Line(0).SyouhinRecNo, 0);
-  EXPECT_EQ(Cell(0, 1).Text(), "");
-  // Enter pads it and fills the line.
-  user->Focus(Cell(0, 0));
   user->Press(forms::vbKeyReturn);
   EXPECT_EQ(Line(0).SyouhinRecNo, penRec);
   EXPECT_EQ(Cell(0, 0).Text(), "000034");
@@ -346,6 +341,123 @@ TEST_F(BoxEditing, BillingDateFollowsTheOrderDateAndTheCustomersTerms) {
   EXPECT_EQ(form->RText02[28].Text(), "");
 }
 
+// The billing date the save stores, over the ways a customer and an order
+// date reach the slip: the order date preset to today (2024/11/14), the
+// customer by its number left by Enter, Tab or a click, or from the list,
+// then another customer, the order date typed, and a billing date typed
+// afterwards. Customer 00015 closes on the 15th and bills at the end of the
+// next month, 00020 closes on the 20th and bills at the end of the month.
+TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
+  dates::ScopedToday today({2024, 11, 14});
+  SetOption(kanri_option::kOrderDateToday, 1);
+  const int32_t fifteen = Customer("00015", 15, 1, 0);
+  const int32_t twenty = Customer("00020", 20, 0, 31);
+  using Step = std::function<void()>;
+  const auto byNumber = [this](const char* number, int16_t key) -> Step {
+    return [this, number, key] {
+      TypeInto(form->HText01[0], number);
+      if (key != 0) {
+        user->Press(key);
+      } else {
+        user->Click(form->HText01[6]);
+      }
+    };
+  };
+  const auto fromList = [this](int32_t recNo) -> Step {
+    return [this, recNo] {
+      ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [recNo](SFrm_TokuisakiHELP& d) {
+        HelpRecordNo = recNo;
+        HelpSelected = true;
+        d.Unload();
+      });
+      user->Click(form->Command4);
+      ui.Verify();
+    };
+  };
+  const auto typed = [this](int box, const char* text) -> Step {
+    return [this, box, text] {
+      TypeInto(box == 28 ? form->RText02[28] : form->HText01[box], text);
+      user->Tab();
+    };
+  };
+  const auto passedThrough = [this](int box) -> Step {
+    return [this, box] {
+      user->Focus(form->HText01[box]);
+      user->Tab();
+    };
+  };
+  const Step emptiedCustomer = [this] {
+    Clear(form->HText01[0]);
+    user->Press(forms::vbKeyReturn);
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* billing;
+    const char* ordered = "20241114";
+  };
+  const Case cases[] = {
+      {"preset date, customer by Enter", {byNumber("00015", forms::vbKeyReturn)}, "20241231"},
+      {"preset date, customer by Tab", {byNumber("00015", forms::vbKeyTab)}, "20241231"},
+      {"preset date, customer by a click", {byNumber("00015", 0)}, "20241231"},
+      {"preset date, customer from the list", {fromList(fifteen)}, "20241231"},
+      {"another customer by Enter",
+       {byNumber("00015", forms::vbKeyReturn), byNumber("00020", forms::vbKeyReturn)}, "20241130"},
+      {"another customer by Tab", {byNumber("00015", forms::vbKeyTab), byNumber("00020", forms::vbKeyTab)},
+       "20241130"},
+      {"another customer from the list", {fromList(fifteen), fromList(twenty)}, "20241130"},
+      {"the order date typed after the customer",
+       {byNumber("00015", forms::vbKeyReturn), typed(8, "2024/11/25")}, "20250131", "20241125"},
+      {"the order date typed before the customer", {typed(8, "2024/11/25"), byNumber("00020", forms::vbKeyTab)},
+       "20241231", "20241125"},
+      {"a billing date typed afterwards stands while its inputs are passed through",
+       {fromList(fifteen), typed(28, "2024/12/20"), passedThrough(8), passedThrough(0)}, "20241220"},
+      {"a billing date typed afterwards gives way to another customer",
+       {fromList(fifteen), typed(28, "2024/12/20"), fromList(twenty)}, "20241130"},
+      {"a billing date typed afterwards gives way to another order date",
+       {fromList(fifteen), typed(28, "2024/12/20"), typed(8, "2024/11/25")}, "20250131", "20241125"},
+      {"the customer taken off", {fromList(fifteen), emptiedCustomer}, ""},
+  };
+  int saved = 0;
+  std::string typedByHand;  // the own number of the slip saved with 2024/12/20
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenEditing();
+    TypeInto(Cell(0, 1), "品");
+    for (const Step& step : c.steps) step();
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    Typ_DHead stored{};
+    ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
+    EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
+    EXPECT_EQ(form->RText02[28].Text(), SlashedDate(c.billing));
+    if (std::string(c.billing) == "20241220") typedByHand = std::to_string(saved);
+  }
+
+  // A recall is no change of either input: the slip with the billing date
+  // typed by hand, recalled, passed through and saved again, keeps it.
+  ASSERT_FALSE(typedByHand.empty());
+  OpenEditing();
+  user->Focus(form->Text1);
+  user->Type(typedByHand);
+  user->Tab();
+  ASSERT_EQ(Head().SeikyuDate.Text(1), "20241220");
+  passedThrough(0)();
+  passedThrough(8)();
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：" + typedByHand, MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  Typ_DHead stored{};
+  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  EXPECT_EQ(stored.SeikyuDate.Text(1), "20241220");
+}
+
 // The order date as the user clicks into it and types, with the billing
 // date that follows it: the table every program with a date box plays.
 TEST_F(BoxEditing, OrderDateAsTheUserTypesIt) {
@@ -397,10 +509,11 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
     EXPECT_TRUE(ledgers().Folder().waits.empty());
   }
 
-  // An unknown number left by mouse gives way to the slip's customer.
+  // An unknown number left by mouse stays as typed; the slip keeps its
+  // customer.
   TypeInto(form->HText01[0], "9999");
   user->Focus(form->HText01[2]);
-  EXPECT_EQ(form->HText01[0].Text(), "0012");
+  EXPECT_EQ(form->HText01[0].Text(), "9999");
   EXPECT_EQ(Head().TokuiRecNo, shop);
   // Emptied and left: the slip keeps its customer.
   Clear(form->HText01[0]);
@@ -422,6 +535,60 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
   ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& d) { d.Unload(); });
   user->Click(form->Command4);
   ui.Verify();
+}
+
+// "1" in 得意先№ or 商品№ with zero fill on finds customer or product 00001
+// whichever way the box is left, as Enter finds it. A number that names none
+// stays padded and the slip keeps what it had; an emptied box, left, keeps
+// the customer or product.
+TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
+  ledgers().SetZeroFill(LedgerNo::Customers, 5);
+  ledgers().SetZeroFill(LedgerNo::Products, 5);
+  const int32_t shop = Customer("00001", 0, 0, 0);
+  const int32_t pen = ledgers().AddProduct("00001", "ボールペン黒");
+  struct Way {
+    const char* name;
+    int16_t key;  // 0: a click elsewhere
+  };
+  const Way ways[] = {{"Enter", forms::vbKeyReturn}, {"Tab", forms::vbKeyTab}, {"a click", 0}};
+  for (const bool product : {false, true}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(product ? "商品№, " : "得意先№, ") + way.name);
+      OpenEditing();
+      forms::TextBox& box = product ? Cell(0, 0) : form->HText01[0];
+      const auto linked = [&] { return product ? Line(0).SyouhinRecNo : Head().TokuiRecNo; };
+      forms::TextBox& name = product ? Cell(0, 1) : form->HText01[1];
+      const auto leave = [&] {
+        if (way.key == forms::vbKeyTab) {
+          user->Tab();
+        } else if (way.key != 0) {
+          user->Press(way.key);
+        } else {
+          user->Click(form->HText01[6]);
+        }
+      };
+      TypeInto(box, "1");
+      leave();
+      EXPECT_EQ(box.Text(), "00001");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+      EXPECT_NE(form->ActiveControl(), &box);
+      if (way.key == forms::vbKeyReturn) continue;  // Enter keeps the focus on a number that names none
+
+      TypeInto(box, "9");
+      leave();
+      EXPECT_EQ(box.Text(), "00009");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+
+      Clear(box);
+      leave();
+      EXPECT_EQ(box.Text(), "");
+      EXPECT_EQ(linked(), product ? pen : shop);
+      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
+      Close();
+    }
+  }
 }
 
 // --- Column and total boxes ------------------------------------------------------------------

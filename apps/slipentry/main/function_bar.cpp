@@ -63,12 +63,17 @@ void WriteKeepingCaret(forms::TextBox& box, const std::string& text) {
 // --- Own slip number box ---------------------------------------------------------
 
 void Sfrm_Main::Text1_Change() {
+  // A change while the box has the focus is the user's; the form writes the
+  // box only through the display, which clears the mark again.
+  if (ActiveControl() == &Text1) editor.Text1Edited = true;
   std::string cut;
   Fnc_CutAnsiLeft(Text1.Text(), 8, cut);
   if (cut != Text1.Text()) WriteKeepingCaret(Text1, cut);
 }
 
 void Sfrm_Main::Text1_GotFocus() {
+  editor.Text1Edited = false;
+  editor.Text1OldText = Text1.Text();
   Text1.SetSelStart(0);
   Text1.SetSelLength(forms::CharCount(Text1.Text()));
   Text1.SetBackColor(InputFocusColor);
@@ -90,6 +95,8 @@ void Sfrm_Main::Text1_KeyPress(int16_t& keyAscii) {
     keyAscii = 0;
     return;
   }
+  // A digit typed over the same digit changes no text, yet asks for the slip.
+  if (keyAscii >= '0' && keyAscii <= '9') editor.Text1Edited = true;
   if (keyAscii == forms::vbKeyReturn) {
     FocusFirstInputBox();
     keyAscii = 0;
@@ -98,7 +105,10 @@ void Sfrm_Main::Text1_KeyPress(int16_t& keyAscii) {
 
 void Sfrm_Main::Text1_LostFocus() {
   Text1.SetBackColor(InputNormalColor);
-  if (keepSlip_) return;
+  // Only what the user did in the box asks for another slip: a click or Tab
+  // through it leaves the slip on screen, with its unsaved changes, alone.
+  if (!editor.Text1Edited) return;
+  editor.Text1Edited = false;
   Recall();
 }
 
@@ -111,7 +121,13 @@ bool Sfrm_Main::FocusFirstInputBox() {
 void Sfrm_Main::Recall() {
   const std::string key(text::Trim(Text1.Text()));
   if (key.empty()) {
-    editor.Fnc_NewDenpyou();
+    // An emptied box asks for a new slip; one that was empty and is empty
+    // again (a number typed and taken back) asks for nothing.
+    if (!text::Trim(editor.Text1OldText).empty()) {
+      editor.Fnc_NewDenpyou();
+    } else {
+      editor.ShowOwnNumber();
+    }
     return;
   }
   std::vector<std::string> keys, names, stores, aite, ordered, delivered, actual;
@@ -121,14 +137,17 @@ void Sfrm_Main::Recall() {
   if (!Fnc_SearchDenpyou(0, 1, kMatchEqual, key, keys, numbers, names, stores, aite, ordered, delivered, actual,
                          recNos, count, pos, 1)) {
     // The search could not be read: the slip on screen stays.
-    editor.Fnc_SetDispReadData();
+    editor.ShowOwnNumber();
     return;
   }
   if (count <= 0 || recNos.empty() || recNos[0] <= 0) {
-    editor.Fnc_NewDenpyou();
+    // A number that names no slip: the user is told, and the slip on screen
+    // stays with its own number in the box.
+    Ui().MsgBox(tavrel::NoSuchSlip(key), forms::MsgKind::Warning);
+    editor.ShowOwnNumber();
     return;
   }
-  if (!editor.Fnc_LoadDenpyou(recNos[0])) editor.Fnc_SetDispReadData();
+  if (!editor.Fnc_LoadDenpyou(recNos[0])) editor.ShowOwnNumber();
 }
 
 // --- Slip list and paging -------------------------------------------------------------
@@ -355,12 +374,11 @@ void Sfrm_Main::New() {
     for (Typ_DHead& head : slip.DHeadBuff) {
       for (auto& line : head.MeisaiRecNo) line = 0;
     }
-    // The focus leaves Text1 without a recall: the slip on screen is the
-    // new one.
-    keepSlip_ = true;
+    // The focus leaves Text1 without a recall, whatever was typed there: the
+    // slip on screen is the new one.
+    editor.Text1Edited = false;
     FocusFirstInputBox();
-    keepSlip_ = false;
-    Text1.SetText("");
+    editor.ShowOwnNumber();
     return;
   }
   editor.Fnc_NewDenpyou();

@@ -94,19 +94,17 @@ bool SlipEditor::LookUpCustomer(const std::string& number, bool& found) {
   int32_t count = 0, pos = 0;
   if (!Fnc_SearchCustomer(0, 1, kMatchEqual, number, keys, names, recNos, count, pos)) return false;
   if (count <= 0 || recNos.empty() || recNos[0] <= 0) return true;
-  if (!Fnc_ReadCustomer(recNos[0], fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
-  fields_.Fnc_SetTokuisakiData(recNos[0]);
+  if (!ApplyCustomer(recNos[0])) return false;
   found = true;
   return true;
 }
 
-std::string SlipEditor::LinkedCustomerNumber() {
-  const int32_t recNo = slip_.DHeadBuff[kWorking].TokuiRecNo;
-  if (recNo == 0) return {};
-  Typ_Tokui customer{};
-  Typ_Tokui2 customer2{};
-  if (!Fnc_ReadCustomer(recNo, customer, customer2)) return {};
-  return customer.TokuisakiNo.Text(1);
+bool SlipEditor::ApplyCustomer(int32_t recNo) {
+  if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
+  fields_.Fnc_SetTokuisakiData(recNo);
+  // The billing date follows the customer's terms as it follows the order
+  // date: a date typed for the previous customer gives way.
+  return SetBillingDate();
 }
 
 bool SlipEditor::CustomerList() {
@@ -117,9 +115,7 @@ bool SlipEditor::CustomerList() {
     list.Show(forms::vbModal);
   }
   if (!HelpSelected) return true;
-  const int32_t recNo = HelpRecordNo;
-  if (!Fnc_ReadCustomer(recNo, fields_.TokuiBuff, fields_.Tokui2Buff)) return false;
-  fields_.Fnc_SetTokuisakiData(recNo);
+  if (!ApplyCustomer(HelpRecordNo)) return false;
   HText01OldText[kHTextTokuisakiNo] = boxes_.HText01[kHTextTokuisakiNo].Text();
   int16_t enter = forms::vbKeyReturn;
   bool goSave = false;
@@ -194,8 +190,12 @@ bool SlipEditor::Fnc_EnterHText01(int16_t index, int16_t& keyAscii, bool& goSave
     fields_.Fnc_PadTokuisakiNo();
     const std::string t = TrimText(boxes_.HText01[index].Text());
     if (t.empty()) {
-      // The names copied from the customer stay.
-      slip_.DHeadBuff[kWorking].TokuiRecNo = 0;
+      // The names copied from the customer stay; a billing date worked out
+      // for it goes with the customer.
+      Typ_DHead& head = slip_.DHeadBuff[kWorking];
+      const bool hadCustomer = head.TokuiRecNo != 0;
+      head.TokuiRecNo = 0;
+      if (hadCustomer && !SetBillingDate()) return false;
       stopAtEmpty = true;
     } else if (t != TrimText(HText01OldText[index])) {
       bool found = false;
@@ -220,13 +220,16 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
   const std::string t = TrimText(box.Text());
   switch (index) {
     case 0: {
+      // A box left as it was, or emptied, leaves the customer as it was.
       if (t.empty() || t == TrimText(HText01OldText[0])) return true;
+      // A typed number is padded as Enter pads it, so that Tab and a click
+      // find what Enter finds; a number that names no customer stays as the
+      // box now shows it.
+      fields_.Fnc_PadTokuisakiNo();
+      const std::string number = TrimText(box.Text());
+      if (number == TrimText(HText01OldText[0])) return true;
       bool found = false;
-      if (!LookUpCustomer(t, found)) return false;
-      // A number that names no customer gives way to the slip's customer, so
-      // that the box never shows another customer than the one stored.
-      if (!found) box.SetText(LinkedCustomerNumber());
-      return true;
+      return LookUpCustomer(number, found);
     }
     case 1: head.SyaName.Set(t); return true;
     case 2: head.TenName.Set(t); return true;
@@ -243,6 +246,7 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
         return true;
       }
       box.SetText(date);
+      const std::string before = head.HacchuDate.Text(1);
       head.HacchuDate.Set(WithoutSlashes(date));
       const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
       if (option[kanri_option::kPresetDelivery] == 1 && !date.empty() &&
@@ -251,6 +255,9 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
         boxes_.HText01[9].SetText(delivery);
         head.NouhinDate.Set(WithoutSlashes(delivery));
       }
+      // Worked out again when the order date changed; a billing date typed
+      // since stands while the date is only passed through.
+      if (head.HacchuDate.Text(1) == before) return true;
       return SetBillingDate();
     }
     case 9: {

@@ -163,9 +163,14 @@ bool SlipEditor::Fnc_SetMText01ToDMeisai(int16_t index) {
   const int16_t column = static_cast<int16_t>(index % kLineColumns);
   forms::TextBox& box = boxes_.MText01[index];
   if (column == 0) {
-    // Left by mouse or Tab the number is looked up as typed, unpadded.
+    // A box left as it was, or emptied, changes nothing (only Enter clears
+    // the product). A typed number is padded as Enter pads it, so that Tab
+    // and a click find what Enter finds; one that names no product stays.
+    const std::string typed = TrimText(box.Text());
+    if (typed.empty() || typed == TrimText(MText01OldText[row])) return true;
+    fields_.Fnc_PadSyouhinNo(index);
     const std::string number = TrimText(box.Text());
-    if (number.empty() || number == TrimText(MText01OldText[row])) return true;
+    if (number == TrimText(MText01OldText[row])) return true;
     bool found = false;
     return LookUpProduct(row, number, found);
   }

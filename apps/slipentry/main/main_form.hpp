@@ -134,8 +134,6 @@ class Sfrm_Main : public forms::Form {
 
   bool ending_ = false;
   bool frameColored_ = false;
-  // Set while the new-slip command moves the focus out of Text1.
-  bool keepSlip_ = false;
 };
 
 }  // namespace tavrel

@@ -21,6 +21,8 @@
 #include "common/records/kanri2_map.hpp"
 #include "keyindex/keyindex.hpp"
 #include "lookup/denpyo_help.hpp"
+#include "lookup/help_main.hpp"
+#include "lookup/tokuisaki_help.hpp"
 #include "platform/files/file_handle.hpp"
 #include "slipprint/print_settings.hpp"
 #include "common/search/slip_stored.hpp"
@@ -258,6 +260,11 @@ TEST_F(TavrelTest, AStoredSlipIsShownWithTheCurrentNumbersAndItsCorrections) {
 
 // --- Recall ------------------------------------------------------------------------------
 
+// What a typed own slip number that names no slip is answered with.
+std::string NoSlipMessage(const std::string& number) {
+  return "入力された自社伝票№の伝票はありません。\r\n自社伝票№：" + number;
+}
+
 TEST_F(TavrelTest, RecallByOwnNumber) {
   const int32_t twelve = AddSlip("12");
   const int32_t gone = AddSlip("13");
@@ -277,15 +284,231 @@ TEST_F(TavrelTest, RecallByOwnNumber) {
   user->Type("123456789");
   EXPECT_EQ(f.Text1.Text(), "12345678");
 
-  // A number whose only entry is deleted gives a new slip.
+  // A number whose only entry is deleted names no slip: the user is told and
+  // the slip on screen stays.
+  ui.ExpectMessage(NoSlipMessage("13"), MsgKind::Warning);
   Recall("13");
-  EXPECT_EQ(f.LoadDHeadRecNo, 0);
-  EXPECT_EQ(f.Text1.Text(), "");
+  ui.Verify();
+  EXPECT_EQ(f.LoadDHeadRecNo, twelve);
+  EXPECT_EQ(f.Text1.Text(), "12");
 
   // Enter recalls and moves to the first box of the input order.
   Recall("12", forms::vbKeyReturn);
   EXPECT_EQ(f.LoadDHeadRecNo, twelve);
   EXPECT_EQ(f.ActiveControl(), &f.RText01[0]);
+}
+
+// The slip on screen when the own slip number box is left: a new slip with a
+// customer and a line, or recalled slip 5 with a company name changed and
+// not saved. Only a number the user typed, or an emptied box, asks for
+// another slip; a click or Tab through the box throws nothing away.
+TEST_F(TavrelTest, LeavingTheSlipNumberBoxRecallsOnlyWhatTheUserTyped) {
+  const int32_t five = AddSlip("5");
+  const int32_t six = AddSlip("6");
+  ledgers().AddCustomer("0012", "丸山商事", "本店");
+  enum Outcome { Skip, Kept, Stored, Six, Empty };
+  struct Case {
+    const char* name;
+    std::function<void(Sfrm_Main&, forms::User&)> act;  // ends in 社名
+    Outcome onNew, onRecalled;
+    const char* message;  // "" for none
+  };
+  const auto typed = [](const char* keys) {
+    return [keys](Sfrm_Main& f, forms::User& u) {
+      u.Click(f.Text1);
+      u.Type(keys);
+      u.Click(f.HText01[1]);
+    };
+  };
+  const Case cases[] = {
+      {"a click in and out",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Click(f.Text1);
+         u.Click(f.HText01[1]);
+       },
+       Kept, Kept, ""},
+      {"Tab through",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Focus(f.Command2[0]);  // the next stop after the box
+         u.BackTab();
+         ASSERT_EQ(f.ActiveControl(), &f.Text1);
+         u.Tab();
+         ASSERT_EQ(f.ActiveControl(), &f.Command2[0]);
+         u.Click(f.HText01[1]);
+       },
+       Kept, Kept, ""},
+      {"the same number typed", typed("5"), Skip, Stored, ""},
+      {"another number typed", typed("6"), Six, Six, ""},
+      {"another number pasted",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Click(f.Text1);
+         u.Paste(f.Text1, "6");
+         u.Click(f.HText01[1]);
+       },
+       Six, Six, ""},
+      {"a number typed that names no slip", typed("77"), Kept, Kept, "77"},
+      {"emptied",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Click(f.Text1);
+         u.Press(forms::vbKeyBack);
+         u.Click(f.HText01[1]);
+       },
+       Kept, Empty, ""},
+      {"a number typed and taken back",
+       [](Sfrm_Main& f, forms::User& u) {
+         u.Click(f.Text1);
+         u.Type("6");
+         u.Press(forms::vbKeyBack);
+         u.Click(f.HText01[1]);
+       },
+       Kept, Empty, ""},
+  };
+  for (const bool recalled : {false, true}) {
+    for (const Case& c : cases) {
+      const Outcome outcome = recalled ? c.onRecalled : c.onNew;
+      if (outcome == Skip) continue;
+      SCOPED_TRACE(std::string(recalled ? "recalled slip, " : "new slip, ") + c.name);
+      Sfrm_Main& f = Open();
+      if (recalled) {
+        Recall("5");
+        ASSERT_EQ(f.LoadDHeadRecNo, five);
+        user->Focus(f.HText01[1]);
+        user->Type("書きかけ");
+      } else {
+        user->Focus(f.HText01[0]);
+        user->Type("0012");
+        user->Press(forms::vbKeyReturn);
+        user->Focus(f.MText01[1]);
+        user->Type("ペン");
+      }
+      if (*c.message) ui.ExpectMessage(NoSlipMessage(c.message), MsgKind::Warning);
+      c.act(f, *user);
+      ui.Verify();
+      EXPECT_EQ(f.ActiveControl(), &f.HText01[1]);
+      const Typ_DHead& head = f.slip.DHeadBuff[slipentry::kWorking];
+      switch (outcome) {
+        case Kept:
+          EXPECT_EQ(f.LoadDHeadRecNo, recalled ? five : 0);
+          EXPECT_EQ(f.Text1.Text(), recalled ? "5" : "");
+          if (recalled) {
+            EXPECT_EQ(f.HText01[1].Text(), "書きかけ");
+          } else {
+            EXPECT_EQ(f.HText01[0].Text(), "0012");
+            EXPECT_EQ(f.HText01[1].Text(), "丸山商事");
+            EXPECT_NE(head.TokuiRecNo, 0);
+            EXPECT_EQ(f.MText01[1].Text(), "ペン");
+            EXPECT_EQ(f.slip.DMeisaiBuff[slipentry::kWorking][0].Hinmei.Text(), "ペン");
+          }
+          break;
+        case Stored:
+          EXPECT_EQ(f.LoadDHeadRecNo, five);
+          EXPECT_EQ(f.Text1.Text(), "5");
+          EXPECT_EQ(f.HText01[1].Text(), "") << "the unsaved change is thrown away as asked";
+          break;
+        case Six:
+          EXPECT_EQ(f.LoadDHeadRecNo, six);
+          EXPECT_EQ(f.Text1.Text(), "6");
+          EXPECT_EQ(f.HText01[1].Text(), "");
+          EXPECT_EQ(f.MText01[1].Text(), "品1");
+          break;
+        case Empty:
+          EXPECT_EQ(f.LoadDHeadRecNo, 0);
+          EXPECT_EQ(f.Text1.Text(), "");
+          EXPECT_EQ(f.HText01[1].Text(), "");
+          EXPECT_EQ(f.MText01[1].Text(), "");
+          break;
+        case Skip:
+          break;
+      }
+    }
+  }
+}
+
+// Every way the focus leaves the own slip number box: untouched, the slip
+// with its unsaved change stays; a typed number recalls that slip.
+TEST_F(TavrelTest, EveryWayOutOfTheSlipNumberBoxRecallsOnlyATypedNumber) {
+  const int32_t five = AddSlip("5");
+  const int32_t six = AddSlip("6");
+  struct Way {
+    const char* name;
+    std::function<void(Sfrm_Main&, forms::User&)> leave;
+    std::function<forms::Control*(Sfrm_Main&)> focus;  // where the focus ends
+  };
+  const auto firstBox = [](Sfrm_Main& f) -> forms::Control* { return &f.RText01[0]; };
+  const auto nextStop = [](Sfrm_Main& f) -> forms::Control* { return &f.Command2[0]; };
+  const Way ways[] = {
+      {"Tab", [](Sfrm_Main&, forms::User& u) { u.Tab(); }, nextStop},
+      {"Enter", [](Sfrm_Main&, forms::User& u) { u.Press(forms::vbKeyReturn); }, firstBox},
+      {"Down", [](Sfrm_Main&, forms::User& u) { u.Press(forms::vbKeyDown); }, firstBox},
+      {"a click on a box", [](Sfrm_Main& f, forms::User& u) { u.Click(f.MText01[3]); },
+       [](Sfrm_Main& f) -> forms::Control* { return &f.MText01[3]; }},
+      {"a click on the customer list button",
+       [this](Sfrm_Main& f, forms::User& u) {
+         ui.ExpectModal<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP", [](SFrm_TokuisakiHELP& d) { d.Unload(); });
+         u.Click(f.Command4);
+       },
+       [](Sfrm_Main& f) -> forms::Control* { return &f.Command4; }},
+      {"the slip list left without a choice, then Tab",
+       [this](Sfrm_Main&, forms::User& u) {
+         ui.ExpectModal<SFrm_DenpyoHELP>("SFrm_DenpyoHELP", [](SFrm_DenpyoHELP& d) { d.Unload(); });
+         u.Press(forms::vbKeyF3);
+         u.Tab();
+       },
+       nextStop},
+  };
+  for (const bool typed : {false, true}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(typed ? "6 typed, " : "untouched, ") + way.name);
+      Sfrm_Main& f = Open();
+      Recall("5");
+      user->Focus(f.HText01[1]);
+      user->Type("書きかけ");
+      user->Click(f.Text1);
+      if (typed) user->Type("6");
+      way.leave(f, *user);
+      ui.Verify();
+      EXPECT_EQ(f.ActiveControl(), way.focus(f));
+      EXPECT_EQ(f.LoadDHeadRecNo, typed ? six : five);
+      EXPECT_EQ(f.Text1.Text(), typed ? "6" : "5");
+      EXPECT_EQ(f.HText01[1].Text(), typed ? "" : "書きかけ");
+    }
+  }
+}
+
+// The program fills the box itself when the slip list or paging loads a
+// slip: that is no number the user typed, and leaving the box afterwards
+// keeps the loaded slip, whatever was typed before.
+TEST_F(TavrelTest, ASlipLoadedByTheListOrPagingStaysWhenTheBoxIsLeft) {
+  const int32_t five = AddSlip("5");
+  const int32_t six = AddSlip("6");
+  Sfrm_Main& f = Open();
+  user->Focus(f.Text1);
+  user->Type("77");
+  user->Press(forms::vbKeyF10);  // from a new slip: the lowest
+  ASSERT_EQ(f.LoadDHeadRecNo, five);
+  EXPECT_EQ(f.Text1.Text(), "5");
+  user->Focus(f.HText01[1]);
+  EXPECT_EQ(f.LoadDHeadRecNo, five);
+
+  user->Type("書きかけ");
+  user->Click(f.Text1);
+  user->Type("77");
+  ui.ExpectModal<SFrm_DenpyoHELP>("SFrm_DenpyoHELP", [six](SFrm_DenpyoHELP& d) {
+    HelpRecordNo = six;
+    HelpSelected = true;
+    d.Unload();
+  });
+  user->Press(forms::vbKeyF3);
+  ui.Verify();
+  ASSERT_EQ(f.LoadDHeadRecNo, six);
+  EXPECT_EQ(f.ActiveControl(), &f.Text1);
+  EXPECT_EQ(f.Text1.Text(), "6");
+  user->Focus(f.HText01[1]);
+  user->Type("書きかけ");
+  user->Click(f.Text1);
+  user->Click(f.HText01[2]);
+  EXPECT_EQ(f.LoadDHeadRecNo, six);
+  EXPECT_EQ(f.HText01[1].Text(), "書きかけ");
 }
 
 TEST_F(TavrelTest, ARecallThatCannotReadALineKeepsThePreviousSlip) {

@@ -17,6 +17,10 @@ inline constexpr const char* kMsgAskNewFromLoaded = "読込伝票の内容を新
 inline constexpr const char* kMsgPrintSettingsUnread = "印刷設定を読み込めませんでした。";
 inline constexpr const char* kMsgPrintFailed = "伝票を印刷できませんでした。";
 
+// A typed own slip number that names no stored slip.
+inline std::string NoSuchSlip(const std::string& number) {
+  return "入力された自社伝票№の伝票はありません。\r\n自社伝票№：" + number;
+}
 // "伝票を削除します。" with the own slip number.
 inline std::string AskDelete(const std::string& number) {
   return "伝票を削除します。\r\n削除する自社伝票№：" + number + "\r\nよろしいですか？";

@@ -101,6 +101,21 @@ std::string Date(const std::string& stored) {
 
 }  // namespace display
 
+void SlipEditor::ShowOwnNumber() {
+  const Typ_DHead& h = slip_.DHeadBuff[kWorking];
+  // A slip that is not stored (new, or new from a loaded one) has no number
+  // yet, whatever its header carries over.
+  if (slip_.LoadDHeadRecNo == 0 || h.JisyaDenpyouNo.raw == 0) {
+    boxes_.Text1.SetText("");
+  } else if (DenpyouNoKind == 0) {
+    boxes_.Text1.SetText(PlainText(numfmt::Number(h.JisyaDenpyouNo)));
+  } else {
+    boxes_.Text1.SetText(h.JisyaDenpyouNoText.Text(1));
+  }
+  Text1Edited = false;
+  Text1OldText = boxes_.Text1.Text();
+}
+
 bool SlipEditor::Fnc_SetDispReadData() {
   struct Guard {
     SlipEditor& e;
@@ -113,13 +128,7 @@ bool SlipEditor::Fnc_SetDispReadData() {
     const Typ_DHead& h = slip_.DHeadBuff[kWorking];
     const int16_t* mode = fields_.HasuuMode;
 
-    if (h.JisyaDenpyouNo.raw == 0) {
-      boxes_.Text1.SetText("");
-    } else if (DenpyouNoKind == 0) {
-      boxes_.Text1.SetText(PlainText(numfmt::Number(h.JisyaDenpyouNo)));
-    } else {
-      boxes_.Text1.SetText(h.JisyaDenpyouNoText.Text(1));
-    }
+    ShowOwnNumber();
 
     auto& r1 = boxes_.RText01;
     for (int i = 0; i < 3; ++i) {

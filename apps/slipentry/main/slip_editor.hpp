@@ -66,6 +66,18 @@ class SlipEditor {
   // A new, empty slip: cleared buffers, LoadDHeadRecNo 0, shown.
   bool Fnc_NewDenpyou();
 
+  // Set when the user changed the own slip number box while it had the focus
+  // (typed a digit, even the one it held, pasted, emptied); only then does
+  // leaving the box recall. Text1OldText is what the box held when it got
+  // the focus: an empty box that is empty again asks for nothing. The form
+  // sets both when the box gets the focus; showing a slip sets them again,
+  // for the box then names the slip on screen.
+  bool Text1Edited = false;
+  std::string Text1OldText;
+
+  // Text1 := the own slip number of the slip on screen ("" for a new slip).
+  void ShowOwnNumber();
+
   // Set by a store of a date box that kept a text that is no date (the user
   // was told, the box has the focus, the field is unchanged); the caller
   // clears it before the store.
@@ -132,11 +144,13 @@ class SlipEditor {
 
   // Customer and product.
   bool LookUpCustomer(const std::string& number, bool& found);
+  // Customer `recNo` into the slip and its boxes, and the billing date worked
+  // out again for it.
+  bool ApplyCustomer(int32_t recNo);
   bool CustomerList();
   bool LookUpProduct(int16_t row, const std::string& number, bool& found);
   bool ProductList(int16_t row);
   bool SetBillingDate();
-  std::string LinkedCustomerNumber();
 
   // The cascade of the line grid.
   void SetGridBox(int16_t row, int16_t column, const std::string& text);
