@@ -11,6 +11,7 @@
 //   return lock.Write(rec, retry);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "common/data/retry.hpp"
@@ -31,6 +32,28 @@ enum class LockWait {
   Bounded,
 };
 inline constexpr int16_t kLockWaits = static_cast<int16_t>(kCounterLockWaitMs / 10);
+
+// The bound of LockWait::Bounded, for every wait on a counter record that
+// another writer holds: the lock of a save, and the reads of a reader that
+// must have the record. Counted from the object's making: at most
+// kLockWaits waits, and no longer than kCounterLockWaitMs by the clock.
+//
+//   dataio::CounterWait bound;
+//   while (!TryIt(err)) {
+//     if (err != files::kErrSharing || !bound.Next()) return false;
+//   }
+class CounterWait {
+ public:
+  CounterWait();
+  // Waits RetryWait and gives true while the bound allows one more try;
+  // false, without a wait, once it is spent. `waitedMeanwhile`: waits the
+  // try itself made (the retries of a read), which count against the bound.
+  bool Next(int32_t waitedMeanwhile = 0);
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  int32_t waits_ = 0;
+};
 
 class RecordLock {
  public:
