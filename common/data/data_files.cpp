@@ -92,17 +92,12 @@ bool Fnc_OpenKanriFiles() {
   // The own-slip-number kind; unknown values are 0. Record 4 is held by a
   // slip save on another workstation for a moment at a time: wait for it as
   // a save waits for it, rather than start with a numbering kind guessed as 0.
-  // One retry budget: once the first read has spent it, each read is one
-  // try between the bound's waits.
   Typ_Kanri rec;
   dataio::CounterWait bound;
   dataio::Retry retry;
-  int32_t counted = 0;
   bool read = false;
   while (!(read = dataio::ReadRecord(dataslot::kKanri, KanriRecDenpyou, rec, retry))) {
-    const int32_t retried = retry.Count() - counted;
-    counted = retry.Count();
-    if (retry.LastError() != files::kErrSharing || !bound.Next(retried)) break;
+    if (retry.LastError() != files::kErrSharing || !bound.Next(retry)) break;
   }
   DenpyouNoKind = kanri4::ValidKind(rec.KanriLong[kanri4::kDenpyouNoKind]);
   return opened && read;

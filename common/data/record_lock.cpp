@@ -10,8 +10,13 @@ namespace dataio {
 
 CounterWait::CounterWait() : start_(std::chrono::steady_clock::now()) {}
 
-bool CounterWait::Next(int32_t waitedMeanwhile) {
-  waits_ += waitedMeanwhile;
+bool CounterWait::Next(const Retry& retry) {
+  waits_ += retry.Count() - retried_;
+  retried_ = retry.Count();
+  return Next();
+}
+
+bool CounterWait::Next() {
   if (waits_ >= kLockWaits ||
       std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(kCounterLockWaitMs)) {
     return false;

@@ -59,14 +59,14 @@ bool Fnc_StoredRecordCount(int32_t counterRecord, int32_t& count) {
                                   search_detail::ReaderFile::Check::EachRead);
   const uint64_t offset = static_cast<uint64_t>(counterRecord - 1) * static_cast<uint64_t>(kanri.RecordLength());
   dataio::CounterWait bound;
+  dataio::Retry retry;
   while (true) {
-    dataio::Retry retry;
     Typ_Kanri counter{};
     if (kanri.Read(offset, &counter, sizeof counter, retry)) {
       count = std::max<int32_t>(counter.KanriLong[0], 0);
       return true;
     }
-    if (retry.LastError() != files::kErrSharing || !bound.Next(retry.Count())) return false;
+    if (retry.LastError() != files::kErrSharing || !bound.Next(retry)) return false;
   }
 }
 
