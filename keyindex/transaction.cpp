@@ -39,6 +39,7 @@ WriterTransaction::WriterTransaction(int32_t counterRecord, std::span<const int>
     return;
   }
   storedCount_ = Count();
+  counterRead_ = true;
   if (commitsByCounter_) published_.emplace(counterRecord_, storedCount_);
   CounterFits(mainSlot_, Count());
 }
@@ -124,6 +125,13 @@ bool WriterTransaction::WithKnownCounter(Update&& update) {
   // A reserved record counts already, though the counter is written last.
   const engine::KnownCounter known(counterRecord_, std::max(storedCount_, Count()), KnownRecords(mainSlot_));
   return update();
+}
+
+SavedCount WriterTransaction::Seen() const {
+  SavedCount seen;
+  seen.reached = true;
+  if (counterRead_) seen.count = storedCount_;
+  return seen;
 }
 
 void WriterTransaction::Unlock() {

@@ -78,6 +78,21 @@ namespace engine {
 struct Ledger;
 }  // namespace engine
 
+// What a save saw of its ledger's count, for a form that shows the count
+// once the save has ended (the customer and product forms), so that the form
+// need not read the counter record again: a read that, where another
+// workstation holds the record, would wait for it a second time.
+struct SavedCount {
+  // The save came to its transaction. A save stopped by its own checks
+  // before it saw nothing, and the form reads the count as it always does.
+  bool reached = false;
+  // The count of stored records as the transaction last read or wrote it
+  // under its lock; empty where the counter was not read under the lock (the
+  // record held elsewhere, or the files did not open): the count shown
+  // stays.
+  std::optional<int32_t> count;
+};
+
 // The step at which a transaction stopped.
 enum class TxFailure {
   None,
@@ -147,6 +162,9 @@ class WriterTransaction {
   // The count of stored records (the counter as read or last written under
   // the lock; a reserved record is not in it until its commit).
   int32_t StoredCount() const { return storedCount_; }
+  // StoredCount() for the form that shows the count after the save; also
+  // after Unlock().
+  SavedCount Seen() const;
   // After a failed step of a customer or product save: whether the ledger
   // needs the rebuild of its search keys to go on. Its counter does not fit
   // the main file; or an index breaks its rules and the main file holds no
@@ -228,6 +246,7 @@ class WriterTransaction {
   std::vector<std::pair<int, int32_t>> lengths_;  // by Records()
   int32_t counterRecord_;
   int32_t storedCount_ = 0;  // KanriLong(0) as last read or written under the lock
+  bool counterRead_ = false;  // storedCount_ was read under the lock
   bool reused_ = false;
   bool commitsByCounter_ = false;
   int mainSlot_;

@@ -13,6 +13,7 @@
 #include "common/startup/data_paths.hpp"
 #include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
+#include "keyindex/transaction.hpp"
 #include "lookup/help_main.hpp"
 #include "platform/forms/keys.hpp"
 
@@ -241,9 +242,19 @@ bool LedgerForm::Fnc_ClearData() {
 bool LedgerForm::Fnc_DispDataCount() {
   Typ_Kanri rec;
   if (!Fnc_ReadKanri(d_.countRecord, rec, false)) return false;
-  Label2.SetCaption("登録数(" + std::to_string(static_cast<int32_t>(rec.KanriLong[d_.countIndex])) + "件)");
+  ShowCount(rec.KanriLong[d_.countIndex]);
   return true;
 }
+
+void LedgerForm::ShowSavedCount(const keyindex::SavedCount& seen) {
+  if (!seen.reached) {
+    Fnc_DispDataCount();
+  } else if (seen.count) {
+    ShowCount(*seen.count);
+  }
+}
+
+void LedgerForm::ShowCount(int32_t count) { Label2.SetCaption("登録数(" + std::to_string(count) + "件)"); }
 
 bool LedgerForm::FillNumber(int index) {
   Fnc_PadLedgerNoBox(Text1[index], OptionData, d_.numberLedger);

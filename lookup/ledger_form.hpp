@@ -23,6 +23,10 @@
 #include "lookup/code_change.hpp"
 #include "platform/forms/forms.hpp"
 
+namespace keyindex {
+struct SavedCount;
+}  // namespace keyindex
+
 namespace lookup {
 
 // One box of a ledger form, with its label.
@@ -124,6 +128,12 @@ class LedgerForm : public forms::Form {
   // The count label from the count record; a count that cannot be read (the
   // record held by a writer elsewhere) leaves the label as it was.
   bool Fnc_DispDataCount();
+  // The count label after a write: the count its transaction held under the
+  // counter lock, without a read; the label as it was where the transaction
+  // did not read the counter (the record held elsewhere: the write has
+  // waited for it once already); read as Fnc_DispDataCount where the write
+  // stopped before its transaction.
+  void ShowSavedCount(const keyindex::SavedCount& seen);
   bool Fnc_SetNextFocus(int index);
   bool Fnc_SetBeforeFoucs(int index);
 
@@ -193,6 +203,7 @@ class LedgerForm : public forms::Form {
 
   // No record loaded: record number 0, the number change menu off, blank buffers.
   void ForgetRecord();
+  void ShowCount(int32_t count);
   void AskClear();
   void Recall();
 

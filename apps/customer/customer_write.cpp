@@ -33,10 +33,12 @@ class QuietYield {
 
 bool SFrm_Main::Fnc_CustomerWrite4() {
   forms::Services& ui = Ui();
+  // The count label on every way out, from what the transaction saw.
   struct CountOnExit {
     SFrm_Main& form;
-    ~CountOnExit() { form.Fnc_DispDataCount(); }
-  } countOnExit{*this};
+    keyindex::SavedCount seen;
+    ~CountOnExit() { form.ShowSavedCount(seen); }
+  } countOnExit{*this, {}};
 
   // Fill and check: nothing is opened or written yet.
   std::string number = Fnc_CutNullTrim(Text1[customer_box::kNumber].Text(), 1);
@@ -62,6 +64,11 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
 
   QuietYield yield(ui);
   keyindex::CustomerTransaction tx;
+  struct SeenOnExit {
+    CountOnExit& count;
+    const keyindex::CustomerTransaction& tx;
+    ~SeenOnExit() { count.seen = tx.Seen(); }
+  } seenOnExit{countOnExit, tx};
   if (!tx.Locked()) {
     ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
     return false;

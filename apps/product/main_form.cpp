@@ -133,9 +133,10 @@ void SFrm_Main::ReformatPrice(int index) {
 // Register
 
 bool SFrm_Main::Fnc_SyouhinWrite4() {
-  const bool saved = gorvash::Fnc_SyouhinWrite4(Ui(), BoxTexts(), LoadGoodsRecNo, GoodsBuff, Kept);
+  keyindex::SavedCount seen;
+  const bool saved = gorvash::Fnc_SyouhinWrite4(Ui(), BoxTexts(), LoadGoodsRecNo, GoodsBuff, Kept, &seen);
   if (saved) MENU_ChangeCode.SetEnabled(true);
-  Fnc_DispDataCount();
+  ShowSavedCount(seen);
   return saved;
 }
 

@@ -26,10 +26,11 @@ Outcome Writes(keyindex::ProductTransaction& tx, int32_t& recNo, const Typ_Goods
 // the second handle sets when it goes out of scope, before any message. A
 // failed write that met a counter or a table only the rebuild of the search
 // keys mends asks for that rebuild.
-Outcome Store(int32_t& recNo, const Typ_Goods& goods) {
+Outcome Store(int32_t& recNo, const Typ_Goods& goods, keyindex::SavedCount& seen) {
   keyindex::ProductTransaction tx;
-  const Outcome outcome = Writes(tx, recNo, goods);
-  if (outcome == Outcome::Failed && tx.Locked() && tx.NeedsRebuild()) return Outcome::NeedsRebuild;
+  Outcome outcome = Writes(tx, recNo, goods);
+  if (outcome == Outcome::Failed && tx.Locked() && tx.NeedsRebuild()) outcome = Outcome::NeedsRebuild;
+  seen = tx.Seen();
   return outcome;
 }
 
@@ -67,7 +68,8 @@ Outcome Writes(keyindex::ProductTransaction& tx, int32_t& recNo, const Typ_Goods
 }  // namespace
 
 bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_t& loadGoodsRecNo,
-                       Typ_Goods& goodsBuff, const KeptPrices& kept) {
+                       Typ_Goods& goodsBuff, const KeptPrices& kept, keyindex::SavedCount* seen) {
+  if (seen != nullptr) *seen = {};
   std::string number = Fnc_CutNullTrim(boxes[product_box::kNumber], 1);
   if (number.empty()) {
     ui.MsgBox("商品№を入力して下さい。", forms::MsgKind::Warning);
@@ -93,7 +95,9 @@ bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_
   Outcome outcome;
   {
     keyindex::ScopedYieldHook yield([&ui] { ui.DoEventsWithoutInput(); });
-    outcome = Store(recNo, goods);
+    keyindex::SavedCount saved;
+    outcome = Store(recNo, goods, saved);
+    if (seen != nullptr) *seen = saved;
   }
   switch (outcome) {
     case Outcome::Saved:

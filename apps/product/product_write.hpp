@@ -8,6 +8,7 @@
 
 #include "apps/product/product_buffers.hpp"
 #include "common/records/product.hpp"
+#include "keyindex/transaction.hpp"
 #include "platform/forms/services.hpp"
 
 namespace gorvash {
@@ -36,8 +37,9 @@ namespace gorvash {
 //
 // The engine's moves run with a yield that lets the windows repaint but
 // takes no user input, so no other handler of the form runs meanwhile. The
-// caller enables the number change and refreshes the count.
+// caller enables the number change and refreshes the count: `seen`, when
+// given, receives what the save saw of it (keyindex::SavedCount).
 bool Fnc_SyouhinWrite4(forms::Services& ui, const ProductBoxTexts& boxes, int32_t& loadGoodsRecNo,
-                       Typ_Goods& goodsBuff, const KeptPrices& kept = {});
+                       Typ_Goods& goodsBuff, const KeptPrices& kept = {}, keyindex::SavedCount* seen = nullptr);
 
 }  // namespace gorvash

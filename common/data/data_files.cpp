@@ -2,9 +2,13 @@
 
 #include <initializer_list>
 
-#include "common/data/record_access.hpp"
+#include "common/data/record_lock.hpp"
+#include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
+#include "common/records/kanri.hpp"
+#include "common/records/kanri_map.hpp"
+#include "platform/files/file_handle.hpp"
 
 std::array<std::string, dataslot::kFirstSetSlots> DataFilePath;
 std::string HelpFilePath;
@@ -16,9 +20,6 @@ using dataslot::kCustomerSet;
 using dataslot::kGoodsSet;
 using dataslot::kKanriSet;
 using dataslot::kSlipSet;
-
-// Each read waits up to 11 x RetryWait; about three seconds in all.
-constexpr int kKindReadAttempts = 27;
 
 // Opens the files of a set in order. When one cannot be opened, the files
 // this call opened are closed again, so a failed set leaves no handle behind.
@@ -80,19 +81,23 @@ void CloseSlot(int slot) {
   }
 }
 
+bool OpenKanriSet() { return OpenSet(kKanriSet, false); }
+
 }  // namespace dataio
 
 using namespace dataio;
 
 bool Fnc_OpenKanriFiles() {
-  const bool opened = OpenSet(kKanriSet, false);
+  const bool opened = OpenKanriSet();
   // The own-slip-number kind; unknown values are 0. Record 4 is held by a
-  // slip save on another workstation for a moment at a time: keep trying for
-  // a few seconds rather than start with a numbering kind guessed as 0.
+  // slip save on another workstation for a moment at a time: wait for it as
+  // a save waits for it, rather than start with a numbering kind guessed as 0.
   Typ_Kanri rec;
+  dataio::CounterWait bound;
+  dataio::Retry retry;
   bool read = false;
-  for (int attempt = 0; attempt < kKindReadAttempts && !read; ++attempt) {
-    read = Fnc_ReadKanri(KanriRecDenpyou, rec, false);
+  while (!(read = dataio::ReadRecord(dataslot::kKanri, KanriRecDenpyou, rec, retry))) {
+    if (retry.LastError() != files::kErrSharing || !bound.Next(retry)) break;
   }
   DenpyouNoKind = kanri4::ValidKind(rec.KanriLong[kanri4::kDenpyouNoKind]);
   return opened && read;

@@ -25,11 +25,19 @@ bool OpenSlot(int slot);
 // Closes one slot (a slot that is not open is passed over).
 void CloseSlot(int slot);
 
+// The management-ledger set alone, as Fnc_OpenKanriFiles opens it, without
+// the read of record 4: for a program that never numbers or shows slips,
+// which then never waits for a slip save elsewhere that holds the record.
+bool OpenKanriSet();
+
 }  // namespace dataio
 
 // The file sets. Each opens its files in a fixed order; when one cannot be
 // opened, the files the call opened are closed again and the result is
-// false. The management-ledger set also sets DenpyouNoKind from record 4.
+// false. The management-ledger set also sets DenpyouNoKind from record 4,
+// waiting while a slip save elsewhere holds that record as a save waits for
+// it (dataio::CounterWait, at most kCounterLockWaitMs); false when it cannot
+// be read.
 bool Fnc_OpenKanriFiles();
 bool Fnc_OpenSyouhinFiles();
 bool Fnc_OpenCustomerFiles();

@@ -6,6 +6,7 @@
 
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/fileio/file_numbers.hpp"
@@ -97,13 +98,25 @@ TEST_F(RecordAccessTest, RecordFourHeldThroughTheSecondHandleBlocksTheFirst) {
   Typ_Kanri rec;
   EXPECT_FALSE(Fnc_ReadKanri(KanriRecDenpyou, rec, false));
 
-  // A program starting now does not guess the numbering kind: it gives up.
+  // A program starting now does not guess the numbering kind: it waits for
+  // record 4 as a save waits for it, then gives up; it reads the record as
+  // soon as the slip save elsewhere lets it go.
   Fnc_CloseAllFiles();
   ASSERT_TRUE(Fnc_OpenKanriFile2());
   ASSERT_TRUE(Fnc_LockRecord(FileNoTable[100], KanriRecDenpyou, err));
   data.waits.clear();
   EXPECT_FALSE(Fnc_OpenKanriFiles());
-  EXPECT_GT(data.waits.size(), 200u);  // a few seconds at 10 ms
+  EXPECT_EQ(data.waits, std::vector<int32_t>(dataio::kLockWaits, 10));
+  Fnc_CloseAllFiles();
+  ASSERT_TRUE(Fnc_OpenKanriFile2());
+  ASSERT_TRUE(Fnc_LockRecord(FileNoTable[100], KanriRecDenpyou, err));
+  data.waits.clear();
+  dataio::SetWaitFunction([&](int32_t ms) {
+    data.waits.push_back(ms);
+    if (data.waits.size() == 37) Fnc_UnlockRecord(FileNoTable[100], KanriRecDenpyou, err);
+  });
+  EXPECT_TRUE(Fnc_OpenKanriFiles());
+  EXPECT_EQ(data.waits.size(), 37u);
 }
 
 TEST_F(RecordAccessTest, NumberingKindAndSetFailures) {

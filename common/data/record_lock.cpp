@@ -8,19 +8,33 @@
 
 namespace dataio {
 
+CounterWait::CounterWait() : start_(std::chrono::steady_clock::now()) {}
+
+bool CounterWait::Next(const Retry& retry) {
+  waits_ += retry.Count() - retried_;
+  retried_ = retry.Count();
+  return Next();
+}
+
+bool CounterWait::Next() {
+  if (waits_ >= kLockWaits ||
+      std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(kCounterLockWaitMs)) {
+    return false;
+  }
+  Wait(RetryWait);
+  ++waits_;
+  return true;
+}
+
 RecordLock::RecordLock(int slot, int32_t recordNo, LockWait wait) : slot_(slot), recordNo_(recordNo) {
   if (!dataslot::FileNoOf(slot, fileNo_) || fileNo_ == 0) {
     error_ = files::kErrBadFileNameOrNumber;
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
-  for (int16_t waits = 0;; ++waits) {
+  CounterWait bound;
+  while (true) {
     held_ = Fnc_LockRecord(fileNo_, recordNo_, error_);
-    if (held_ || wait == LockWait::Immediate || error_ != files::kErrSharing || waits >= kLockWaits ||
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kCounterLockWaitMs)) {
-      return;
-    }
-    Wait(RetryWait);
+    if (held_ || wait == LockWait::Immediate || error_ != files::kErrSharing || !bound.Next()) return;
   }
 }
 

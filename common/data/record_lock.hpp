@@ -11,6 +11,7 @@
 //   return lock.Write(rec, retry);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "common/data/retry.hpp"
@@ -31,6 +32,33 @@ enum class LockWait {
   Bounded,
 };
 inline constexpr int16_t kLockWaits = static_cast<int16_t>(kCounterLockWaitMs / 10);
+
+// The bound of LockWait::Bounded, for every wait on a counter record that
+// another writer holds: the lock of a save, and the reads of a reader that
+// must have the record. Counted from the object's making: at most
+// kLockWaits waits, and no longer than kCounterLockWaitMs by the clock.
+//
+//   dataio::CounterWait bound;
+//   dataio::Retry retry;                     // one budget for every read
+//   while (!ReadRecord(slot, recNo, rec, retry)) {
+//     if (retry.LastError() != files::kErrSharing || !bound.Next(retry)) return false;
+//   }
+class CounterWait {
+ public:
+  CounterWait();
+  // Waits RetryWait and gives true while the bound allows one more try;
+  // false, without a wait, once it is spent.
+  bool Next();
+  // The same for tries that draw on `retry`, one retry budget for them all:
+  // the waits it made since the last call count against the bound, and once
+  // it is spent each try is a single attempt between the bound's waits.
+  bool Next(const Retry& retry);
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  int32_t waits_ = 0;
+  int16_t retried_ = 0;  // the retry waits counted already
+};
 
 class RecordLock {
  public:

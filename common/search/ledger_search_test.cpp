@@ -254,8 +254,7 @@ TEST_F(LedgerSearchTest, RecordsPastTheCounterAreNotFound) {
     waits = 0;
     dataio::SetWaitFunction([&](int32_t) { ++waits; });
     EXPECT_EQ(listed(customers), std::vector<int32_t>{-1});
-    EXPECT_GE(waits, dataio::kLockWaits);
-    EXPECT_LE(waits, dataio::kLockWaits + dataio::kMaxRetries + 1);
+    EXPECT_EQ(waits, dataio::kLockWaits);
     other.reset();
     dataio::SetWaitFunction({});
   }

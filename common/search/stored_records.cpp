@@ -1,7 +1,6 @@
 #include "common/search/stored_records.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 #include "common/data/record_lock.hpp"
 #include "common/data/retry.hpp"
@@ -59,22 +58,15 @@ bool Fnc_StoredRecordCount(int32_t counterRecord, int32_t& count) {
   search_detail::ReaderFile kanri(dataslot::kKanri, dataslot::RecordLength(dataslot::kKanri),
                                   search_detail::ReaderFile::Check::EachRead);
   const uint64_t offset = static_cast<uint64_t>(counterRecord - 1) * static_cast<uint64_t>(kanri.RecordLength());
-  const auto start = std::chrono::steady_clock::now();
-  int32_t waited = 0;
+  dataio::CounterWait bound;
+  dataio::Retry retry;
   while (true) {
-    dataio::Retry retry;
     Typ_Kanri counter{};
     if (kanri.Read(offset, &counter, sizeof counter, retry)) {
       count = std::max<int32_t>(counter.KanriLong[0], 0);
       return true;
     }
-    waited += retry.Count();
-    if (retry.LastError() != files::kErrSharing || waited >= dataio::kLockWaits ||
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(dataio::kCounterLockWaitMs)) {
-      return false;
-    }
-    dataio::Wait(RetryWait);
-    ++waited;
+    if (retry.LastError() != files::kErrSharing || !bound.Next(retry)) return false;
   }
 }
 

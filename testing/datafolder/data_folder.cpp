@@ -1,9 +1,15 @@
 #include "testing/datafolder/data_folder.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
@@ -22,7 +28,10 @@ DataFolder::DataFolder() {
   std::filesystem::create_directories(root_ / "Data2");
   dataio::BuildDataFilePaths(DataDir(), InstallDir());
   RetryWait = 10;
-  dataio::SetWaitFunction([this](int32_t ms) { waits.push_back(ms); });
+  dataio::SetWaitFunction([this](int32_t ms) {
+    waits.push_back(ms);
+    if (sleep_ && ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  });
   DenpyouNoKind = 0;
 }
 
@@ -79,6 +88,61 @@ bool OtherHandle::Lock(int32_t recordNo) {
 bool OtherHandle::Unlock(int32_t recordNo) {
   int16_t err = 0;
   return Fnc_UnlockRecord(no_, recordNo, err);
+}
+
+OtherProcessLock::OtherProcessLock(int slot, int32_t recordNo) {
+  const std::string path = DataFilePath[static_cast<std::size_t>(slot)];
+  const auto length = static_cast<int16_t>(dataslot::RecordLength(slot));
+  int told[2], release[2];
+  if (::pipe2(told, O_CLOEXEC) != 0) return;
+  if (::pipe2(release, O_CLOEXEC) != 0) {
+    ::close(told[0]);
+    ::close(told[1]);
+    return;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(told[0]);
+    ::close(release[1]);
+    // A handle of its own; the parent's handles stay untouched.
+    int16_t no = 0, err = 0;
+    const char held = Fnc_OpenRandomFile(path, no, fileio::kRangeHigh, fileio::kAccessReadWrite,
+                                         fileio::kLockShared, length, err) &&
+                              Fnc_LockRecord(no, recordNo, err)
+                          ? 1
+                          : 0;
+    (void)!::write(told[1], &held, 1);
+    // Held until the parent closes its end (or ends), at most five minutes.
+    pollfd end{release[0], POLLIN, 0};
+    (void)::poll(&end, 1, 5 * 60 * 1000);
+    ::_exit(0);
+  }
+  ::close(told[1]);
+  ::close(release[0]);
+  if (pid < 0) {
+    ::close(told[0]);
+    ::close(release[1]);
+    return;
+  }
+  pid_ = pid;
+  release_ = release[1];
+  char held = 0;
+  held_ = ::read(told[0], &held, 1) == 1 && held == 1;
+  ::close(told[0]);
+}
+
+OtherProcessLock::~OtherProcessLock() { Release(); }
+
+void OtherProcessLock::Release() {
+  held_ = false;
+  if (release_ >= 0) ::close(release_);
+  release_ = -1;
+  if (pid_ > 0) {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
 }
 
 }  // namespace fixture

@@ -32,9 +32,13 @@ class DataFolder {
 
   // Waits the retry protocol asked for, in milliseconds.
   std::vector<int32_t> waits;
+  // From now on every wait also sleeps as long as it asks (true), or only
+  // counts again (false): for a test that measures a wait by the clock.
+  void SleepOnWaits(bool sleep) { sleep_ = sleep; }
 
  private:
   std::filesystem::path root_;
+  bool sleep_ = false;
 };
 
 // A handle of one data file outside FileNoTable, as another workstation has
@@ -54,6 +58,35 @@ class OtherHandle {
 
  private:
   int16_t no_ = 0;
+};
+
+// Another workstation's program holding one record locked: a process of its
+// own (forked), which opens the slot's file with a handle of its own, locks
+// the record and holds it until Release() or the end of the object. The
+// lock is a real OFD lock of another process, as the program under test
+// meets it on a shared folder.
+//
+//   fixture::OtherProcessLock other(dataslot::kKanri, KanriRecDenpyou);
+//   ASSERT_TRUE(other.Held());
+//   ... the save under test ...
+//
+// Release() waits for the process to end, so the record is free when it
+// returns. A holder left alone ends by itself after a few minutes.
+class OtherProcessLock {
+ public:
+  OtherProcessLock(int slot, int32_t recordNo);
+  ~OtherProcessLock();
+  OtherProcessLock(const OtherProcessLock&) = delete;
+  OtherProcessLock& operator=(const OtherProcessLock&) = delete;
+
+  // The other process holds the record now.
+  bool Held() const { return held_; }
+  void Release();
+
+ private:
+  int pid_ = -1;
+  int release_ = -1;  // the parent's end of the pipe whose close ends the hold
+  bool held_ = false;
 };
 
 }  // namespace fixture

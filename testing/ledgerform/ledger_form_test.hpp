@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,7 @@
 
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/record_access.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
@@ -779,11 +781,51 @@ TYPED_TEST_P(LedgerFormCases, WriteFollowsItsOptions) {
   this->ExpectIndexesSound();
 }
 
+// Another workstation's program holds the ledger's counter record longer
+// than a save waits for it: the save waits for it once, within the writers'
+// bound (dataio::LockWait::Bounded), writes nothing and says so, and the
+// count keeps what it showed without a second wait for the record. The
+// waits are counted through the wait hook, then slept for real and timed.
+TYPED_TEST_P(LedgerFormCases, ASaveWaitsOnceForTheCounterHeldByAnotherProgram) {
+  TypeParam::Add(this->ledgers, "00001", "ナット");
+  auto& f = this->Open();
+  this->TypeInto(0, "00002");
+  this->user().Tab();
+  this->TypeInto(1, "ボルト");
+  const auto before = this->Files();
+  fixture::DataFolder& folder = this->ledgers.Folder();
+  fixture::OtherProcessLock other(dataslot::kKanri, TypeParam::kFacts.countRecord);
+  ASSERT_TRUE(other.Held());
+  folder.waits.clear();
+  this->Write({{kFailed, forms::MsgKind::Critical}});
+  EXPECT_EQ(folder.waits, std::vector<int32_t>(dataio::kLockWaits, 10));
+  EXPECT_EQ(f.Label2.Caption(), "登録数(1件)");
+
+  folder.SleepOnWaits(true);
+  const auto start = std::chrono::steady_clock::now();
+  this->Write({{kFailed, forms::MsgKind::Critical}});
+  const auto took = std::chrono::steady_clock::now() - start;
+  folder.SleepOnWaits(false);
+  EXPECT_GE(took, std::chrono::milliseconds(dataio::kCounterLockWaitMs));
+  EXPECT_LE(took, std::chrono::milliseconds(2500));
+  EXPECT_EQ(this->Files(), before);
+
+  // The record free again: the same save goes through, and the count is the
+  // one it stored.
+  other.Release();
+  folder.waits.clear();
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  EXPECT_TRUE(folder.waits.empty());
+  EXPECT_EQ(f.Label2.Caption(), "登録数(2件)");
+  EXPECT_EQ(this->Count(), 2);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(LedgerFormCases, StartsWithItsKeysAndCount, StartUpFailuresEndTheProgramWithTheirMessage,
                             ClosingAsksAndIsRefusedSilentlyWhileAWriteRuns, HelpAndAbout, NumberIsZeroFilledAndLookedUp,
                             LeavingTheNumberBoxRecallsOnlyWhatWasTypedInIt, TheProgramsWritesOfTheNumberBoxAreNoTyping,
                             TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord, ARecordPastTheCounterIsNeverShown,
                             NewCopiesOrClearsAndTheClearKeyAsks, TheNumberChangeShowsTheNewNumberOfTheSameRecord,
-                            NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions);
+                            NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions,
+                            ASaveWaitsOnceForTheCounterHeldByAnotherProgram);
 
 }  // namespace ledgerform

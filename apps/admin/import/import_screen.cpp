@@ -282,11 +282,13 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   if (!Fnc_DataInit(kind, initFlag ? kInitAll : kInitButNumber)) return false;
 
   // The management ledger stays open on its reading slot until the rebuild
-  // is done; the writers look numbers up through the kind's reading set.
+  // is done; the writers look numbers up through the kind's reading set. It
+  // numbers no slips: the slip counter (record 4), which a slip save
+  // elsewhere may hold, is not read.
   struct KanriFiles {
     ~KanriFiles() { CloseSlots(dataslot::kKanriSet); }
   } kanriFiles;
-  Fnc_OpenKanriFiles();
+  dataio::OpenKanriSet();
   // The writer's handles stay open from the first line to the last (the
   // writer uses them and leaves them open), sparing two file sets opened and
   // closed per line; every write still reads what it changes afresh under

@@ -501,6 +501,23 @@ TEST_F(ImportRun, WithoutInitialiseTheEarlierRecordsStayAndEverythingIsIndexed) 
   form->Discard();
 }
 
+// A slip save on another workstation holds the slip counter (record 4) all
+// through the run: the import numbers no slips and never waits for it.
+TEST_F(ImportRun, TheSlipCounterHeldByAnotherProgramDelaysNoImport) {
+  Fill();
+  const std::string file = Csv({"10,鉛筆", "11,ノート"});
+  auto form = Open(SFrm_Sub13::kProducts, file, false, false, false);
+  fixture::OtherProcessLock other(dataslot::kKanri, KanriRecDenpyou);
+  ASSERT_TRUE(other.Held());
+  ledgers_.Folder().waits.clear();
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  EXPECT_TRUE(ledgers_.Folder().waits.empty());
+  EXPECT_EQ(Goods().size(), 7u);
+  form->Discard();
+}
+
 TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage) {
   Fill();
   const auto before = Folder();

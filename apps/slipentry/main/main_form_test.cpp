@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "testing/slipentry/main_test_support.hpp"
+#include "apps/slipentry/main/main_texts.hpp"
+#include "apps/slipentry/slip/slip_messages.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
+#include "common/data/record_lock.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri2_map.hpp"
@@ -26,6 +30,7 @@
 #include "platform/files/file_handle.hpp"
 #include "slipprint/print_settings.hpp"
 #include "common/search/slip_stored.hpp"
+#include "testing/slipentry/slip_test_support.hpp"
 
 namespace tavrel {
 
@@ -898,6 +903,56 @@ TEST_F(TavrelTest, TheSaveYieldsWithoutUserInputAndEndsUsableAfterAFailure) {
                   MsgResult::Yes);
   user->Close();
   EXPECT_FALSE(f.IsLoaded());
+}
+
+// Another workstation's program holds the slip counter (management-ledger
+// record 4) longer than a save waits for it. Tavrel started meanwhile waits
+// for it as a save does, then says it cannot open the management ledger; a
+// save waits for it once, within the writers' bound, writes nothing and says
+// so. The waits are counted through the wait hook; the save runs once more
+// with real waits, timed.
+TEST_F(TavrelTest, TheSlipCounterHeldByAnotherProgramIsWaitedForOnce) {
+  fixture::DataFolder& folder = ledgers().Folder();
+  auto other = std::make_unique<fixture::OtherProcessLock>(dataslot::kKanri, KanriRecDenpyou);
+  ASSERT_TRUE(other->Held());
+  folder.waits.clear();
+  ui.ExpectMessage(kMsgKanriOpen, MsgKind::Critical);
+  Open();
+  ui.Verify();
+  EXPECT_FALSE(form->IsLoaded());
+  EXPECT_EQ(folder.waits, std::vector<int32_t>(dataio::kLockWaits, 10));
+  other.reset();
+
+  Sfrm_Main& f = Open();
+  ASSERT_TRUE(f.IsLoaded());
+  user->Focus(f.MText01[1]);
+  user->Type("ノート");
+  const slipentry::test::Snapshot before = slipentry::test::TakeSnapshot(folder);
+  other = std::make_unique<fixture::OtherProcessLock>(dataslot::kKanri, KanriRecDenpyou);
+  ASSERT_TRUE(other->Held());
+  const auto save = [&](const std::string& message, MsgKind kind) {
+    ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    ui.ExpectMessage(message, kind);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+  };
+  folder.waits.clear();
+  save(slipentry::msg::kSaveFailed, MsgKind::Critical);
+  EXPECT_EQ(folder.waits, std::vector<int32_t>(dataio::kLockWaits, 10));
+
+  folder.SleepOnWaits(true);
+  const auto start = std::chrono::steady_clock::now();
+  save(slipentry::msg::kSaveFailed, MsgKind::Critical);
+  const auto took = std::chrono::steady_clock::now() - start;
+  folder.SleepOnWaits(false);
+  EXPECT_GE(took, std::chrono::milliseconds(dataio::kCounterLockWaitMs));
+  EXPECT_LE(took, std::chrono::milliseconds(2500));
+  EXPECT_EQ(slipentry::test::ChangedFiles(before, slipentry::test::TakeSnapshot(folder)), std::vector<std::string>{});
+  EXPECT_EQ(f.LoadDHeadRecNo, 0);
+
+  other.reset();
+  save("登録しました。\r\n自社伝票№：1", MsgKind::Information);
+  EXPECT_EQ(f.LoadDHeadRecNo, 1);
 }
 
 TEST_F(TavrelTest, MenusOpenThePrintSettingsTheHelpAndTheAboutBox) {
