@@ -8,6 +8,7 @@
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/text/ledger_number.hpp"
 
 namespace tavrel {
 
@@ -40,11 +41,6 @@ std::string LastChars(std::string_view text, std::size_t count) {
   return std::string(text.substr(i));
 }
 
-std::string ZeroPadded(const std::string& text, std::size_t width) {
-  const std::size_t n = CharCount(text);
-  return n < width ? std::string(width - n, '0') + text : text;
-}
-
 // A number as plain decimal text: "-", the integer digits, and the fraction
 // only when there is one ("123.45", "150", "0").
 std::string PlainText(const numfmt::Number& value) {
@@ -75,23 +71,22 @@ bool Digits(std::string_view text, int& value) {
 
 bool SlipFields::Fnc_PadSyouhinNo(int16_t index) {
   if (index < 0 || index >= kMText01Count) return false;
-  const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
-  if (option[kanri_option::kGoodsFixedDigits] != 1) return true;
+  const LedgerNoFill fill = Fnc_LedgerNoFill(slip_.Settings().OptionSetting, LedgerNo::Products);
+  if (!fill.zeroFill) return true;
   forms::TextBox& box = boxes_.MText01[index];
-  const std::string t = Trim(box.Text());
-  box.SetText(t.empty() ? std::string() : ZeroPadded(t, option[kanri_option::kGoodsDigits]));
+  box.SetText(Fnc_PadLedgerNo(box.Text(), fill));
   return true;
 }
 
 bool SlipFields::Fnc_PadTokuisakiNo() {
-  const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
-  if (option[kanri_option::kTokuiFixedDigits] != 1) return true;
+  const LedgerNoFill fill = Fnc_LedgerNoFill(slip_.Settings().OptionSetting, LedgerNo::Customers);
+  if (!fill.zeroFill) return true;
   forms::TextBox& box = boxes_.HText01[kHTextTokuisakiNo];
   const std::string t = Trim(box.Text());
   if (t.size() >= 2 && (t[0] == 'A' || t[0] == 'a') && t[1] == '-') {
     box.SetText("A" + LastChars("00000000" + t.substr(2), 7));
   } else {
-    box.SetText(t.empty() ? std::string() : ZeroPadded(t, option[kanri_option::kTokuiDigits]));
+    box.SetText(Fnc_PadLedgerNo(t, fill));
   }
   return true;
 }
