@@ -32,13 +32,6 @@ const char* const kMsgOpenKanri = "管理ファイルがオープンできませ
 
 std::string Trim(const std::string& s) { return Fnc_CutNullTrim(s, 1); }
 
-// Whether the typed character goes into the box: a character (not a control
-// key) and room for it, over the selection or within the maximum length.
-bool TypesIntoBox(const forms::TextBox& box, int16_t keyAscii) {
-  if (keyAscii >= 0 && keyAscii < 32) return false;
-  return box.SelLength() > 0 || box.MaxLength() == 0 || forms::CharCount(box.Text()) < box.MaxLength();
-}
-
 forms::Control& Place(forms::Control& control, const LedgerPlace& p) {
   control.Move(p.left, p.top, p.width, p.height);
   return control;
@@ -153,7 +146,7 @@ void LedgerForm::SetBox(int index, const std::string& text) {
   Text1[index].SetText(text);
   showing_ = false;
   // The number box now holds the program's number, not one the user typed.
-  if (index == kNumberBox) numberEdited_ = false;
+  if (index == kNumberBox) Text1[index].SetModified(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,10 +276,7 @@ bool LedgerForm::ShowRecord(int32_t recNo) {
 // The boxes
 
 void LedgerForm::Text1_Change(int index) {
-  if (!showing_) {
-    if (index == kNumberBox) numberEdited_ = true;
-    BoxTyped(index);
-  }
+  if (!showing_) BoxTyped(index);
   if (text1Changing_) return;
   forms::TextBox& box = Text1[index];
   const std::string text = box.Text();
@@ -309,15 +299,16 @@ void LedgerForm::Text1_GotFocus(int index) {
   const int16_t mode = ImeModeData.KanriByte[d_.boxes[static_cast<std::size_t>(index)].item];
   box.SetIMEMode(mode >= forms::vbIMENoOp && mode <= forms::vbIMEAlphaSng ? mode : forms::vbIMENoOp);
   StatusBar1.SetSimpleText(box.ToolTipText());
-  if (index == kNumberBox) numberEdited_ = false;
+  if (index == kNumberBox) box.SetModified(false);
 }
 
 void LedgerForm::Text1_LostFocus(int index) {
   Text1[index].SetBackColor(InputNormalColor);
-  // A number box left as the program filled it keeps the record on screen,
-  // with whatever the user typed into the other boxes.
-  if (index == kNumberBox && numberEdited_) {
-    numberEdited_ = false;
+  // A number box the user did not edit since it got the focus or the program
+  // last wrote it (its modify flag) keeps the record on screen, with whatever
+  // the user typed into the other boxes.
+  if (index == kNumberBox && Text1[index].Modified()) {
+    Text1[index].SetModified(false);
     Recall();
   }
   BoxLeft(index);
@@ -349,7 +340,7 @@ void LedgerForm::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {
       if (!Trim(Text1[index].Text()).empty()) {
         // A typed number is padded here and recalled as the focus leaves;
         // the program's own number stays as it is shown.
-        if (numberEdited_) FillNumber(index);
+        if (Text1[index].Modified()) FillNumber(index);
         Fnc_SetNextFocus(index);
       }
       keyCode = 0;
@@ -373,11 +364,6 @@ void LedgerForm::Text1_KeyPress(int index, int16_t& keyAscii) {
   if (!Fnc_InputCodeCheck(CharKindData.KanriByte[d_.boxes[static_cast<std::size_t>(index)].item], keyAscii)) {
     keyAscii = 0;
     return;
-  }
-  if (index == kNumberBox && TypesIntoBox(Text1[index], keyAscii)) {
-    // Typed over the selection: a number typed again is recalled again,
-    // also when the text comes out as it was (no Change then).
-    numberEdited_ = true;
   }
   if (keyAscii != forms::vbKeyReturn) return;
   EnterPressed(index);
@@ -496,7 +482,7 @@ void LedgerForm::Command1_Click() {
     return;
   }
   // The number written is the record's own now: leaving the box keeps it.
-  numberEdited_ = false;
+  Text1[kNumberBox].SetModified(false);
   if (OptionData.KanriByte[kanri_option::kClearAfterSave] == 1) {
     ForgetRecord();
     Fnc_ClearData();

@@ -211,11 +211,6 @@ class LedgerForm : public forms::Form {
   bool text1Changing_ = false;
   // Set while the program itself writes a box.
   bool showing_ = false;
-  // Set when the user changed the number box (typed, pasted, emptied) since
-  // it got the focus or the program last wrote it: only then does leaving it
-  // recall a record. A click in and out, or Tab through it, keeps what the
-  // boxes show.
-  bool numberEdited_ = false;
   // Set when the program ends without asking (another copy runs, start-up failed).
   bool ending_ = false;
 };

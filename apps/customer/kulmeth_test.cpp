@@ -17,6 +17,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "platform/forms/user.hpp"
 
 namespace kulmeth {
 
@@ -39,7 +40,8 @@ TEST(KulmethWindow, MainFormShowsACustomerInARealWindow) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kulmeth4"));
   EXPECT_FALSE(window->ActionOf(form.MENU_ChangeCode)->isEnabled());
 
-  form.Text1[0].SetText("0012");
+  form.Text1[0].SetFocus();
+  forms::User(form).Type("0012");
   form.Text1[1].SetFocus();  // leaving the number box recalls the customer
   EXPECT_EQ(form.LoadedRecNo, 1);
   auto* company = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.Text1[1]));

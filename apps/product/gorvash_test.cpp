@@ -33,6 +33,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/qt_program.hpp"
+#include "platform/forms/user.hpp"
 
 namespace gorvash {
 
@@ -73,7 +74,8 @@ TEST_F(GorvashWindow, MainFormShowsAProductInARealWindow) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Gorvash4"));
   EXPECT_FALSE(window->ActionOf(form.MENU_ChangeCode)->isEnabled());
 
-  form.Text1[0].SetText("00012");
+  form.Text1[0].SetFocus();
+  forms::User(form).Type("00012");
   form.Text1[1].SetFocus();  // leaving the number box looks the product up
   EXPECT_EQ(form.LoadGoodsRecNo, 1);
   auto* name = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.Text1[1]));

@@ -95,6 +95,7 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) 
   const std::size_t to = CharOffset(text_, sel_start_ + sel_length_);
   std::string next = text_.substr(0, from) + insert + text_.substr(to);
   const int caret = sel_start_ + CharCount(insert);
+  if (!insert.empty() || next != text_) modified_ = true;
   if (next == text_) {
     SetSelectionRaw(caret, 0);
     return false;

@@ -46,6 +46,13 @@ class TextBox : public Control {
   void SetAcceptsFileDrop(bool accepts);
   // Where the caret stands: the end of the selection the user extended.
   int Caret() const { return anchor_ == sel_start_ ? sel_start_ + sel_length_ : sel_start_; }
+  // Set by every edit of the user's that the box takes (text typed, also a
+  // character typed over the same one; pasted, cut or deleted text), as the
+  // platform's edit control kept its modify flag; the program's own writes
+  // (SetText, SetSelText) leave it. A form that wants to know whether the
+  // user changed the box since some point clears it there.
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
 
   std::function<void()> OnChange;
   std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
@@ -70,6 +77,7 @@ class TextBox : public Control {
   forms::Alignment alignment_ = forms::Alignment::Left;
   int16_t ime_mode_ = vbIMENoOp;
   bool accepts_drop_ = false;
+  bool modified_ = false;
 };
 
 // A control with a caption that may carry an access key ("登録(&W)").

@@ -1,6 +1,8 @@
 // Behaviour of the controls that the forms' algorithms rely on: editing with
 // limits, characters and their codes, lists, groups, arrays, menus and the
 // default and cancel buttons.
+#include <functional>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,37 @@ TEST(TextEditing, MaxLengthCountsCharactersAndCodeMayExceedIt) {
   box.SetSelLength(3);
   user.Type("9");  // replaces the selection
   EXPECT_EQ(box.Text(), "195");
+}
+
+// The modify flag: every edit the box takes from the user sets it, a
+// character typed over the same one included; the program's writes, a
+// refused key and a Backspace with nothing before the caret leave it.
+TEST(TextEditing, TheModifyFlagFollowsTheUsersEditsOnly) {
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.SetMaxLength(2);
+  b.Show();
+  User user(b.form);
+  const auto modifiedBy = [&](const std::function<void()>& act) {
+    box.SetModified(false);
+    act();
+    return box.Modified();
+  };
+  EXPECT_FALSE(modifiedBy([&] { box.SetText("12"); }));
+  EXPECT_FALSE(modifiedBy([&] { box.SetSelText("3"); }));
+  box.SetText("12");
+  box.SetSelStart(2);
+  EXPECT_FALSE(modifiedBy([&] { user.Type("3"); })) << "full: the key is refused";
+  box.SetSelStart(0);
+  EXPECT_FALSE(modifiedBy([&] { user.Press(vbKeyBack); })) << "nothing before the caret";
+  box.SetSelStart(0);
+  box.SetSelLength(1);
+  EXPECT_TRUE(modifiedBy([&] { user.Type("1"); })) << "typed over the same character";
+  EXPECT_EQ(box.Text(), "12");
+  EXPECT_TRUE(modifiedBy([&] { user.Press(vbKeyBack); }));
+  EXPECT_TRUE(modifiedBy([&] { user.Paste(box, "9"); }));
+  EXPECT_EQ(box.Text(), "92");
 }
 
 TEST(TextEditing, MultiLineEnterBreaksTheLineUnlessKeyAsciiIsZero) {

@@ -63,16 +63,13 @@ void WriteKeepingCaret(forms::TextBox& box, const std::string& text) {
 // --- Own slip number box ---------------------------------------------------------
 
 void Sfrm_Main::Text1_Change() {
-  // A change while the box has the focus is the user's; the form writes the
-  // box only through the display, which clears the mark again.
-  if (ActiveControl() == &Text1) editor.Text1Edited = true;
   std::string cut;
   Fnc_CutAnsiLeft(Text1.Text(), 8, cut);
   if (cut != Text1.Text()) WriteKeepingCaret(Text1, cut);
 }
 
 void Sfrm_Main::Text1_GotFocus() {
-  editor.Text1Edited = false;
+  Text1.SetModified(false);
   editor.Text1OldText = Text1.Text();
   Text1.SetSelStart(0);
   Text1.SetSelLength(forms::CharCount(Text1.Text()));
@@ -95,8 +92,6 @@ void Sfrm_Main::Text1_KeyPress(int16_t& keyAscii) {
     keyAscii = 0;
     return;
   }
-  // A digit typed over the same digit changes no text, yet asks for the slip.
-  if (keyAscii >= '0' && keyAscii <= '9') editor.Text1Edited = true;
   if (keyAscii == forms::vbKeyReturn) {
     FocusFirstInputBox();
     keyAscii = 0;
@@ -107,8 +102,8 @@ void Sfrm_Main::Text1_LostFocus() {
   Text1.SetBackColor(InputNormalColor);
   // Only what the user did in the box asks for another slip: a click or Tab
   // through it leaves the slip on screen, with its unsaved changes, alone.
-  if (!editor.Text1Edited) return;
-  editor.Text1Edited = false;
+  if (!Text1.Modified()) return;
+  Text1.SetModified(false);
   Recall();
 }
 
@@ -376,7 +371,7 @@ void Sfrm_Main::New() {
     }
     // The focus leaves Text1 without a recall, whatever was typed there: the
     // slip on screen is the new one.
-    editor.Text1Edited = false;
+    Text1.SetModified(false);
     FocusFirstInputBox();
     editor.ShowOwnNumber();
     return;

@@ -112,7 +112,7 @@ void SlipEditor::ShowOwnNumber() {
   } else {
     boxes_.Text1.SetText(h.JisyaDenpyouNoText.Text(1));
   }
-  Text1Edited = false;
+  boxes_.Text1.SetModified(false);
   Text1OldText = boxes_.Text1.Text();
 }
 

@@ -66,13 +66,12 @@ class SlipEditor {
   // A new, empty slip: cleared buffers, LoadDHeadRecNo 0, shown.
   bool Fnc_NewDenpyou();
 
-  // Set when the user changed the own slip number box while it had the focus
-  // (typed a digit, even the one it held, pasted, emptied); only then does
-  // leaving the box recall. Text1OldText is what the box held when it got
-  // the focus: an empty box that is empty again asks for nothing. The form
-  // sets both when the box gets the focus; showing a slip sets them again,
+  // Leaving the own slip number box recalls only when the user edited it
+  // (its modify flag: typed a digit, even the one it held, pasted, emptied).
+  // Text1OldText is what the box held when it got the focus: an empty box
+  // that is empty again asks for nothing. The form clears the flag and sets
+  // the text when the box gets the focus; showing a slip does both again,
   // for the box then names the slip on screen.
-  bool Text1Edited = false;
   std::string Text1OldText;
 
   // Text1 := the own slip number of the slip on screen ("" for a new slip).

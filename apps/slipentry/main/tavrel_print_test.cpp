@@ -65,7 +65,7 @@ class TavrelPrinting : public ::testing::Test {
   // message expected after it ("" for none).
   void Print(int type, const std::string& ownNo, const std::string& failure = {}) {
     user->Focus(form->Text1);
-    form->Text1.SetText(ownNo);
+    user->Type(ownNo);
     user->Tab();
     ui.ExpectMsgBox(std::string("伝票種類： ") + (type == 0 ? "1型" : "2型") +
                         "\r\n\r\n伝票を印刷します。\r\nよろしいですか?",

@@ -52,7 +52,8 @@ TEST(TavrelWindow, TheSlipFormShowsInARealWindow) {
   EXPECT_EQ(save->text(), QStringLiteral("登録[F7]"));
 
   // A recalled slip reaches the widgets.
-  form.Text1.SetText("12");
+  form.Text1.SetFocus();
+  forms::User(form).Type("12");
   form.HText01[1].SetFocus();
   auto* company = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.HText01[1]));
   ASSERT_NE(company, nullptr);
