@@ -425,7 +425,7 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   ExpectIndexed(SFrm_Sub13::kProducts, 2);
   // The customers were not touched.
   ExpectIndexed(SFrm_Sub13::kCustomers, 5);
-  EXPECT_EQ(form->Label3.Caption(), "商品検索キー再構築中(100%)");
+  EXPECT_EQ(form->Label3.Caption(), kDone);
   EXPECT_EQ(form->ProgressBar1.Value(), 2);
   form->Discard();
 }
