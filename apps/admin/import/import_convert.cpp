@@ -5,7 +5,6 @@
 #include "apps/admin/import/csv_text.hpp"
 #include "common/records/codings.hpp"
 #include "common/records/currency.hpp"
-#include "platform/codepage/codepage.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
@@ -95,29 +94,22 @@ class Converter {
     field = static_cast<int16_t>(value < first || value > last ? 31 : value.ToInteger());
   }
 
-  // A coded column: a text that sorts (by UTF-16 code unit) between `low`
-  // and `high` is the code written as a number and must be one of 0..high;
-  // any other text is looked up in `words`, a word the table does not name
-  // giving 0.
+  // A coded column: a blank column is code 0, a word of `words` (the words
+  // the customer export writes) is its code, and a number is the code it
+  // names, a whole one of 0..high. Any other text (a word the table does
+  // not hold, a code out of range, a fraction) makes the line bad, so that
+  // the column never stores a code its text did not say.
   int16_t Coded(int column, std::span<const CodeText> words, int16_t high) {
     const std::string_view t = c_.Trimmed(column);
-    const std::string highText = std::to_string(high);
-    if (cp932::CompareUtf16(t, highText) > 0 || cp932::CompareUtf16(t, "0") < 0) {
-      int16_t code = 0;
-      Fnc_TextCode(words, t, code);
-      return code;
-    }
+    int16_t code = 0;
+    if (t.empty() || Fnc_TextCode(words, t, code)) return code;
     Currency value;
-    if (!ReadsAsNumber(t, value)) {
-      Fail(column);
-      return 0;
+    if (ReadsAsNumber(t, value) && value.raw % Currency::kScale == 0 && value.raw >= 0 &&
+        value.raw <= int64_t{high} * Currency::kScale) {
+      return static_cast<int16_t>(value.raw / Currency::kScale);
     }
-    const int64_t code = value.ToInteger();
-    if (code < 0 || code > high) {
-      Fail(column);
-      return 0;
-    }
-    return static_cast<int16_t>(code);
+    Fail(column);
+    return 0;
   }
 
   void Scaled(Currency& field, int column, int64_t factor) {
@@ -204,12 +196,7 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFil
   v.Text(tokui.DenpyouKubun, 6, false);
   v.Text(tokui.TorihikisakiCode, 7, false);
 
-  // 伝票種類: the two words of the export, or the code itself; anything else 0.
-  const std::string_view slipType = c.Trimmed(8);
-  int16_t syurui = 0;
-  if (!Fnc_TextCode(kDenpyouSyuruiTexts, slipType, syurui)) syurui = slipType == "1" ? 1 : 0;
-  tokui2.DenpyouSyurui = static_cast<uint8_t>(syurui);
-
+  tokui2.DenpyouSyurui = static_cast<uint8_t>(v.Coded(8, kDenpyouSyuruiTexts, 1));
   v.Text(tokui2.YuubinNo, 9, false);
   v.Split(tokui2.Address, 10);
   v.Text(tokui2.Denwa[0], 11, false);

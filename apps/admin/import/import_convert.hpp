@@ -51,10 +51,11 @@ struct LineError {
 // number of digits longer than the field's 8 characters, before or after the
 // fill; a numeric column (入り数, 原単価, 売単価; 〆日, 請求日, 請求消費税率)
 // that is not blank and does not read as a number; a number a field cannot
-// hold; a coded customer column (請求月, 消費税有無, 請求書金額, 請求書控え)
-// whose text converts to a value outside its codes, or does not convert at
-// all. A line that fails only the number or the name test converts (true)
-// and says so in `tests`.
+// hold; a coded customer column (伝票種類, 請求月, 消費税有無, 請求書金額,
+// 請求書控え) that is not blank, not a word the customer export writes for
+// it and not one of its codes as a whole number (伝票種類 0-1, 請求月 0-2,
+// the others 0-1). A line that fails only the number or the name test
+// converts (true) and says so in `tests`.
 bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Goods& goods,
                       LineTests& tests, int32_t& badColumn);
 bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Tokui& tokui,

@@ -223,6 +223,14 @@ void SFrm_Sub13::Start() {
                 forms::MsgButtons::YesNo, forms::MsgResult::No) != forms::MsgResult::Yes) {
     return;
   }
+  // The status line and the bar start afresh; when the run ends the line
+  // says what it did, as the first line of its end message.
+  Label3.SetCaption("");
+  ProgressBar1.SetValue(ProgressBar1.Min());
+  const auto endWith = [&](const std::string& message, forms::MsgKind kind) {
+    Label3.SetCaption(message.substr(0, message.find("\r\n")));
+    ui.MsgBox(message, kind);
+  };
   struct BusyFlag {
     bool& flag;
     explicit BusyFlag(bool& f) : flag(f) { flag = true; }
@@ -237,7 +245,7 @@ void SFrm_Sub13::Start() {
     ok = false;
   }
   if (!ok) {
-    ui.MsgBox(failure_, failureKind_);
+    endWith(failure_, failureKind_);
     return;
   }
   std::string done = kMsgDone;
@@ -247,7 +255,7 @@ void SFrm_Sub13::Start() {
     const std::size_t unnamed = static_cast<std::size_t>(skipped_) - skips_.size();
     if (unnamed > 0) done += "\r\n（ほか " + std::to_string(unnamed) + " 行）";
   }
-  ui.MsgBox(done, forms::MsgKind::Plain);
+  endWith(done, forms::MsgKind::Plain);
 }
 
 bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bool topDataIgnore) {

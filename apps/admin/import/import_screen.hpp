@@ -7,7 +7,8 @@
 // number table deleted), the accepted lines written one by one through the
 // imported-record writers, every table of the kind emptied and rebuilt from
 // the ledger. While a run is in progress the screen's buttons, keys and close
-// box do nothing; the run lets the event loop run after every line.
+// box do nothing; the run lets the event loop run after every line. When it
+// ends, Label3 keeps the first line of its end message.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "apps/product/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
+#include "common/data/record_access.hpp"
 #include "common/data/record_lock.hpp"
 #include "common/data/slot_access.hpp"
 #include "common/data/slot_table.hpp"
@@ -425,7 +426,7 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   ExpectIndexed(SFrm_Sub13::kProducts, 2);
   // The customers were not touched.
   ExpectIndexed(SFrm_Sub13::kCustomers, 5);
-  EXPECT_EQ(form->Label3.Caption(), "商品検索キー再構築中(100%)");
+  EXPECT_EQ(form->Label3.Caption(), kDone);
   EXPECT_EQ(form->ProgressBar1.Value(), 2);
   form->Discard();
 }
@@ -548,6 +549,96 @@ TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage
     form->Discard();
   }
   EXPECT_TRUE(Folder() == before);
+}
+
+// The coded customer columns take the words the customer export writes, their
+// codes as numbers, or a blank for 0; any other text stops the run at its line
+// and column, nothing changed, where it used to be stored as 0.
+TEST_F(ImportRun, ACodedCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRefused) {
+  constexpr int kRefused = -1;
+  struct Case {
+    int column;
+    const char* text;
+    int code;  // kRefused: the run stops at this column
+  };
+  const Case cases[] = {
+      // 伝票種類: the export's words, 0 and 1; not the customer screen's 2 for 2型.
+      {8, "ターンアラウンド1型", 0}, {8, "ターンアラウンド2型", 1}, {8, "0", 0}, {8, " 1 ", 1}, {8, "", 0},
+      {8, "2", kRefused}, {8, "2型", kRefused}, {8, "-1", kRefused},
+      // 請求月
+      {16, "当月", 0}, {16, "翌月", 1}, {16, "翌々月", 2}, {16, "2", 2}, {16, "01", 1}, {16, "", 0},
+      {16, "3", kRefused}, {16, "10", kRefused}, {16, "-1", kRefused}, {16, "来月", kRefused},
+      // 消費税有無: "○" for 1, a blank cell for 0 as the export writes them.
+      {18, "○", 1}, {18, "1", 1}, {18, "1.0", 1}, {18, "0", 0}, {18, "", 0},
+      {18, "有り", kRefused}, {18, "×", kRefused}, {18, "2", kRefused}, {18, "0.5", kRefused},
+      // 請求書金額
+      {20, "売価金額", 1}, {20, "原価金額", 0}, {20, "1", 1}, {20, "", 0},
+      {20, "売価", kRefused}, {20, "5", kRefused},
+      // 請求書控え
+      {21, "○", 1}, {21, "1", 1}, {21, "", 0}, {21, "有り", kRefused}, {21, "7", kRefused},
+  };
+  const auto line = [](int number, int column, const std::string& text) {
+    std::vector<std::string> fields(22);
+    fields[0] = std::to_string(number);
+    fields[1] = "東邦商事";
+    fields[static_cast<std::size_t>(column - 1)] = text;
+    std::string joined;
+    for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? "," : "") + fields[i];
+    return joined;
+  };
+  const auto stored = [](const Typ_Tokui2& r, int column) -> int {
+    switch (column) {
+      case 8: return r.DenpyouSyurui;
+      case 16: return r.SeikyuTsuki;
+      case 18: return r.SyouhizeiUmu;
+      case 20: return r.SeikyusyoKingaku;
+      default: return r.SeikyusyoHikae;
+    }
+  };
+  Fill();
+
+  // Every accepted text in one file, one customer each, read back in order.
+  std::vector<std::string> accepted;
+  std::vector<const Case*> acceptedCases;
+  for (const Case& c : cases) {
+    if (c.code == kRefused) continue;
+    acceptedCases.push_back(&c);
+    accepted.push_back(line(static_cast<int>(accepted.size()) + 1, c.column, c.text));
+  }
+  auto form = Open(SFrm_Sub13::kCustomers, Csv(accepted), true, false, false);
+  ExpectQuestion(SFrm_Sub13::kCustomers);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  EXPECT_EQ(form->Label3.Caption(), kDone);
+  ledgers_.Folder().OpenAll();
+  for (std::size_t i = 0; i < acceptedCases.size(); ++i) {
+    const Case& c = *acceptedCases[i];
+    SCOPED_TRACE(std::to_string(c.column) + " 列目 \"" + c.text + "\"");
+    Typ_Tokui tokui;
+    Typ_Tokui2 tokui2;
+    ASSERT_TRUE(Fnc_ReadCustomer(static_cast<int32_t>(i) + 1, tokui, tokui2));
+    EXPECT_EQ(tokui.TokuisakiNo.Text(1), std::to_string(i + 1));
+    EXPECT_EQ(stored(tokui2, c.column), c.code);
+  }
+  Fnc_CloseAllFiles();
+
+  // Each refused text on line 2 of a file, after a good line, on the same
+  // screen: the run names it, the data stays as the first run left it, and
+  // the status line says why instead of the last run's end.
+  const auto before = Folder();
+  for (const Case& c : cases) {
+    if (c.code != kRefused) continue;
+    const std::string where = "取り込みデータの 2 行目 " + std::to_string(c.column) + " 列目が不正です。";
+    SCOPED_TRACE(where + " \"" + c.text + "\"");
+    form->Text1.SetText(Csv({line(90, 16, "翌月"), line(91, c.column, c.text)}, "bad.csv"));
+    ExpectQuestion(SFrm_Sub13::kCustomers);
+    ui_.ExpectMessage(where + "\r\nデータは変更されていません。", MsgKind::Critical);
+    Run(*form);
+    EXPECT_EQ(form->Label3.Caption(), where);
+    EXPECT_EQ(form->ProgressBar1.Value(), form->ProgressBar1.Min());
+  }
+  EXPECT_TRUE(Folder() == before);
+  form->Discard();
 }
 
 TEST_F(ImportRun, FilesOrACounterInUseStopTheRunWithNothingChanged) {
