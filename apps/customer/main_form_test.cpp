@@ -64,6 +64,79 @@ struct CustomerLedger {
     return {number, "", "", "", "", "", "", "2", "", "", "", "", "", "", "", "31", "0", "31", "1", "0", "0", "1", "", ""};
   }
   static std::vector<std::string> ClearedByNew() { return Cleared({}); }
+
+  static constexpr ledgerform::DomainCase kRefused[] = {
+      {19, "-5", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {19, "101", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {19, "", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {16, "9", "請求月は0～2の範囲で入力して下さい。"},
+      {16, "-", "請求月は0～2の範囲で入力して下さい。"},
+      {7, "3", "伝票種類は1～2の範囲で入力して下さい。"},
+      {7, "0", "伝票種類は1～2の範囲で入力して下さい。"},
+      {7, "", "伝票種類は1～2の範囲で入力して下さい。"},
+      {18, "2", "消費税有無は0～1の範囲で入力して下さい。"},
+      {20, "5", "請求書金額は0～1の範囲で入力して下さい。"},
+      {21, "7", "請求書控えは0～1の範囲で入力して下さい。"},
+      {15, "32", "〆日は0～31の範囲で入力して下さい。"},
+      {15, "-1", "〆日は0～31の範囲で入力して下さい。"},
+      {17, "32", "請求日は0～31の範囲で入力して下さい。"},
+      {17, "ab", "請求日は0～31の範囲で入力して下さい。"},
+  };
+  static constexpr ledgerform::DomainCase kAtTheEnds[] = {
+      {7, "1", "0"},   {7, "2", "1"},    {18, "0", "0"},   {18, "1", "1"},    {20, "1", "1"},   {20, "0", "0"},
+      {21, "0", "0"},  {21, "1", "1"},   {16, "2", "2"},   {16, "0", "0"},    {15, "0", "0"},   {15, "31", "31"},
+      {17, "0", "0"},  {17, "31", "31"}, {19, "100", "100"}, {19, "0", "0"}, {19, "8.5", "8.5"},
+  };
+  // The value of the field box `box` shows, as stored.
+  static std::string Stored(int32_t recNo, int box) {
+    Typ_Tokui tokui;
+    Typ_Tokui2 t;
+    EXPECT_TRUE(Fnc_ReadCustomer(recNo, tokui, t));
+    switch (box) {
+      case 7: return std::to_string(t.DenpyouSyurui);
+      case 15: return std::to_string(t.Shimebi);
+      case 16: return std::to_string(t.SeikyuTsuki);
+      case 17: return std::to_string(t.SeikyuBi);
+      case 18: return std::to_string(t.SyouhizeiUmu);
+      case 19: return t.SyouhizeiRitsu.ToText();
+      case 20: return std::to_string(t.SeikyusyoKingaku);
+      default: return std::to_string(t.SeikyusyoHikae);
+    }
+  }
+  // No postal code (shown "-"), an address with leading blanks, a remark with
+  // a character of two codes (NEC-selected IBM ED40, whose encoding is FA5C),
+  // the days 0 (month's end), the tax rate 100, reserved bytes.
+  static std::string AddUnusual(fixture::Ledgers& ledgers) {
+    Typ_Tokui t{};
+    Typ_Tokui2 t2{};
+    t.TenCode.Set("");
+    t.TenName.Set("");
+    t.BunruiCode.Set("");
+    t.DenpyouKubun.Set("");
+    t.TorihikisakiCode.Set("");
+    t.TokuisakiNo.Set("0077");
+    t.SyaName.Set("丸山商事");
+    t.TokuiReserved[2] = 0x33;
+    t2.YuubinNo.Set("");
+    t2.Address[0].Set("  東京都千代田区");
+    t2.Address[1].Set("");
+    for (auto& f : t2.Denwa) f.Set("");
+    t2.Fax.Set("");
+    t2.SeikyusyoName.Set("");
+    t2.Bikou[0].SetBytes("\xED\x40");
+    t2.Bikou[1].Set("");
+    t2.Shimebi = 0;
+    t2.SeikyuTsuki = 2;
+    t2.SeikyuBi = 0;
+    t2.SyouhizeiUmu = 1;
+    t2.SyouhizeiRitsu = Currency::FromRaw(100 * Currency::kScale);
+    t2.SeikyusyoKingaku = 1;
+    t2.SeikyusyoHikae = 0;
+    t2.DenpyouSyurui = 0;
+    t2.Tokui2Reserved[1] = 0x44;
+    ledgers.AddCustomer(t, t2);
+    return "0077";
+  }
 };
 
 }  // namespace kulmeth
