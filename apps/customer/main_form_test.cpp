@@ -5,6 +5,7 @@
 // reserved bytes, the help web page and the address lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "apps/customer/main_form.hpp"
+#include "apps/invoice/main/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -24,6 +26,7 @@
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/user.hpp"
+#include "platform/printer/recording_device.hpp"
 #include "testing/ledgerform/ledger_form_test.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/postal/postal_fixture.hpp"
@@ -641,6 +644,89 @@ TEST_F(KulmethTest, AddressFromTheAddressProgram) {
   EXPECT_EQ(Box(9).Text(), "旧住所");
   EXPECT_EQ(Box(10).Text(), "二行目");
   EXPECT_GT(ui.DoEventsWithoutInputCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The invoice of what was typed
+
+// Two customers typed at the ends of their boxes' domains and billed by
+// Seplin for 800 each: the tax rate 100 bills 800 of tax on the selling
+// side, the rate 0 the base rate (5%) on the cost side; without invoice
+// copies each customer gets one invoice.
+TEST_F(KulmethTest, CustomersAtTheEndsOfTheirDomainsAreBilledAsTyped) {
+  struct Customer {
+    const char* number;
+    const char* billedTo;
+    std::vector<std::pair<int, const char*>> boxes;
+  };
+  const Customer customers[] = {
+      {"0001", "請求先上限", {{7, "2"}, {15, "31"}, {16, "2"}, {17, "31"}, {18, "1"}, {19, "100"}, {20, "1"}, {21, "0"}}},
+      {"0002", "請求先下限", {{7, "1"}, {15, "0"}, {16, "0"}, {17, "0"}, {18, "1"}, {19, "0"}, {20, "0"}, {21, "0"}}},
+  };
+  Open();
+  for (const Customer& c : customers) {
+    TypeInto(0, c.number);
+    user().Tab();
+    TypeInto(1, c.billedTo);
+    TypeInto(14, c.billedTo);
+    for (const auto& [box, text] : c.boxes) TypeInto(box, text);
+    Write({{kWritten, MsgKind::Information}});
+  }
+  form->Discard();
+
+  // 800 of goods each, on the side each customer is billed by.
+  for (int32_t customer : {1, 2}) {
+    Typ_DHead h{};
+    h.TokuiRecNo = customer;
+    h.SeikyuDate.Set("20250131");
+    h.HacchuDate.Set("20250115");
+    h.AiteDenpyouNo.Set("A-" + std::to_string(customer));
+    h.BaikaKingakuGoukei = Currency::FromRaw(800 * Currency::kScale);
+    h.GenkaKingakuGoukei = Currency::FromRaw(800 * Currency::kScale);
+    Typ_DMeisai line{};
+    line.Hinmei.Set("品");
+    line.Suuryou = 10;
+    line.BaikaKingaku = h.BaikaKingakuGoukei;
+    line.GenkaKingaku = h.GenkaKingakuGoukei;
+    ledgers.AddSlip(h, {line});
+  }
+  Typ_Kanri settings{};
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecSeikyu, settings, false));
+  settings.KanriLong[0] = 5;  // the base rate
+  settings.KanriLong[1] = 1;  // rounded
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecSeikyu, settings, false));
+
+  printer::RecordingConfig config;
+  config.printers = {printer::MakeRecordedPrinter("PRN-A")};
+  config.defaultPrinter = "PRN-A";
+  printer::RecordingPrinter device(config);
+  printer::ScopedDevice scoped(device);
+  ui.SetExeName("Seplin");
+  seplin::SFrm_Main invoices(ui);
+  invoices.Show();
+  ASSERT_TRUE(invoices.IsLoaded());
+  invoices.Txt_Range[0].SetText("2025/01/31");
+  ui.ExpectMessage(seplin::kMsgPrintFinished, MsgKind::Information);
+  User(invoices).Press(forms::vbKeyF4);
+  ui.Verify();
+  invoices.Discard();
+
+  ASSERT_EQ(device.Documents().size(), 2u);
+  std::vector<std::vector<std::string>> jobs(2);
+  for (const printer::PrintEvent& e : device.EventsOf(printer::PrintEvent::Text)) {
+    jobs[static_cast<std::size_t>(e.job - 1)].push_back(Fnc_CutNullTrim(e.name, 1));
+  }
+  // The addressee, then this time's amount, its tax and the amount billed.
+  auto billed = [](const std::vector<std::string>& texts, const std::string& to) {
+    const auto at = std::find(texts.begin(), texts.end(), to + " 様");
+    if (texts.end() - at < 4) return std::vector<std::string>{};
+    return std::vector<std::string>(at + 1, at + 4);
+  };
+  EXPECT_EQ(billed(jobs[0], "請求先上限"), (std::vector<std::string>{"800", "800", "1,600"}));
+  EXPECT_EQ(billed(jobs[1], "請求先下限"), (std::vector<std::string>{"800", "40", "840"}));
+  for (const auto& job : jobs) {
+    for (const std::string& text : job) EXPECT_NE(text.rfind('-', 0), 0u) << text;
+  }
 }
 
 }  // namespace
