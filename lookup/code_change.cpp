@@ -184,7 +184,8 @@ void SFrm_CodeChange::Command1_Click(int index) {
   }
   // The new number as the ledger's number box completes a typed one: it is
   // compared and stored so.
-  Fnc_PadLedgerNoBox(Text1[1], option_, ledger_ == CodeChangeLedger::Product ? LedgerNo::Products : LedgerNo::Customers);
+  const LedgerNo numbers = ledger_ == CodeChangeLedger::Product ? LedgerNo::Products : LedgerNo::Customers;
+  Fnc_PadLedgerNoBox(Text1[1], option_, numbers);
   const std::string shown = Fnc_CutNullTrim(Text1[0].Text(), 1);
   const std::string fresh = Fnc_CutNullTrim(Text1[1].Text(), 1);
   if (fresh == shown) {
