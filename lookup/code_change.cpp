@@ -5,6 +5,7 @@
 #include "common/records/fixed_text.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/text/char_kind.hpp"
+#include "common/text/ledger_number.hpp"
 #include "common/text/text_helpers.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/number_change.hpp"
@@ -126,6 +127,7 @@ void SFrm_CodeChange::Form_Load() {
   imeMode_ = rec.KanriByte[texts.numberField];
   if (!Fnc_ReadKanri(texts.kindRecord, rec, false)) rec = Typ_Kanri{};
   stringKind_ = rec.KanriByte[texts.numberField];
+  if (!Fnc_ReadKanri(KanriRecOption, option_, false)) option_ = Typ_Kanri{};
   Fnc_SetFKeyDisp();
   Text1[0].SetText(loadedNumber_);
   Text1[0].SetEnabled(false);
@@ -180,6 +182,10 @@ void SFrm_CodeChange::Command1_Click(int index) {
     Unload();
     return;
   }
+  // The new number as the ledger's number box completes a typed one: it is
+  // compared and stored so.
+  const LedgerNo numbers = ledger_ == CodeChangeLedger::Product ? LedgerNo::Products : LedgerNo::Customers;
+  Fnc_PadLedgerNoBox(Text1[1], option_, numbers);
   const std::string shown = Fnc_CutNullTrim(Text1[0].Text(), 1);
   const std::string fresh = Fnc_CutNullTrim(Text1[1].Text(), 1);
   if (fresh == shown) {

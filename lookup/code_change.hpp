@@ -8,14 +8,16 @@
 //   dlg.Show(forms::vbModal);
 //   if (CodeChangeDone) ... read the record again and show it ...
 //
-// The new number must differ from the shown one and not be empty (the dialog
-// says so and stays open). The change itself tells its outcome in its own
+// The new number is zero-filled as the ledger's number box fills a typed one
+// (the entry options), then must differ from the shown one and not be empty
+// (the dialog says so and stays open). The change itself tells its outcome in its own
 // message and the dialog closes with CodeChangeDone set, whatever the outcome.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "common/records/kanri.hpp"
 #include "platform/forms/control_array.hpp"
 #include "platform/forms/controls.hpp"
 #include "platform/forms/form.hpp"
@@ -54,4 +56,6 @@ class SFrm_CodeChange : public forms::Form {
   std::string loadedNumber_;
   int16_t imeMode_ = 0;
   int16_t stringKind_ = 0;
+  // The entry options: the zero fill of the new number.
+  Typ_Kanri option_{};
 };

@@ -16,8 +16,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/records/currency.hpp"
 #include "common/records/kanri.hpp"
 #include "common/text/ledger_number.hpp"
 #include "lookup/code_change.hpp"
@@ -28,6 +30,23 @@ struct SavedCount;
 }  // namespace keyindex
 
 namespace lookup {
+
+// The values a numeric box takes, what its record field can hold and means:
+// a number from `low` to `high` (ends included) with no more fraction digits
+// than `decimals` (trailing zeros do not count), with thousands commas where
+// `grouped`. An empty box stands for 0 where `emptyIsZero`; elsewhere it is
+// no value. `rule` completes the refusal "<label>は<rule>で入力して下さい。".
+struct LedgerBoxDomain {
+  Currency low, high;
+  int decimals;
+  bool grouped;
+  bool emptyIsZero;
+  const char* rule;
+};
+
+// Whether the text of a box is a value of `domain`, and which; false (value
+// unchanged) for any other text.
+bool Fnc_BoxValue(const LedgerBoxDomain& domain, std::string_view text, Currency& value);
 
 // One box of a ledger form, with its label.
 struct LedgerBox {
@@ -41,6 +60,9 @@ struct LedgerBox {
   const char* toolTip;
   int labelLeft;             // left of the label
   bool rightAligned;
+  // The values the box takes; nullptr: any text. Every box is checked
+  // against its domain before a write, which stores the value shown.
+  const LedgerBoxDomain* domain = nullptr;
 };
 
 // A control's place in twips.
@@ -206,6 +228,9 @@ class LedgerForm : public forms::Form {
   void ShowCount(int32_t count);
   void AskClear();
   void Recall();
+  // Every box against its domain, in box order: the first that holds no
+  // value of it is named in a warning and gets the focus; false then.
+  bool BoxesHoldTheirDomains();
 
   const LedgerFormDescription& d_;
   bool text1Changing_ = false;

@@ -118,7 +118,7 @@ TEST_F(ProductCodeChange, ARenumberedProductMovesOnlyItsNumberEntry) {
   ExpectSound();
 }
 
-TEST_F(ProductCodeChange, TheOnlyProductOfTheLedgerStaysInBlockOneAndIsStoredAsTyped) {
+TEST_F(ProductCodeChange, TheOnlyProductOfTheLedgerStaysInBlockOneAndIsStoredZeroFilled) {
   Typ_Kanri option;
   ASSERT_TRUE(Fnc_ReadKanri(KanriRecOption, option, false));
   option.KanriByte[kanri_option::kGoodsFixedDigits] = 1;
@@ -128,7 +128,7 @@ TEST_F(ProductCodeChange, TheOnlyProductOfTheLedgerStaysInBlockOneAndIsStoredAsT
   Change("12", "変更しました。", MsgKind::Information);
   Typ_Goods goods;
   ASSERT_TRUE(Fnc_ReadGoods(1, goods));
-  EXPECT_EQ(goods.SyouhinNo.Bytes(), "12      ");
+  EXPECT_EQ(goods.SyouhinNo.Bytes(), "00012   ");
   Typ_SearchBlock block;
   dataio::Retry retry;
   ASSERT_TRUE(dataio::ReadRecord(dataslot::kGoodsS1S, 1, block, retry));

@@ -14,27 +14,27 @@ namespace {
 std::string Trimmed(const std::string& s) { return Fnc_CutNullTrim(s, 1); }
 std::string RightTrimmed(const std::string& s) { return Fnc_CutNullTrim(s, 3); }
 
-// The value of a numeric box, rounded to a whole number (halves to even);
-// false when the text is no number or the whole number does not fit 16 bits.
-bool WholeNumber(const std::string& text, Currency& value, int64_t& whole) {
-  if (!ReadsAsNumber(text, value)) return false;
-  whole = value.ToInteger();
-  return whole >= std::numeric_limits<int16_t>::min() && whole <= std::numeric_limits<int16_t>::max();
+// The whole number a numeric box holds, when it lies within [low, high]
+// (the field's own range).
+bool WholeIn(const std::string& text, int64_t low, int64_t high, int64_t& whole) {
+  Currency value;
+  if (!ReadsAsNumber(text, value) || value.raw % Currency::kScale != 0) return false;
+  whole = value.raw / Currency::kScale;
+  return whole >= low && whole <= high;
 }
 
-int16_t DayOfMonth(const std::string& text) {
-  Currency value;
+bool Int16Of(const std::string& text, PackedInt16& field) {
   int64_t whole = 0;
-  Currency one, last;
-  Currency::FromInteger(1, one);
-  Currency::FromInteger(31, last);
-  if (!WholeNumber(text, value, whole) || value < one || value > last) return 31;
-  return static_cast<int16_t>(whole);
+  if (!WholeIn(text, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), whole)) return false;
+  field = static_cast<int16_t>(whole);
+  return true;
 }
 
-uint8_t Flag(const std::string& text) {
-  Currency value;
-  return ReadsAsNumber(text, value) && value.raw != 0 ? 1 : 0;
+bool ByteOf(const std::string& text, int64_t offset, uint8_t& field) {
+  int64_t whole = 0;
+  if (!WholeIn(text, offset, offset + std::numeric_limits<uint8_t>::max(), whole)) return false;
+  field = static_cast<uint8_t>(whole - offset);
+  return true;
 }
 
 }  // namespace
@@ -71,37 +71,44 @@ CustomerBoxTexts Fnc_CustomerBuffToBoxes(const Typ_Tokui& tokui, const Typ_Tokui
   return t;
 }
 
-void Fnc_CustomerBoxesToBuff(const CustomerBoxTexts& b, const std::string& number, Typ_Tokui& tokui,
+bool Fnc_CustomerBoxesToBuff(const CustomerBoxTexts& b, const std::string& number, Typ_Tokui& tokui,
                              Typ_Tokui2& tokui2) {
-  tokui.TokuisakiNo.Set(number);
-  tokui.SyaName.Set(Trimmed(b[1]));
-  tokui.TenName.Set(Trimmed(b[2]));
-  tokui.TenCode.Set(Trimmed(b[3]));
-  tokui.BunruiCode.Set(Trimmed(b[4]));
-  tokui.DenpyouKubun.Set(Trimmed(b[5]));
-  tokui.TorihikisakiCode.Set(Trimmed(b[6]));
+  // What the buffers' record shows, box by box: a text box that still shows
+  // it keeps its field's bytes.
+  const CustomerBoxTexts shown = Fnc_CustomerBuffToBoxes(tokui, tokui2);
+  bool ok = true;
+  auto text = [&](int box, auto& field, const std::string& value) {
+    const std::string& now = box == 0 ? number : b[static_cast<std::size_t>(box)];
+    if (!now.empty() && now == shown[static_cast<std::size_t>(box)]) return;
+    ok = field.Set(value) && ok;
+  };
+  text(0, tokui.TokuisakiNo, number);
+  text(1, tokui.SyaName, Trimmed(b[1]));
+  text(2, tokui.TenName, Trimmed(b[2]));
+  text(3, tokui.TenCode, Trimmed(b[3]));
+  text(4, tokui.BunruiCode, Trimmed(b[4]));
+  text(5, tokui.DenpyouKubun, Trimmed(b[5]));
+  text(6, tokui.TorihikisakiCode, Trimmed(b[6]));
+  text(8, tokui2.YuubinNo, Trimmed(b[8]));
+  text(9, tokui2.Address[0], RightTrimmed(b[9]));
+  text(10, tokui2.Address[1], RightTrimmed(b[10]));
+  text(11, tokui2.Denwa[0], RightTrimmed(b[11]));
+  text(12, tokui2.Denwa[1], RightTrimmed(b[12]));
+  text(13, tokui2.Fax, RightTrimmed(b[13]));
+  text(14, tokui2.SeikyusyoName, RightTrimmed(b[14]));
+  text(22, tokui2.Bikou[0], RightTrimmed(b[22]));
+  text(23, tokui2.Bikou[1], RightTrimmed(b[23]));
 
-  Currency value;
-  Currency one;
-  Currency::FromInteger(1, one);
-  tokui2.DenpyouSyurui = ReadsAsNumber(b[7], value) && value == one ? 0 : 1;
-  tokui2.YuubinNo.Set(Trimmed(b[8]));
-  tokui2.Address[0].Set(RightTrimmed(b[9]));
-  tokui2.Address[1].Set(RightTrimmed(b[10]));
-  tokui2.Denwa[0].Set(RightTrimmed(b[11]));
-  tokui2.Denwa[1].Set(RightTrimmed(b[12]));
-  tokui2.Fax.Set(RightTrimmed(b[13]));
-  tokui2.SeikyusyoName.Set(RightTrimmed(b[14]));
-  tokui2.Shimebi = DayOfMonth(b[15]);
-  int64_t whole = 0;
-  tokui2.SeikyuTsuki = WholeNumber(b[16], value, whole) && value.raw >= 0 ? static_cast<int16_t>(whole) : 0;
-  tokui2.SeikyuBi = DayOfMonth(b[17]);
-  tokui2.SyouhizeiUmu = Flag(b[18]);
-  tokui2.SyouhizeiRitsu = ReadsAsNumber(b[19], value) ? value : Currency{};
-  tokui2.SeikyusyoKingaku = Flag(b[20]);
-  tokui2.SeikyusyoHikae = Flag(b[21]);
-  tokui2.Bikou[0].Set(RightTrimmed(b[22]));
-  tokui2.Bikou[1].Set(RightTrimmed(b[23]));
+  // 伝票種類 is shown as the stored value + 1.
+  ok = ByteOf(b[7], 1, tokui2.DenpyouSyurui) && ok;
+  ok = Int16Of(b[15], tokui2.Shimebi) && ok;
+  ok = Int16Of(b[16], tokui2.SeikyuTsuki) && ok;
+  ok = Int16Of(b[17], tokui2.SeikyuBi) && ok;
+  ok = ByteOf(b[18], 0, tokui2.SyouhizeiUmu) && ok;
+  ok = ReadsAsNumber(b[19], tokui2.SyouhizeiRitsu) && ok;
+  ok = ByteOf(b[20], 0, tokui2.SeikyusyoKingaku) && ok;
+  ok = ByteOf(b[21], 0, tokui2.SeikyusyoHikae) && ok;
+  return ok;
 }
 
 void Fnc_ClearCustomerReserved(Typ_Tokui& tokui, Typ_Tokui2& tokui2) {

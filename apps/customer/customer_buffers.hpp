@@ -32,13 +32,16 @@ CustomerBoxTexts Fnc_CustomerBuffToBoxes(const Typ_Tokui& tokui, const Typ_Tokui
 
 // Stores the boxes into the fields they show; the fields no box shows (the
 // reserved ones) keep what they hold. `number` is the customer number (the
-// trimmed box 0, or the number the prompt gave). Names, codes and the postal
-// code are trimmed, the other texts lose trailing blanks only; 〆日 and
-// 請求日 outside 1-31 (or not numbers) become 31, 請求月 below 0 becomes 0,
-// fractions round half to even; 伝票種類 1 is type 1 and anything else type 2;
-// 消費税有無, 請求書金額 and 請求書控え are 1 for any number but 0; the tax
-// rate keeps four decimals (0 when not a number).
-void Fnc_CustomerBoxesToBuff(const CustomerBoxTexts& boxes, const std::string& number, Typ_Tokui& tokui,
+// trimmed box 0, or the number the prompt gave). A text box that still shows
+// the non-empty text of its field in the buffers keeps the field's bytes as
+// they are (an empty postal code shown as "-", leading blanks, characters
+// with two codes); otherwise names, codes and the postal code are stored
+// trimmed, the other texts without trailing blanks. The numbers are stored as
+// they read, 伝票種類 less 1, the tax rate with four decimals: the form has
+// checked each against its box's domain. False (the buffers partly filled)
+// when a number is none or does not fit its field, or a text has no CP932
+// form.
+bool Fnc_CustomerBoxesToBuff(const CustomerBoxTexts& boxes, const std::string& number, Typ_Tokui& tokui,
                              Typ_Tokui2& tokui2);
 
 // Zeroes the reserved fields, which a new customer stores as zeros.

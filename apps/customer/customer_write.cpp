@@ -58,7 +58,10 @@ bool SFrm_Main::Fnc_CustomerWrite4() {
   }
   Typ_Tokui tokui = TokuiData;
   Typ_Tokui2 tokui2 = Tokui2Data;
-  Fnc_CustomerBoxesToBuff(boxes, number, tokui, tokui2);
+  if (!Fnc_CustomerBoxesToBuff(boxes, number, tokui, tokui2)) {
+    ui.MsgBox(kMsgFailed, forms::MsgKind::Critical);
+    return false;
+  }
   TokuiData = tokui;
   Tokui2Data = tokui2;
 

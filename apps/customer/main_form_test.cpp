@@ -5,6 +5,7 @@
 // reserved bytes, the help web page and the address lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "apps/customer/main_form.hpp"
+#include "apps/invoice/main/main_form.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -24,6 +26,7 @@
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
 #include "platform/forms/user.hpp"
+#include "platform/printer/recording_device.hpp"
 #include "testing/ledgerform/ledger_form_test.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/postal/postal_fixture.hpp"
@@ -64,6 +67,79 @@ struct CustomerLedger {
     return {number, "", "", "", "", "", "", "2", "", "", "", "", "", "", "", "31", "0", "31", "1", "0", "0", "1", "", ""};
   }
   static std::vector<std::string> ClearedByNew() { return Cleared({}); }
+
+  static constexpr ledgerform::DomainCase kRefused[] = {
+      {19, "-5", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {19, "101", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {19, "", "請求消費税率は0～100の範囲で入力して下さい。"},
+      {16, "9", "請求月は0～2の範囲で入力して下さい。"},
+      {16, "-", "請求月は0～2の範囲で入力して下さい。"},
+      {7, "3", "伝票種類は1～2の範囲で入力して下さい。"},
+      {7, "0", "伝票種類は1～2の範囲で入力して下さい。"},
+      {7, "", "伝票種類は1～2の範囲で入力して下さい。"},
+      {18, "2", "消費税有無は0～1の範囲で入力して下さい。"},
+      {20, "5", "請求書金額は0～1の範囲で入力して下さい。"},
+      {21, "7", "請求書控えは0～1の範囲で入力して下さい。"},
+      {15, "32", "〆日は0～31の範囲で入力して下さい。"},
+      {15, "-1", "〆日は0～31の範囲で入力して下さい。"},
+      {17, "32", "請求日は0～31の範囲で入力して下さい。"},
+      {17, "ab", "請求日は0～31の範囲で入力して下さい。"},
+  };
+  static constexpr ledgerform::DomainCase kAtTheEnds[] = {
+      {7, "1", "0"},   {7, "2", "1"},    {18, "0", "0"},   {18, "1", "1"},    {20, "1", "1"},   {20, "0", "0"},
+      {21, "0", "0"},  {21, "1", "1"},   {16, "2", "2"},   {16, "0", "0"},    {15, "0", "0"},   {15, "31", "31"},
+      {17, "0", "0"},  {17, "31", "31"}, {19, "100", "100"}, {19, "0", "0"}, {19, "8.5", "8.5"},
+  };
+  // The value of the field box `box` shows, as stored.
+  static std::string Stored(int32_t recNo, int box) {
+    Typ_Tokui tokui;
+    Typ_Tokui2 t;
+    EXPECT_TRUE(Fnc_ReadCustomer(recNo, tokui, t));
+    switch (box) {
+      case 7: return std::to_string(t.DenpyouSyurui);
+      case 15: return std::to_string(t.Shimebi);
+      case 16: return std::to_string(t.SeikyuTsuki);
+      case 17: return std::to_string(t.SeikyuBi);
+      case 18: return std::to_string(t.SyouhizeiUmu);
+      case 19: return t.SyouhizeiRitsu.ToText();
+      case 20: return std::to_string(t.SeikyusyoKingaku);
+      default: return std::to_string(t.SeikyusyoHikae);
+    }
+  }
+  // No postal code (shown "-"), an address with leading blanks, a remark with
+  // a character of two codes (NEC-selected IBM ED40, whose encoding is FA5C),
+  // the days 0 (month's end), the tax rate 100, reserved bytes.
+  static std::string AddUnusual(fixture::Ledgers& ledgers) {
+    Typ_Tokui t{};
+    Typ_Tokui2 t2{};
+    t.TenCode.Set("");
+    t.TenName.Set("");
+    t.BunruiCode.Set("");
+    t.DenpyouKubun.Set("");
+    t.TorihikisakiCode.Set("");
+    t.TokuisakiNo.Set("0077");
+    t.SyaName.Set("丸山商事");
+    t.TokuiReserved[2] = 0x33;
+    t2.YuubinNo.Set("");
+    t2.Address[0].Set("  東京都千代田区");
+    t2.Address[1].Set("");
+    for (auto& f : t2.Denwa) f.Set("");
+    t2.Fax.Set("");
+    t2.SeikyusyoName.Set("");
+    t2.Bikou[0].SetBytes("\xED\x40");
+    t2.Bikou[1].Set("");
+    t2.Shimebi = 0;
+    t2.SeikyuTsuki = 2;
+    t2.SeikyuBi = 0;
+    t2.SyouhizeiUmu = 1;
+    t2.SyouhizeiRitsu = Currency::FromRaw(100 * Currency::kScale);
+    t2.SeikyusyoKingaku = 1;
+    t2.SeikyusyoHikae = 0;
+    t2.DenpyouSyurui = 0;
+    t2.Tokui2Reserved[1] = 0x44;
+    ledgers.AddCustomer(t, t2);
+    return "0077";
+  }
 };
 
 }  // namespace kulmeth
@@ -568,6 +644,89 @@ TEST_F(KulmethTest, AddressFromTheAddressProgram) {
   EXPECT_EQ(Box(9).Text(), "旧住所");
   EXPECT_EQ(Box(10).Text(), "二行目");
   EXPECT_GT(ui.DoEventsWithoutInputCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The invoice of what was typed
+
+// Two customers typed at the ends of their boxes' domains and billed by
+// Seplin for 800 each: the tax rate 100 bills 800 of tax on the selling
+// side, the rate 0 the base rate (5%) on the cost side; without invoice
+// copies each customer gets one invoice.
+TEST_F(KulmethTest, CustomersAtTheEndsOfTheirDomainsAreBilledAsTyped) {
+  struct Customer {
+    const char* number;
+    const char* billedTo;
+    std::vector<std::pair<int, const char*>> boxes;
+  };
+  const Customer customers[] = {
+      {"0001", "請求先上限", {{7, "2"}, {15, "31"}, {16, "2"}, {17, "31"}, {18, "1"}, {19, "100"}, {20, "1"}, {21, "0"}}},
+      {"0002", "請求先下限", {{7, "1"}, {15, "0"}, {16, "0"}, {17, "0"}, {18, "1"}, {19, "0"}, {20, "0"}, {21, "0"}}},
+  };
+  Open();
+  for (const Customer& c : customers) {
+    TypeInto(0, c.number);
+    user().Tab();
+    TypeInto(1, c.billedTo);
+    TypeInto(14, c.billedTo);
+    for (const auto& [box, text] : c.boxes) TypeInto(box, text);
+    Write({{kWritten, MsgKind::Information}});
+  }
+  form->Discard();
+
+  // 800 of goods each, on the side each customer is billed by.
+  for (int32_t customer : {1, 2}) {
+    Typ_DHead h{};
+    h.TokuiRecNo = customer;
+    h.SeikyuDate.Set("20250131");
+    h.HacchuDate.Set("20250115");
+    h.AiteDenpyouNo.Set("A-" + std::to_string(customer));
+    h.BaikaKingakuGoukei = Currency::FromRaw(800 * Currency::kScale);
+    h.GenkaKingakuGoukei = Currency::FromRaw(800 * Currency::kScale);
+    Typ_DMeisai line{};
+    line.Hinmei.Set("品");
+    line.Suuryou = 10;
+    line.BaikaKingaku = h.BaikaKingakuGoukei;
+    line.GenkaKingaku = h.GenkaKingakuGoukei;
+    ledgers.AddSlip(h, {line});
+  }
+  Typ_Kanri settings{};
+  ASSERT_TRUE(Fnc_ReadKanri(KanriRecSeikyu, settings, false));
+  settings.KanriLong[0] = 5;  // the base rate
+  settings.KanriLong[1] = 1;  // rounded
+  ASSERT_TRUE(Fnc_WriteKanri(KanriRecSeikyu, settings, false));
+
+  printer::RecordingConfig config;
+  config.printers = {printer::MakeRecordedPrinter("PRN-A")};
+  config.defaultPrinter = "PRN-A";
+  printer::RecordingPrinter device(config);
+  printer::ScopedDevice scoped(device);
+  ui.SetExeName("Seplin");
+  seplin::SFrm_Main invoices(ui);
+  invoices.Show();
+  ASSERT_TRUE(invoices.IsLoaded());
+  invoices.Txt_Range[0].SetText("2025/01/31");
+  ui.ExpectMessage(seplin::kMsgPrintFinished, MsgKind::Information);
+  User(invoices).Press(forms::vbKeyF4);
+  ui.Verify();
+  invoices.Discard();
+
+  ASSERT_EQ(device.Documents().size(), 2u);
+  std::vector<std::vector<std::string>> jobs(2);
+  for (const printer::PrintEvent& e : device.EventsOf(printer::PrintEvent::Text)) {
+    jobs[static_cast<std::size_t>(e.job - 1)].push_back(Fnc_CutNullTrim(e.name, 1));
+  }
+  // The addressee, then this time's amount, its tax and the amount billed.
+  auto billed = [](const std::vector<std::string>& texts, const std::string& to) {
+    const auto at = std::find(texts.begin(), texts.end(), to + " 様");
+    if (texts.end() - at < 4) return std::vector<std::string>{};
+    return std::vector<std::string>(at + 1, at + 4);
+  };
+  EXPECT_EQ(billed(jobs[0], "請求先上限"), (std::vector<std::string>{"800", "800", "1,600"}));
+  EXPECT_EQ(billed(jobs[1], "請求先下限"), (std::vector<std::string>{"800", "40", "840"}));
+  for (const auto& job : jobs) {
+    for (const std::string& text : job) EXPECT_NE(text.rfind('-', 0), 0u) << text;
+  }
 }
 
 }  // namespace

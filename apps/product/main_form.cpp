@@ -1,6 +1,7 @@
 #include "apps/product/main_form.hpp"
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "apps/product/product_write.hpp"
@@ -16,6 +17,20 @@ namespace gorvash {
 
 namespace {
 
+// The values of the numeric boxes, what their fields hold: 入り数 with one
+// decimal (Irisu counts tenths in 32 bits), the prices with the four decimals
+// of a currency value (原単価 stored times 100). An empty box is 0 (a price
+// box left empty because its value does not fit it stands for that value).
+constexpr lookup::LedgerBoxDomain kPieces{Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::min()} * 1000),
+                                          Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::max()} * 1000), 1,
+                                          false, true, "小数点以下1桁までの数値"};
+constexpr lookup::LedgerBoxDomain kCost{Currency::FromRaw(std::numeric_limits<int64_t>::min() / 100),
+                                        Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 4, true, true,
+                                        "小数点以下4桁までの数値"};
+constexpr lookup::LedgerBoxDomain kSelling{Currency::FromRaw(std::numeric_limits<int64_t>::min()),
+                                           Currency::FromRaw(std::numeric_limits<int64_t>::max()), 4, true, true,
+                                           "小数点以下4桁までの数値"};
+
 // The eleven boxes in two columns under the number box: 品名 .. 色 on the
 // left, 入り数 .. 売単価 on the right. Each box's setting item is its index;
 // 新規 clears 原単価 to "0", the clear key and the recall to "0.00".
@@ -26,11 +41,11 @@ const lookup::LedgerBox kBoxes[kProductBoxCount] = {
     {"商品コード1(&C):", 13, 14, 3, "", nullptr, 1560, 1860, 1485, "商品コード1を入力します。", 120, false},
     {"商品コード2(&E):", 13, 14, 4, "", nullptr, 1560, 2310, 1485, "商品コード2を入力します。", 120, false},
     {"色(&R):", 7, 8, 5, "", nullptr, 1560, 2760, 885, "色を入力します。", 120, false},
-    {"入り数(&I):", 7, 8, 6, "0", nullptr, 6420, 960, 885, "入り数を入力します。", 4920, true},
+    {"入り数(&I):", 7, 8, 6, "0", nullptr, 6420, 960, 885, "入り数を入力します。", 4920, true, &kPieces},
     {"サイズ(&Z):", 5, 6, 7, "", nullptr, 6420, 1410, 690, "サイズを入力します。", 4920, false},
     {"単位(&U):", 3, 4, 8, "", nullptr, 6420, 1860, 495, "単位を入力します。", 4920, false},
-    {"原単価(&P):", 11, 11, 9, "0.00", "0", 6420, 2310, 1185, "原単価を入力します。", 4920, true},
-    {"売単価(&S):", 7, 8, 10, "0", nullptr, 6420, 2760, 885, "売単価を入力します。", 4920, true},
+    {"原単価(&P):", 11, 11, 9, "0.00", "0", 6420, 2310, 1185, "原単価を入力します。", 4920, true, &kCost},
+    {"売単価(&S):", 7, 8, 10, "0", nullptr, 6420, 2760, 885, "売単価を入力します。", 4920, true, &kSelling},
 };
 
 const lookup::LedgerFormDescription kProductForm{

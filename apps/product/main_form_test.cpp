@@ -56,6 +56,55 @@ struct ProductLedger {
   }
   static std::vector<std::string> Cleared(const std::string& number) { return gorvash::Cleared(number); }
   static std::vector<std::string> ClearedByNew() { return gorvash::Cleared({}, "0"); }
+
+  static constexpr ledgerform::DomainCase kRefused[] = {
+      {product_box::kPieces, "1.25", "入り数は小数点以下1桁までの数値で入力して下さい。"},
+      {product_box::kPieces, "abc", "入り数は小数点以下1桁までの数値で入力して下さい。"},
+      {product_box::kPieces, "1,000", "入り数は小数点以下1桁までの数値で入力して下さい。"},
+      {product_box::kCost, "abc", "原単価は小数点以下4桁までの数値で入力して下さい。"},
+      {product_box::kCost, "1.23456", "原単価は小数点以下4桁までの数値で入力して下さい。"},
+      {product_box::kSelling, "x", "売単価は小数点以下4桁までの数値で入力して下さい。"},
+      {product_box::kSelling, "1.00001", "売単価は小数点以下4桁までの数値で入力して下さい。"},
+  };
+  // The ends of what the boxes can hold (7 and 11 characters); an empty box is 0.
+  static constexpr ledgerform::DomainCase kAtTheEnds[] = {
+      {product_box::kPieces, "9999999", "99999990"},
+      {product_box::kPieces, "-999999", "-9999990"},
+      {product_box::kPieces, "0.5", "5"},
+      {product_box::kPieces, "", "0"},
+      {product_box::kCost, "0.0001", "0.01"},
+      {product_box::kCost, "99999999999", "9999999999900"},
+      {product_box::kCost, "1,234.5", "123450"},
+      {product_box::kSelling, "9999999", "9999999"},
+      {product_box::kSelling, "-1.5", "-1.5"},
+      {product_box::kSelling, "", "0"},
+  };
+  // Irisu, GenTanka and BaiTanka as stored.
+  static std::string Stored(int32_t recNo, int box) {
+    Typ_Goods goods;
+    EXPECT_TRUE(Fnc_ReadGoods(recNo, goods));
+    if (box == product_box::kPieces) return std::to_string(goods.Irisu);
+    return (box == product_box::kCost ? goods.GenTanka : goods.BaiTanka).ToText();
+  }
+  // 入り数 12.5, 原単価 123.45, a selling price too long for its box (shown
+  // empty), reserved bytes.
+  static std::string AddUnusual(fixture::Ledgers& ledgers) {
+    Typ_Goods g{};
+    g.SyouhinNo.Set("0077");
+    g.Hinmei.Set("ナット");
+    g.Kikaku.Set("M6");
+    g.SyouhinCode1.Set("4901234567890");
+    g.SyouhinCode2.Set("");
+    g.Iro.Set("");
+    g.Size.Set("");
+    g.Tani.Set("個");
+    g.Irisu = 125;
+    g.GenTanka = Currency::FromRaw(12345 * Currency::kScale);
+    g.BaiTanka = Currency::FromRaw(10000000 * Currency::kScale);
+    g.GoodsReserved[1] = 0x55;
+    ledgers.AddProduct(g);
+    return "0077";
+  }
 };
 
 }  // namespace gorvash

@@ -66,7 +66,10 @@ ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept);
 // rounded half to even (1.25 gives 12, 1.35 gives 14); 原単価 times 100 and
 // 売単価 as they are, both read with or without thousands commas. A text that
 // is no number gives 0, except an empty price box that a kept value stands
-// behind (stored as it is). False (and `goods` partly filled) when a text has no CP932 form or
+// behind (stored as it is). The form refuses a write before this whenever a
+// box holds a value its field cannot hold as shown (the boxes' domains in
+// main_form.cpp): only an empty box reaches here as no number, and 入り数
+// with one decimal at most. False (and `goods` partly filled) when a text has no CP932 form or
 // a value does not fit its field.
 bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& number, const KeptPrices& kept,
                             Typ_Goods& goods);

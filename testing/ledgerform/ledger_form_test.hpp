@@ -79,13 +79,25 @@ struct LedgerFacts {
   const char* askCopy;
 };
 
+// A value typed into a numeric box, and what comes of it: the refusal that
+// names the box, or the value the record stores (as the field's decimal
+// text, L::Stored).
+struct DomainCase {
+  int box;
+  const char* typed;
+  const char* result;
+};
+
 // The main form `L::Form` of a program on the form model, with its program
 // folder a data folder of the ledgers fixture.
 //
 // `L` names: Form, kFacts (LedgerFacts), Loaded(form), CheckIndex(kind,
 // report), Add(ledgers, number, name) (the record's name in box 1),
 // Cleared(number) (the boxes after a clear) and ClearedByNew() (after 新規
-// without a record).
+// without a record); for the boxes' domains kRefused (the first case in a
+// box that leaving changes nothing in) and kAtTheEnds (DomainCase),
+// Stored(recNo, box), and AddUnusual(ledgers) (a record with fields as the
+// boxes do not show them as stored; its number).
 template <class L>
 class LedgerFormTest : public ::testing::Test {
  protected:
@@ -704,6 +716,150 @@ TYPED_TEST_P(LedgerFormCases, TheNumberChangeShowsTheNewNumberOfTheSameRecord) {
   this->ExpectIndexesSound();
 }
 
+// 得意先№変更 and 商品№変更 complete the new number as the number box
+// completes a typed one: it is found again by the number typed, and the
+// shown number and another record's number, typed short, are refused.
+TYPED_TEST_P(LedgerFormCases, TheNumberChangeZeroFillsTheNewNumber) {
+  const int32_t four = TypeParam::Add(this->ledgers, "00004", "ナット");
+  TypeParam::Add(this->ledgers, "00012", "ボルト");
+  this->Option(TypeParam::kFacts.fixedDigits, 1);
+  this->Option(TypeParam::kFacts.digits, 5);
+  auto& f = this->Open();
+  this->TypeInto(0, "4");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), four);
+  const auto before = this->Files();
+  using Dialog = SFrm_CodeChange;
+  // The shown number typed short: the dialog stays with the completed number.
+  this->ui.template ExpectModal<Dialog>("SFrm_CodeChange", [this](Dialog& dlg) {
+    forms::User u(dlg);
+    u.Type("4");
+    this->ui.ExpectMessage("同じ番号です。", forms::MsgKind::Warning);
+    u.Click(dlg.Command1[0]);
+    EXPECT_TRUE(dlg.IsLoaded());
+    EXPECT_EQ(dlg.Text1[1].Text(), "00004");
+    u.Click(dlg.Command1[1]);
+  });
+  this->user().Menu(f.MENU_ChangeCode);
+  this->ui.Verify();
+  // Another record's number typed short.
+  const std::string duplicate = TypeParam::kFacts.recordSlot == dataslot::kTokui ? "同一得意先№が存在します。"
+                                                                                   : "同一商品№が存在します。";
+  this->ui.template ExpectModal<Dialog>("SFrm_CodeChange", [](Dialog& dlg) {
+    forms::User u(dlg);
+    u.Type("12");
+    u.Click(dlg.Command1[0]);
+  });
+  this->ui.ExpectMessage(duplicate, forms::MsgKind::Warning);
+  this->user().Menu(f.MENU_ChangeCode);
+  this->ui.Verify();
+  EXPECT_EQ(this->Files(), before);
+  // A free number typed short.
+  this->ui.template ExpectModal<Dialog>("SFrm_CodeChange", [](Dialog& dlg) {
+    forms::User u(dlg);
+    u.Type("9");
+    u.Click(dlg.Command1[0]);
+  });
+  this->ui.ExpectMessage("変更しました。", forms::MsgKind::Information);
+  this->user().Menu(f.MENU_ChangeCode);
+  this->ui.Verify();
+  EXPECT_EQ(this->Box(0).Text(), "00009");
+  this->ExpectIndexesSound();
+  // Typed as the user knows it, the number finds the renumbered record; the
+  // old number is free.
+  f.Discard();
+  this->Open();
+  this->TypeInto(0, "9");
+  this->user().Tab();
+  EXPECT_EQ(this->Loaded(), four);
+  EXPECT_EQ(this->Box(1).Text(), "ナット");
+  this->TypeInto(0, "4");
+  this->user().Tab();
+  EXPECT_EQ(this->Loaded(), 0);
+  EXPECT_EQ(this->Box(0).Text(), "00004");
+}
+
+// ---------------------------------------------------------------------------
+// The boxes' domains
+
+// A value outside its box's domain is refused by 登録, after the question:
+// the box is named, gets the focus and keeps the value, nothing is written.
+// The first refusal comes while another box has the focus, the others with
+// the focus in the box (the write key leaves no box).
+TYPED_TEST_P(LedgerFormCases, AValueOutsideItsBoxsDomainIsRefused) {
+  TypeParam::Add(this->ledgers, "00001", "ナット");
+  auto& f = this->Open();
+  this->TypeInto(0, "00001");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), 1);
+  bool first = true;
+  for (const DomainCase& c : TypeParam::kRefused) {
+    SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
+    const auto before = this->Files();
+    const std::string old = this->Box(c.box).Text();
+    this->TypeInto(c.box, c.typed);
+    if (first) this->user().Click(this->Box(1));
+    first = false;
+    this->Write({{c.result, forms::MsgKind::Warning}});
+    EXPECT_EQ(f.ActiveControl(), &this->Box(c.box));
+    EXPECT_EQ(this->Box(c.box).Text(), c.typed);
+    EXPECT_EQ(this->Files(), before);
+    EXPECT_EQ(this->Loaded(), 1);
+    EXPECT_TRUE(f.Command1.Enabled());
+    EXPECT_FALSE(f.Text2.Visible());
+    this->TypeInto(c.box, old);
+  }
+
+  // A number typed and not left, then a refusal: the focus moves to the
+  // box without a recall, and the next write takes the number.
+  const DomainCase& c = TypeParam::kRefused[0];
+  const std::string old = this->Box(c.box).Text();
+  this->TypeInto(c.box, c.typed);
+  this->TypeInto(1, "未登録の変更");
+  this->TypeInto(0, "00002");
+  this->Write({{c.result, forms::MsgKind::Warning}});
+  EXPECT_EQ(f.ActiveControl(), &this->Box(c.box));
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_EQ(this->Box(0).Text(), "00002");
+  EXPECT_EQ(this->Box(1).Text(), "未登録の変更");
+  this->TypeInto(c.box, old);
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_EQ(this->Count(), 1);
+  this->TypeInto(0, "00002");
+  this->user().Tab();
+  EXPECT_EQ(this->Loaded(), 1);
+  EXPECT_EQ(this->Box(1).Text(), "未登録の変更");
+}
+
+// The values at the ends of each domain are stored as they were typed.
+TYPED_TEST_P(LedgerFormCases, TheEndsOfEachDomainAreStored) {
+  TypeParam::Add(this->ledgers, "00001", "ナット");
+  this->Open();
+  this->TypeInto(0, "00001");
+  this->user().Tab();
+  ASSERT_EQ(this->Loaded(), 1);
+  for (const DomainCase& c : TypeParam::kAtTheEnds) {
+    SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
+    this->TypeInto(c.box, c.typed);
+    this->Write({{kWritten, forms::MsgKind::Information}});
+    EXPECT_EQ(TypeParam::Stored(1, c.box), c.result);
+  }
+}
+
+// A record recalled and stored again without a change keeps every byte of
+// every file, also where its boxes show its fields otherwise than stored.
+TYPED_TEST_P(LedgerFormCases, ARecalledRecordStoredUnchangedKeepsItsBytes) {
+  const std::string number = TypeParam::AddUnusual(this->ledgers);
+  this->Open();
+  this->TypeInto(0, number);
+  this->user().Tab();
+  ASSERT_NE(this->Loaded(), 0);
+  const auto before = this->Files();
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  EXPECT_EQ(this->Files(), before);
+}
+
 // ---------------------------------------------------------------------------
 // Write
 
@@ -826,6 +982,8 @@ REGISTER_TYPED_TEST_SUITE_P(LedgerFormCases, StartsWithItsKeysAndCount, StartUpF
                             LeavingTheNumberBoxRecallsOnlyWhatWasTypedInIt, TheProgramsWritesOfTheNumberBoxAreNoTyping,
                             TheListLoadsThePickedRecord, AFailedReadLeavesTheShownRecord, ARecordPastTheCounterIsNeverShown,
                             NewCopiesOrClearsAndTheClearKeyAsks, TheNumberChangeShowsTheNewNumberOfTheSameRecord,
+                            TheNumberChangeZeroFillsTheNewNumber, AValueOutsideItsBoxsDomainIsRefused,
+                            TheEndsOfEachDomainAreStored, ARecalledRecordStoredUnchangedKeepsItsBytes,
                             NothingButRepaintingRunsWhileAWriteYields, WriteFollowsItsOptions,
                             ASaveWaitsOnceForTheCounterHeldByAnotherProgram);
 
