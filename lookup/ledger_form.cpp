@@ -492,6 +492,9 @@ void LedgerForm::Command1_Click() {
       WriteBusy) {
     return;
   }
+  // A number typed and not left (the write key leaves no box) is written as
+  // leaving the box would have completed it.
+  if (Text1[kNumberBox].Modified()) FillNumber(kNumberBox);
   // A box outside its domain: nothing is written, its box has the focus.
   if (!BoxesHoldTheirDomains()) return;
   // The band and the disabled button for the time of the write, on every path.

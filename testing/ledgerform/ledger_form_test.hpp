@@ -777,6 +777,22 @@ TYPED_TEST_P(LedgerFormCases, TheNumberChangeZeroFillsTheNewNumber) {
   this->user().Tab();
   EXPECT_EQ(this->Loaded(), 0);
   EXPECT_EQ(this->Box(0).Text(), "00004");
+
+  // The write key with a number typed short and not left writes it as the
+  // box completes it, so that the number typed finds it again.
+  this->form->Discard();
+  this->Open();
+  this->TypeInto(1, "座金");
+  this->TypeInto(0, "7");
+  this->Write({{kWritten, forms::MsgKind::Information}});
+  EXPECT_EQ(this->Box(0).Text(), "00007");
+  this->form->Discard();
+  this->Open();
+  this->TypeInto(0, "7");
+  this->user().Tab();
+  EXPECT_NE(this->Loaded(), 0);
+  EXPECT_EQ(this->Box(1).Text(), "座金");
+  this->ExpectIndexesSound();
 }
 
 // ---------------------------------------------------------------------------
