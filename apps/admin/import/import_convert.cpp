@@ -207,8 +207,16 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFil
   tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, 2);
   v.Day(tokui2.SeikyuBi, 17);
   tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
+  // 請求消費税率 is a percentage, 0-100 as the customer ledger's box takes it:
+  // a negative or larger rate would bill a wrong tax.
   Currency rate;
-  if (v.Numeric(19) && ReadsAsNumber(c.Raw(19), rate)) tokui2.SyouhizeiRitsu = rate;
+  if (v.Numeric(19) && ReadsAsNumber(c.Raw(19), rate)) {
+    if (rate < Currency{} || rate > Currency::FromRaw(100 * Currency::kScale)) {
+      v.Fail(19);
+    } else {
+      tokui2.SyouhizeiRitsu = rate;
+    }
+  }
   tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
   tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
   v.Split(tokui2.Bikou, 22);

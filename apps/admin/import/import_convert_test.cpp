@@ -110,6 +110,11 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {C, 19, "8", Ritsu, 80000},
       {C, 19, "x", Ritsu, 0, true},
       {C, 19, " ", Ritsu, 0},
+      {C, 19, "0", Ritsu, 0},
+      {C, 19, "100", Ritsu, 100 * 10000},
+      {C, 19, "8.5", Ritsu, 85000},
+      {C, 19, "-5", Ritsu, 0, true},  // a rate the customer ledger does not take
+      {C, 19, "100.5", Ritsu, 0, true},
       {C, 20, "売価金額", Kingaku, 1},
       {C, 20, "原価金額", Kingaku, 0},
       {C, 20, "0", Kingaku, 0},
