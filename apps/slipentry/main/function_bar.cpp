@@ -326,6 +326,12 @@ void Sfrm_Main::Delete() {
 }
 
 void Sfrm_Main::Print() {
+  // A number typed into the own slip number box and not yet left asks for
+  // that slip, as leaving the box does (a click on the button has left it).
+  if (ActiveControl() == &Text1 && Text1.Modified()) {
+    Text1.SetModified(false);
+    Recall();
+  }
   if (LoadDHeadRecNo == 0) {
     Ui().MsgBox(tavrel::kMsgNothingToPrint, forms::MsgKind::Plain);
     return;

@@ -861,6 +861,19 @@ TEST_F(TavrelTest, PrintOfASlipWithUnsavedChangesSaysSoAndPrintsNothing) {
   EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
   EXPECT_NE(printedTexts().find("S1 L11 C62 '1'\n"), std::string::npos) << printedTexts();
 
+  // A number typed into the slip number box and not yet left: that slip is
+  // recalled and printed, as the button's click would have done.
+  AddSlip("6", 2, 0);
+  bench.device.ClearEvents();
+  user->Focus(f.Text1);
+  user->Type("6");
+  ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.MText01[21].Text(), "品2") << "slip 6 on screen";
+  EXPECT_NE(printedTexts().find("'品2'"), std::string::npos) << printedTexts();
+  Recall("5");
+
   // Registered first: the print shows the quantity on screen.
   bench.device.ClearEvents();
   user->Focus(f.MText01[11]);
