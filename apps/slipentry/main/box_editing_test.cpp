@@ -485,6 +485,93 @@ TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
   EXPECT_EQ(form->HText01[9].Text(), "2024/03/10");
 }
 
+// The delivery date under the preset (1 day) as the saved slip holds it:
+// preset with the order date whenever that is set, the start-up's today
+// included, and carried along by a changed order date; a date the user typed
+// stands, and so does the one a recalled slip holds.
+TEST_F(BoxEditing, TheDeliveryDateFollowsTheOrderDate) {
+  dates::ScopedToday today({2024, 11, 14});
+  SetOption(kanri_option::kOrderDateToday, 1);
+  SetOption(kanri_option::kPresetDelivery, 1);
+  SetOption(kanri_option::kDeliveryDays, 1);
+  using Step = std::function<void()>;
+  const auto typed = [this](int box, const char* text) -> Step {
+    return [this, box, text] {
+      if (*text) {
+        TypeInto(form->HText01[box], text);
+      } else {
+        Clear(form->HText01[box]);
+      }
+      user->Tab();
+    };
+  };
+  const auto passedThrough = [this](int box) -> Step {
+    return [this, box] {
+      user->Focus(form->HText01[box]);
+      user->Tab();
+    };
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* ordered;
+    const char* delivered;
+  };
+  const Case cases[] = {
+      {"the order date preset and never focused", {}, "20241114", "20241115"},
+      {"the order date passed through", {passedThrough(8)}, "20241114", "20241115"},
+      {"the order date changed", {typed(8, "2024/11/20")}, "20241120", "20241121"},
+      {"the order date changed twice", {typed(8, "2024/11/20"), typed(8, "2024/11/30")}, "20241130", "20241201"},
+      {"the preset delivery date passed through, then the order date changed",
+       {passedThrough(9), typed(8, "2024/11/20")}, "20241120", "20241121"},
+      {"the delivery date typed, then the order date changed",
+       {typed(9, "2024/12/05"), typed(8, "2024/11/20")}, "20241120", "20241205"},
+      {"the delivery date emptied, then the order date changed",
+       {typed(9, ""), typed(8, "2024/11/20")}, "20241120", "20241121"},
+      {"the order date emptied", {typed(8, "")}, "", ""},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenEditing();
+    TypeInto(Cell(0, 1), "品");
+    for (const Step& step : c.steps) step();
+    EXPECT_EQ(form->HText01[9].Text(), SlashedDate(c.delivered));
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    Typ_DHead stored{};
+    ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
+    EXPECT_EQ(stored.NouhinDate.Text(1), c.delivered);
+  }
+
+  // A recalled slip's delivery date stands when its order date changes.
+  OpenEditing();
+  Recall("1");
+  typed(8, "2024/11/20")();
+  EXPECT_EQ(form->HText01[9].Text(), "2024/11/15");
+
+  // Slip after slip with the screen cleared by each save: each has its
+  // delivery date.
+  SetOption(kanri_option::kClearAfterSave, 1);
+  OpenEditing();
+  for (int i = 0; i < 3; ++i) {
+    TypeInto(Cell(0, 1), "品");
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    EXPECT_EQ(form->HText01[9].Text(), "2024/11/15") << "the next slip";
+    Typ_DHead stored{};
+    ASSERT_TRUE(Fnc_ReadDHead(saved, stored));
+    EXPECT_EQ(stored.NouhinDate.Text(1), "20241115");
+  }
+}
+
 TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
   SetOption(kanri_option::kTokuiFixedDigits, 1);
   SetOption(kanri_option::kTokuiDigits, 4);
@@ -509,15 +596,13 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
     EXPECT_TRUE(ledgers().Folder().waits.empty());
   }
 
-  // An unknown number left by mouse stays as typed; the slip keeps its
-  // customer.
+  // An unknown number left by mouse is told; the box shows the slip's
+  // customer again.
   TypeInto(form->HText01[0], "9999");
+  ui.ExpectMessage("入力された得意先№の得意先はありません。\r\n得意先№：9999", MsgKind::Warning);
   user->Focus(form->HText01[2]);
-  EXPECT_EQ(form->HText01[0].Text(), "9999");
-  EXPECT_EQ(Head().TokuiRecNo, shop);
-  // Emptied and left: the slip keeps its customer.
-  Clear(form->HText01[0]);
-  user->Focus(form->HText01[2]);
+  ui.Verify();
+  EXPECT_EQ(form->HText01[0].Text(), "0012");
   EXPECT_EQ(Head().TokuiRecNo, shop);
 
   // F7 with a number still in the box: looked up and stored before the save.
@@ -538,9 +623,10 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
 }
 
 // "1" in 得意先№ or 商品№ with zero fill on finds customer or product 00001
-// whichever way the box is left, as Enter finds it. A number that names none
-// stays padded and the slip keeps what it had; an emptied box, left, keeps
-// the customer or product.
+// whichever way the box is left, as Enter finds it. A product number that
+// names none stays padded and the line keeps its product; an emptied product
+// box, left, keeps the product. (The customer box's unknown and emptied
+// numbers: TheCustomerBoxShowsTheCustomerTheSlipHolds.)
 TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
   ledgers().SetZeroFill(LedgerNo::Customers, 5);
   ledgers().SetZeroFill(LedgerNo::Products, 5);
@@ -573,7 +659,7 @@ TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
       EXPECT_EQ(linked(), product ? pen : shop);
       EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
       EXPECT_NE(form->ActiveControl(), &box);
-      if (way.key == forms::vbKeyReturn) continue;  // Enter keeps the focus on a number that names none
+      if (way.key == forms::vbKeyReturn || !product) continue;  // Enter keeps the focus on a number that names none
 
       TypeInto(box, "9");
       leave();
@@ -587,6 +673,75 @@ TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
       EXPECT_EQ(linked(), product ? pen : shop);
       EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
       Close();
+    }
+  }
+}
+
+// The customer number box shows the customer the slip holds, and 登録
+// stores that one: a number that names no customer is told and gives way to
+// the slip's customer, whichever way the box is left (Enter keeps the focus
+// in it); an emptied box takes the customer and its billing date off, by
+// Enter, Tab or a click alike. The names copied from the customer stay.
+TEST_F(BoxEditing, TheCustomerBoxShowsTheCustomerTheSlipHolds) {
+  dates::ScopedToday today({2024, 11, 14});
+  SetOption(kanri_option::kOrderDateToday, 1);
+  ledgers().SetZeroFill(LedgerNo::Customers, 5);
+  const int32_t shop = Customer("00015", 15, 1, 0);
+  struct Way {
+    const char* name;
+    int16_t key;  // 0: a click elsewhere
+  };
+  const Way ways[] = {{"Enter", forms::vbKeyReturn}, {"Tab", forms::vbKeyTab}, {"a click", 0}};
+  struct Case {
+    const char* typed;  // "" empties the box
+    const char* shown;
+    int32_t customer;
+    const char* billing;
+  };
+  const Case cases[] = {{"99", "00015", shop, "20241231"}, {"", "", 0, ""}};
+  int saved = 0;
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(*c.typed ? "unknown number, " : "emptied, ") + way.name);
+      OpenEditing();
+      TypeInto(Cell(0, 1), "品");
+      TypeInto(form->HText01[0], "15");
+      user->Press(forms::vbKeyReturn);
+      ASSERT_EQ(Head().TokuiRecNo, shop);
+      ASSERT_EQ(form->RText02[28].Text(), "2024/12/31");
+
+      if (*c.typed) {
+        TypeInto(form->HText01[0], c.typed);
+        ui.ExpectMessage("入力された得意先№の得意先はありません。\r\n得意先№：00099", MsgKind::Warning);
+      } else {
+        Clear(form->HText01[0]);
+      }
+      if (way.key == forms::vbKeyTab) {
+        user->Tab();
+      } else if (way.key != 0) {
+        user->Press(way.key);
+      } else {
+        user->Click(form->HText01[6]);
+      }
+      ui.Verify();
+      EXPECT_EQ(form->HText01[0].Text(), c.shown);
+      EXPECT_EQ(Head().TokuiRecNo, c.customer);
+      EXPECT_EQ(form->HText01[1].Text(), "丸山商事");
+      EXPECT_EQ(form->RText02[28].Text(), SlashedDate(c.billing));
+      const bool stays = way.key == forms::vbKeyReturn && *c.typed;
+      EXPECT_EQ(form->ActiveControl() == &form->HText01[0], stays);
+
+      ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                      MsgResult::Yes);
+      ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+      user->Press(forms::vbKeyF7);
+      ui.Verify();
+      Typ_DHead stored{};
+      ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+      EXPECT_EQ(stored.TokuiRecNo, c.customer);
+      EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
+      EXPECT_EQ(stored.SyaName.Text(1), "丸山商事");
+      EXPECT_EQ(form->HText01[0].Text(), c.shown);
     }
   }
 }

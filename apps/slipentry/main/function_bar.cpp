@@ -281,12 +281,15 @@ void Sfrm_Main::Register() {
     return;
   }
   if (result.outcome != slipentry::SaveOutcome::Stored) return;
+  // The slip as stored is on screen before it is printed: the boxes then
+  // show what the print shows (the lines compacted, the totals as stored).
+  editor.Fnc_SetDispReadData();
   if (OptionSetting.KanriByte[kanri_option::kPrintAfterSave] == 1) Command3_Click(kPrint);
   if (OptionSetting.KanriByte[kanri_option::kClearAfterSave] == 1) {
     slip.Fnc_ClearDenpyouBuff();
     LoadDHeadRecNo = 0;
+    editor.Fnc_SetDispReadData();
   }
-  editor.Fnc_SetDispReadData();
   Frame6.SetEnabled(true);
   Text1.SetFocus();
 }
@@ -323,8 +326,23 @@ void Sfrm_Main::Delete() {
 }
 
 void Sfrm_Main::Print() {
+  // A number typed into the own slip number box and not yet left asks for
+  // that slip, as leaving the box does (a click on the button has left it).
+  if (ActiveControl() == &Text1 && Text1.Modified()) {
+    Text1.SetModified(false);
+    Recall();
+  }
   if (LoadDHeadRecNo == 0) {
     Ui().MsgBox(tavrel::kMsgNothingToPrint, forms::MsgKind::Plain);
+    return;
+  }
+  // The print is of the stored slip: a slip on screen that differs from it
+  // (a box typed in and not yet left counts) prints nothing, and the user is
+  // told before any question. Saving is the user's own step (登録), with its
+  // checks and its question; printing never writes the slip.
+  if (!StoreFocusedBox()) return;
+  if (slip.WorkingDiffers()) {
+    Ui().MsgBox(tavrel::kMsgNotRegistered, forms::MsgKind::Warning);
     return;
   }
   const int32_t recNo = LoadDHeadRecNo;

@@ -1,10 +1,10 @@
 // The header boxes HText01: the customer by its number or from the list, the
 // order and delivery dates with the delivery-date preset and the billing
 // date, the texts, and the shared moves of the field logic.
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "apps/slipentry/main/main_texts.hpp"
 #include "apps/slipentry/main/slip_editor.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -41,20 +41,6 @@ std::string NormalisedDate(const std::string& typed) {
   dates::NormalizeDetail detail;
   if (!Fnc_NormalizeDateTime(TrimText(typed), out, 1, detail) || detail.timeOnly) return {};
   return TrimText(out);
-}
-
-// "yyyy/mm/dd" plus `days` days, as "yyyy/mm/dd"; "" for no date.
-std::string AddDays(const std::string& date, int days) {
-  if (date.size() != 10) return {};
-  using namespace std::chrono;
-  const year_month_day ymd{year{std::stoi(date.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(date.substr(5, 2)))},
-                           day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
-  if (!ymd.ok()) return {};
-  const year_month_day later{sys_days{ymd} + std::chrono::days{days}};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(later.year()), static_cast<unsigned>(later.month()),
-                static_cast<unsigned>(later.day()));
-  return text;
 }
 
 }  // namespace
@@ -105,6 +91,21 @@ bool SlipEditor::ApplyCustomer(int32_t recNo) {
   // The billing date follows the customer's terms as it follows the order
   // date: a date typed for the previous customer gives way.
   return SetBillingDate();
+}
+
+bool SlipEditor::DropCustomer() {
+  Typ_DHead& head = slip_.DHeadBuff[kWorking];
+  if (head.TokuiRecNo == 0) return true;
+  head.TokuiRecNo = 0;
+  return SetBillingDate();
+}
+
+void SlipEditor::RestoreCustomerNumber(const std::string& number) {
+  if (!number.empty()) ui_.MsgBox(NoSuchCustomer(number), forms::MsgKind::Warning);
+  forms::TextBox& box = boxes_.HText01[kHTextTokuisakiNo];
+  box.SetText(HeldCustomerNumber());
+  box.SetSelLength(forms::CharCount(box.Text()));
+  HText01OldText[kHTextTokuisakiNo] = box.Text();
 }
 
 bool SlipEditor::CustomerList() {
@@ -192,15 +193,20 @@ bool SlipEditor::Fnc_EnterHText01(int16_t index, int16_t& keyAscii, bool& goSave
     if (t.empty()) {
       // The names copied from the customer stay; a billing date worked out
       // for it goes with the customer.
-      Typ_DHead& head = slip_.DHeadBuff[kWorking];
-      const bool hadCustomer = head.TokuiRecNo != 0;
-      head.TokuiRecNo = 0;
-      if (hadCustomer && !SetBillingDate()) return false;
+      if (!DropCustomer()) return false;
       stopAtEmpty = true;
     } else if (t != TrimText(HText01OldText[index])) {
+      // A number that names no customer is told and gives way to the slip's
+      // own; the focus stays.
       bool found = false;
-      if (!LookUpCustomer(t, found)) return false;
-      if (!found) return true;
+      if (!LookUpCustomer(t, found)) {
+        RestoreCustomerNumber("");
+        return false;
+      }
+      if (!found) {
+        RestoreCustomerNumber(t);
+        return true;
+      }
       HText01SkipLostFocus = true;
     } else if (slip_.DHeadBuff[kWorking].TokuiRecNo == 0) {
       return true;
@@ -220,16 +226,23 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
   const std::string t = TrimText(box.Text());
   switch (index) {
     case 0: {
-      // A box left as it was, or emptied, leaves the customer as it was.
-      if (t.empty() || t == TrimText(HText01OldText[0])) return true;
+      // A box left as it was changes nothing; one emptied takes the customer
+      // off, as Enter does.
+      if (t == TrimText(HText01OldText[0])) return true;
+      if (t.empty()) return DropCustomer();
       // A typed number is padded as Enter pads it, so that Tab and a click
-      // find what Enter finds; a number that names no customer stays as the
-      // box now shows it.
+      // find what Enter finds; one that names no customer is told, and the
+      // box shows the slip's customer again.
       fields_.Fnc_PadTokuisakiNo();
       const std::string number = TrimText(box.Text());
       if (number == TrimText(HText01OldText[0])) return true;
       bool found = false;
-      return LookUpCustomer(number, found);
+      if (!LookUpCustomer(number, found)) {
+        RestoreCustomerNumber("");
+        return false;
+      }
+      if (!found) RestoreCustomerNumber(number);
+      return true;
     }
     case 1: head.SyaName.Set(t); return true;
     case 2: head.TenName.Set(t); return true;
@@ -248,12 +261,13 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
       box.SetText(date);
       const std::string before = head.HacchuDate.Text(1);
       head.HacchuDate.Set(WithoutSlashes(date));
-      const uint8_t* option = slip_.Settings().OptionSetting.KanriByte;
-      if (option[kanri_option::kPresetDelivery] == 1 && !date.empty() &&
-          TrimText(boxes_.HText01[9].Text()).empty()) {
-        const std::string delivery = AddDays(date, option[kanri_option::kDeliveryDays]);
-        boxes_.HText01[9].SetText(delivery);
-        head.NouhinDate.Set(WithoutSlashes(delivery));
+      // The delivery date the program preset follows the order date (an
+      // emptied order date takes it along); an empty one is preset; one the
+      // user typed stands.
+      if (slip_.DeliveryPreset || TrimText(boxes_.HText01[9].Text()).empty()) {
+        if (slip_.Fnc_PresetDeliveryDate()) {
+          boxes_.HText01[9].SetText(display::Date(head.NouhinDate.Text(1)));
+        }
       }
       // Worked out again when the order date changed; a billing date typed
       // since stands while the date is only passed through.
@@ -266,6 +280,8 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
         DateRefused = true;
         return true;
       }
+      // A date the user typed here is theirs: a later order date leaves it.
+      if (TrimText(box.Text()) != TrimText(HText01OldText[9])) slip_.DeliveryPreset = false;
       box.SetText(date);
       head.NouhinDate.Set(WithoutSlashes(date));
       return true;

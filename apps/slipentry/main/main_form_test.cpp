@@ -807,6 +807,102 @@ TEST_F(TavrelTest, ASlipWhoseDocumentFailedStaysUnmarked) {
   EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
 }
 
+// 印刷 prints the stored slip, so a recalled slip whose screen differs from
+// it (a line changed, or a box typed in and not yet left) prints nothing:
+// the user is told before any question, by every way of asking for a print,
+// and the changes stay on screen. A recalled slip passed through unchanged
+// prints as it is; once the change is registered, the print shows it, also
+// the print that follows the save.
+TEST_F(TavrelTest, PrintOfASlipWithUnsavedChangesSaysSoAndPrintsNothing) {
+  const int32_t recNo = AddSlip("5", 1, 0);
+  const auto printMark = [recNo] {
+    Typ_DHead head{};
+    EXPECT_TRUE(Fnc_ReadDHead(recNo, head));
+    return head.DenpyouFlag[Typ_DHead::PrintMark];
+  };
+  // The grid cells printed, "S1 L11 C61 '11'" the line's 数量.
+  const auto printedTexts = [this] { return bench.device.GridText(0, 0); };
+  const char* const askPrint = "伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?";
+  Sfrm_Main& f = Open();
+  struct Way {
+    const char* name;
+    forms::TextBox& changed;
+    std::function<void()> print;
+  };
+  const Way ways[] = {
+      {"the button after a quantity", f.MText01[11], [&] { user->Click(f.Command3[3]); }},
+      {"F4 in a name box not yet left", f.HText01[1], [&] { user->Press(forms::vbKeyF4); }},
+      {"Ctrl+P after a quantity", f.MText01[11], [&] { user->Press('P', forms::vbCtrlMask); }},
+      {"the menu in a date box not yet left", f.HText01[9], [&] { user->Menu(f.MENU_PRINT); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Recall("5");
+    ASSERT_EQ(f.LoadDHeadRecNo, recNo);
+    user->Focus(way.changed);
+    user->Type(&way.changed == &f.HText01[9] ? "2024/02/01" : &way.changed == &f.HText01[1] ? "丸山" : "11");
+    ui.ExpectMessage("伝票の変更が登録されていません。\r\n登録してから印刷して下さい。", MsgKind::Warning);
+    way.print();
+    ui.Verify();
+    EXPECT_TRUE(bench.device.Events().empty());
+    EXPECT_EQ(printMark(), 0);
+    EXPECT_NE(way.changed.Text(), "") << "the change stays on screen";
+    EXPECT_EQ(f.LoadDHeadRecNo, recNo);
+  }
+
+  // Unchanged: every header box and the line's boxes passed through.
+  Recall("5");
+  user->Focus(f.HText01[0]);
+  for (int i = 0; i < 40; ++i) user->Tab();
+  ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(printMark(), 1);
+  EXPECT_EQ(bench.device.Documents(), std::vector<int>{1});
+  EXPECT_NE(printedTexts().find("S1 L11 C62 '1'\n"), std::string::npos) << printedTexts();
+
+  // A number typed into the slip number box and not yet left: that slip is
+  // recalled and printed, as the button's click would have done.
+  AddSlip("6", 2, 0);
+  bench.device.ClearEvents();
+  user->Focus(f.Text1);
+  user->Type("6");
+  ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.MText01[21].Text(), "品2") << "slip 6 on screen";
+  EXPECT_NE(printedTexts().find("'品2'"), std::string::npos) << printedTexts();
+  Recall("5");
+
+  // Registered first: the print shows the quantity on screen.
+  bench.device.ClearEvents();
+  user->Focus(f.MText01[11]);
+  user->Type("11");
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：5", MsgKind::Information);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_NE(printedTexts().find("S1 L11 C61 '11'\n"), std::string::npos) << printedTexts();
+
+  // The print that follows the save prints the slip just saved.
+  Close();
+  SetOption(kanri_option::kPrintAfterSave, 1);
+  Sfrm_Main& g = Open();
+  bench.device.ClearEvents();
+  Recall("5");
+  user->Focus(g.MText01[11]);
+  user->Type("12");
+  ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：5", MsgKind::Information);
+  ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_NE(printedTexts().find("S1 L11 C61 '12'\n"), std::string::npos) << printedTexts();
+}
+
 TEST_F(TavrelTest, APrinterThatRefusesTheSetUpPrintsNothingAndSaysSo) {
   const int32_t recNo = AddSlip("5", 1, 0);
   auto settings = fixture::SlipPrinting::Defaults(0);

@@ -16,10 +16,16 @@ inline constexpr const char* kMsgNothingToPrint = "印刷する伝票を呼び�
 inline constexpr const char* kMsgAskNewFromLoaded = "読込伝票の内容を新規データにしますか？";
 inline constexpr const char* kMsgPrintSettingsUnread = "印刷設定を読み込めませんでした。";
 inline constexpr const char* kMsgPrintFailed = "伝票を印刷できませんでした。";
+// 印刷 of a recalled slip whose screen holds changes not yet saved.
+inline constexpr const char* kMsgNotRegistered = "伝票の変更が登録されていません。\r\n登録してから印刷して下さい。";
 
 // A typed own slip number that names no stored slip.
 inline std::string NoSuchSlip(const std::string& number) {
   return "入力された自社伝票№の伝票はありません。\r\n自社伝票№：" + number;
+}
+// A typed customer number that names no customer (padded as it was looked up).
+inline std::string NoSuchCustomer(const std::string& number) {
+  return "入力された得意先№の得意先はありません。\r\n得意先№：" + number;
 }
 // "伝票を削除します。" with the own slip number.
 inline std::string AskDelete(const std::string& number) {

@@ -116,6 +116,15 @@ void SlipEditor::ShowOwnNumber() {
   Text1OldText = boxes_.Text1.Text();
 }
 
+std::string SlipEditor::HeldCustomerNumber() const {
+  const int32_t recNo = slip_.DHeadBuff[kWorking].TokuiRecNo;
+  if (recNo == 0) return {};
+  Typ_Tokui customer{};
+  Typ_Tokui2 customer2{};
+  if (!Fnc_ReadCustomer(recNo, customer, customer2)) return {};
+  return customer.TokuisakiNo.Text(1);
+}
+
 bool SlipEditor::Fnc_SetDispReadData() {
   struct Guard {
     SlipEditor& e;
@@ -143,13 +152,7 @@ bool SlipEditor::Fnc_SetDispReadData() {
     r1[14].SetText(display::Date(h.JitsuNouhinDate.Text(1)));
 
     auto& hb = boxes_.HText01;
-    std::string customerNo;
-    if (h.TokuiRecNo != 0) {
-      Typ_Tokui customer{};
-      Typ_Tokui2 customer2{};
-      if (Fnc_ReadCustomer(h.TokuiRecNo, customer, customer2)) customerNo = customer.TokuisakiNo.Text(1);
-    }
-    hb[0].SetText(customerNo);
+    hb[0].SetText(HeldCustomerNumber());
     hb[1].SetText(h.SyaName.Text(1));
     hb[2].SetText(h.TenName.Text(1));
     hb[3].SetText(h.SyaTenCode.Text(1));
@@ -252,6 +255,8 @@ bool SlipEditor::Fnc_LoadDenpyou(int32_t recNo) {
     slip_.DMeisaiBuff[kWorking][r] = Fnc_CopyDMeisaiRecord(lines[r]);
   }
   slip_.LoadDHeadRecNo = recNo;
+  // The stored delivery date stands, whoever set it.
+  slip_.DeliveryPreset = false;
   Fnc_SetDispReadData();
   return true;
 }

@@ -77,6 +77,10 @@ class SlipEditor {
   // Text1 := the own slip number of the slip on screen ("" for a new slip).
   void ShowOwnNumber();
 
+  // The number of the customer the working slip holds: "" for none, or when
+  // its record cannot be read.
+  std::string HeldCustomerNumber() const;
+
   // Set by a store of a date box that kept a text that is no date (the user
   // was told, the box has the focus, the field is unchanged); the caller
   // clears it before the store.
@@ -146,6 +150,13 @@ class SlipEditor {
   // Customer `recNo` into the slip and its boxes, and the billing date worked
   // out again for it.
   bool ApplyCustomer(int32_t recNo);
+  // The slip without a customer (the names copied from it stay), and the
+  // billing date worked out again; nothing when it has none.
+  bool DropCustomer();
+  // The number box back to the customer the slip holds, after a typed number
+  // that named none (`number`, told to the user; "" when the lookup could
+  // not be read, which is not told).
+  void RestoreCustomerNumber(const std::string& number);
   bool CustomerList();
   bool LookUpProduct(int16_t row, const std::string& number, bool& found);
   bool ProductList(int16_t row);

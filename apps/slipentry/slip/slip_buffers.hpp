@@ -53,9 +53,27 @@ class SlipBuffers {
 
   // Both copies of the header and of the nine lines become blank records;
   // then, when option 56 is on, the working header's order date is today
-  // (dates::Today()) as "YYYYMMDD". The stored copy keeps a blank order date.
+  // (dates::Today()) as "YYYYMMDD", and the delivery date follows it as
+  // Fnc_PresetDeliveryDate sets it. The stored copy keeps blank dates.
   // LoadDHeadRecNo is the caller's.
   bool Fnc_ClearDenpyouBuff();
+
+  // True while the working delivery date is the one the program preset from
+  // the order date: a changed order date carries it along. A delivery date
+  // the user typed, or one a recalled slip holds, stands (false).
+  bool DeliveryPreset = false;
+
+  // With option 57 on: the working delivery date := the working order date
+  // plus option 58 days (blank when the order date is no date), and
+  // DeliveryPreset := true. With it off nothing changes and false comes back.
+  bool Fnc_PresetDeliveryDate();
+
+  // Whether the slip on screen holds anything the stored slip does not, as a
+  // save would store it: a header field or a line that differs. Texts count
+  // by what they hold (cut at the first NUL, trimmed), so a field written
+  // back unchanged is no change; lines are compared as the save compacts
+  // them (rows with input, in their order, whatever their line numbers).
+  bool WorkingDiffers() const;
 
  private:
   const SlipSettings& settings_;
