@@ -192,7 +192,7 @@ class SaveRecovery : public ::testing::TestWithParam<Kind> {
         customerForm_->LoadedRecNo = 0;
         customerForm_->TokuiData = Fnc_GetBlankTokui();
         customerForm_->Tokui2Data = Fnc_GetBlankTokui2();
-        for (int i = 0; i < kulmeth::kCustomerBoxCount; ++i) customerForm_->Text1[i].SetText("");
+        customerForm_->Fnc_ClearData();  // every box at its cleared text, as a new customer starts
         customerForm_->Text1[kulmeth::customer_box::kNumber].SetText("0099");
         customerForm_->Text1[kulmeth::customer_box::kCompany].SetText("検証商事");
         customerForm_->Text1[kulmeth::customer_box::kStore].SetText("本店");

@@ -168,7 +168,7 @@ class StoppedSave : public ::testing::TestWithParam<const Shape*> {
       form_->LoadedRecNo = 0;
       form_->TokuiData = Fnc_GetBlankTokui();
       form_->Tokui2Data = Fnc_GetBlankTokui2();
-      for (int i = 0; i < kulmeth::kCustomerBoxCount; ++i) form_->Text1[i].SetText("");
+      form_->Fnc_ClearData();  // every box at its cleared text, as a new customer starts
       form_->Text1[kulmeth::customer_box::kNumber].SetText(typed.number);
       form_->Text1[kulmeth::customer_box::kCompany].SetText(typed.name);
       form_->Text1[kulmeth::customer_box::kStore].SetText(typed.code2);
