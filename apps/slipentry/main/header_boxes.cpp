@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/slipentry/main/main_texts.hpp"
 #include "apps/slipentry/main/slip_editor.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
