@@ -13,6 +13,7 @@
 #include "common/data/record_access.hpp"
 #include "common/data/slot_table.hpp"
 #include "common/focus/date_box.hpp"
+#include "common/search/slip_stored.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/syouhin_help.hpp"
 #include "lookup/tokuisaki_help.hpp"
@@ -623,10 +624,9 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
 }
 
 // "1" in 得意先№ or 商品№ with zero fill on finds customer or product 00001
-// whichever way the box is left, as Enter finds it. A product number that
-// names none stays padded and the line keeps its product; an emptied product
-// box, left, keeps the product. (The customer box's unknown and emptied
-// numbers: TheCustomerBoxShowsTheCustomerTheSlipHolds.)
+// whichever way the box is left, as Enter finds it. (Unknown and emptied
+// numbers: TheCustomerBoxShowsTheCustomerTheSlipHolds and
+// TheProductBoxShowsTheProductTheLineHolds.)
 TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
   ledgers().SetZeroFill(LedgerNo::Customers, 5);
   ledgers().SetZeroFill(LedgerNo::Products, 5);
@@ -659,19 +659,6 @@ TEST_F(BoxEditing, ATypedNumberFindsTheSameByEnterTabOrAClick) {
       EXPECT_EQ(linked(), product ? pen : shop);
       EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
       EXPECT_NE(form->ActiveControl(), &box);
-      if (way.key == forms::vbKeyReturn || !product) continue;  // Enter keeps the focus on a number that names none
-
-      TypeInto(box, "9");
-      leave();
-      EXPECT_EQ(box.Text(), "00009");
-      EXPECT_EQ(linked(), product ? pen : shop);
-      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
-
-      Clear(box);
-      leave();
-      EXPECT_EQ(box.Text(), "");
-      EXPECT_EQ(linked(), product ? pen : shop);
-      EXPECT_EQ(name.Text(), product ? "ボールペン黒" : "丸山商事");
       Close();
     }
   }
@@ -742,6 +729,83 @@ TEST_F(BoxEditing, TheCustomerBoxShowsTheCustomerTheSlipHolds) {
       EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
       EXPECT_EQ(stored.SyaName.Text(1), "丸山商事");
       EXPECT_EQ(form->HText01[0].Text(), c.shown);
+    }
+  }
+}
+
+// The product number box of a line shows the product the line holds, and
+// 登録 stores that one: a number that names no product is told and gives way
+// to the line's product, whichever way the box is left, 登録 with the box not
+// yet left included (Enter keeps the focus in it); an emptied box takes the
+// product off the line, by any way out, as Enter does. The values copied
+// from the product stay on the line.
+TEST_F(BoxEditing, TheProductBoxShowsTheProductTheLineHolds) {
+  ledgers().SetZeroFill(LedgerNo::Products, 5);
+  Typ_Goods pen{};
+  pen.SyouhinNo.Set("00001");
+  pen.Hinmei.Set("ボールペン黒");
+  pen.BaiTanka = Currency::FromRaw(150 * 10000LL);
+  const int32_t penRec = ledgers().AddProduct(pen);
+  struct Way {
+    const char* name;
+    int16_t key;  // 0: a click on another box of the line; F7: 登録 with the box not left
+  };
+  const Way ways[] = {{"Enter", forms::vbKeyReturn},
+                      {"Tab", forms::vbKeyTab},
+                      {"a click", 0},
+                      {"登録 at once", forms::vbKeyF7}};
+  struct Case {
+    const char* typed;  // "" empties the box
+    const char* shown;
+    int32_t product;
+  };
+  const Case cases[] = {{"9", "00001", penRec}, {"", "", 0}};
+  int saved = 0;
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(*c.typed ? "unknown number, " : "emptied, ") + way.name);
+      OpenEditing();
+      TypeInto(Cell(0, 0), "1");
+      user->Press(forms::vbKeyReturn);
+      ASSERT_EQ(Line(0).SyouhinRecNo, penRec);
+
+      if (*c.typed) {
+        TypeInto(Cell(0, 0), c.typed);
+        ui.ExpectMessage("入力された商品№の商品はありません。\r\n商品№：00009", MsgKind::Warning);
+      } else {
+        Clear(Cell(0, 0));
+      }
+      if (way.key != forms::vbKeyF7) {
+        if (way.key == forms::vbKeyTab) {
+          user->Tab();
+        } else if (way.key != 0) {
+          user->Press(way.key);
+        } else {
+          user->Click(Cell(0, 2));
+        }
+        ui.Verify();
+        EXPECT_EQ(Cell(0, 0).Text(), c.shown);
+        EXPECT_EQ(Line(0).SyouhinRecNo, c.product);
+        const bool stays = way.key == forms::vbKeyReturn && *c.typed;
+        EXPECT_EQ(form->ActiveControl() == &Cell(0, 0), stays);
+      }
+      EXPECT_EQ(Cell(0, 1).Text(), "ボールペン黒");
+
+      ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                      MsgResult::Yes);
+      ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+      user->Press(forms::vbKeyF7);
+      ui.Verify();
+      Typ_DHead head{};
+      std::vector<Typ_DMeisai> lines;
+      int16_t count = 0;
+      ASSERT_TRUE(Fnc_ReadDenpyou(form->LoadDHeadRecNo, head, lines, count));
+      ASSERT_EQ(count, 1);
+      EXPECT_EQ(lines[0].SyouhinRecNo, c.product);
+      EXPECT_EQ(lines[0].Hinmei.Text(1), "ボールペン黒");
+      const int64_t price = lines[0].BaiTanka.raw;
+      EXPECT_EQ(price, 150 * 10000LL);
+      EXPECT_EQ(Cell(0, 0).Text(), c.shown);
     }
   }
 }

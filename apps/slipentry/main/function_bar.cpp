@@ -369,7 +369,16 @@ void Sfrm_Main::Print() {
   bool printed = Fnc_PrintDenpyou(recNo);
   // The slip is printed once its document has reached the print system.
   printed = Fnc_EndPrintJob() && printed;
-  if (printed) Fnc_MarkDenpyouPrinted(recNo);
+  if (printed) {
+    // The slip on screen carries the mark the print stored (a mark that
+    // failed half way may still have reached the header), so that a later
+    // 登録 writes it back as it stands and the screen still equals the
+    // stored slip.
+    if (Fnc_MarkDenpyouPrinted(recNo) ||
+        (Fnc_ReadDHead(recNo, head) && head.DenpyouFlag[Typ_DHead::PrintMark] == 1)) {
+      for (Typ_DHead& copy : slip.DHeadBuff) copy.DenpyouFlag[Typ_DHead::PrintMark] = 1;
+    }
+  }
   Fnc_RestorePrinterPaper();
   if (!printed) {
     Ui().MsgBox(printer::WithFailureText(tavrel::kMsgPrintFailed), forms::MsgKind::Critical);

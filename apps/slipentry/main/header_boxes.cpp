@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/slipentry/main/main_texts.hpp"
 #include "apps/slipentry/main/slip_editor.hpp"
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
@@ -100,14 +99,6 @@ bool SlipEditor::DropCustomer() {
   return SetBillingDate();
 }
 
-void SlipEditor::RestoreCustomerNumber(const std::string& number) {
-  if (!number.empty()) ui_.MsgBox(NoSuchCustomer(number), forms::MsgKind::Warning);
-  forms::TextBox& box = boxes_.HText01[kHTextTokuisakiNo];
-  box.SetText(HeldCustomerNumber());
-  box.SetSelLength(forms::CharCount(box.Text()));
-  HText01OldText[kHTextTokuisakiNo] = box.Text();
-}
-
 bool SlipEditor::CustomerList() {
   HelpSelected = false;
   HelpRecordNo = 0;
@@ -188,29 +179,9 @@ bool SlipEditor::Fnc_EnterHText01(int16_t index, int16_t& keyAscii, bool& goSave
   if (index < 0 || index >= kHText01Count) return false;
   bool stopAtEmpty = false;
   if (index == kHTextTokuisakiNo) {
-    fields_.Fnc_PadTokuisakiNo();
-    const std::string t = TrimText(boxes_.HText01[index].Text());
-    if (t.empty()) {
-      // The names copied from the customer stay; a billing date worked out
-      // for it goes with the customer.
-      if (!DropCustomer()) return false;
-      stopAtEmpty = true;
-    } else if (t != TrimText(HText01OldText[index])) {
-      // A number that names no customer is told and gives way to the slip's
-      // own; the focus stays.
-      bool found = false;
-      if (!LookUpCustomer(t, found)) {
-        RestoreCustomerNumber("");
-        return false;
-      }
-      if (!found) {
-        RestoreCustomerNumber(t);
-        return true;
-      }
-      HText01SkipLostFocus = true;
-    } else if (slip_.DHeadBuff[kWorking].TokuiRecNo == 0) {
-      return true;
-    }
+    bool onward = false;
+    if (!EnterNumber(CustomerNumberBox(), onward, stopAtEmpty)) return false;
+    if (!onward) return true;
   }
   return MoveOn(Section::HText01, index, stopAtEmpty, goSave);
 }
@@ -225,25 +196,7 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
   forms::TextBox& box = boxes_.HText01[index];
   const std::string t = TrimText(box.Text());
   switch (index) {
-    case 0: {
-      // A box left as it was changes nothing; one emptied takes the customer
-      // off, as Enter does.
-      if (t == TrimText(HText01OldText[0])) return true;
-      if (t.empty()) return DropCustomer();
-      // A typed number is padded as Enter pads it, so that Tab and a click
-      // find what Enter finds; one that names no customer is told, and the
-      // box shows the slip's customer again.
-      fields_.Fnc_PadTokuisakiNo();
-      const std::string number = TrimText(box.Text());
-      if (number == TrimText(HText01OldText[0])) return true;
-      bool found = false;
-      if (!LookUpCustomer(number, found)) {
-        RestoreCustomerNumber("");
-        return false;
-      }
-      if (!found) RestoreCustomerNumber(number);
-      return true;
-    }
+    case kHTextTokuisakiNo: return LeaveNumber(CustomerNumberBox());
     case 1: head.SyaName.Set(t); return true;
     case 2: head.TenName.Set(t); return true;
     case 3: head.SyaTenCode.Set(t); return true;

@@ -113,22 +113,11 @@ bool SlipEditor::Fnc_EnterMText01(int16_t index, int16_t& keyAscii, bool& goSave
   bool stopAtEmpty = false;
   switch (column) {
     case 0: {
-      fields_.Fnc_PadSyouhinNo(index);
-      const std::string number = TrimText(boxes_.MText01[index].Text());
-      if (number.empty()) {
-        line.SyouhinRecNo = 0;
-        stopAtEmpty = true;
-      } else if (number != TrimText(MText01OldText[row])) {
-        bool found = false;
-        const bool read = LookUpProduct(row, number, found);
-        if (!read || !found) {
-          keyAscii = 0;
-          return read;
-        }
-        MText01SkipLostFocus = true;
-      } else if (line.SyouhinRecNo == 0) {
+      bool onward = false;
+      const bool done = EnterNumber(ProductNumberBox(row), onward, stopAtEmpty);
+      if (!done || !onward) {
         keyAscii = 0;
-        return true;
+        return done;
       }
       break;
     }
@@ -162,18 +151,7 @@ bool SlipEditor::Fnc_SetMText01ToDMeisai(int16_t index) {
   const int16_t row = static_cast<int16_t>(index / kLineColumns);
   const int16_t column = static_cast<int16_t>(index % kLineColumns);
   forms::TextBox& box = boxes_.MText01[index];
-  if (column == 0) {
-    // A box left as it was, or emptied, changes nothing (only Enter clears
-    // the product). A typed number is padded as Enter pads it, so that Tab
-    // and a click find what Enter finds; one that names no product stays.
-    const std::string typed = TrimText(box.Text());
-    if (typed.empty() || typed == TrimText(MText01OldText[row])) return true;
-    fields_.Fnc_PadSyouhinNo(index);
-    const std::string number = TrimText(box.Text());
-    if (number == TrimText(MText01OldText[row])) return true;
-    bool found = false;
-    return LookUpProduct(row, number, found);
-  }
+  if (column == 0) return LeaveNumber(ProductNumberBox(row));
   if (column < 14) return true;
   const MoneyFormat& f = kMoneyFormat[column - 14];
   Currency value;

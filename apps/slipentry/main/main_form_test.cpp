@@ -24,6 +24,7 @@
 #include "common/data/slot_table.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "keyindex/keyindex.hpp"
+#include "keyindex/slip_marks.hpp"
 #include "lookup/denpyo_help.hpp"
 #include "lookup/help_main.hpp"
 #include "lookup/tokuisaki_help.hpp"
@@ -901,6 +902,82 @@ TEST_F(TavrelTest, PrintOfASlipWithUnsavedChangesSaysSoAndPrintsNothing) {
   user->Press(forms::vbKeyF7);
   ui.Verify();
   EXPECT_NE(printedTexts().find("S1 L11 C61 '12'\n"), std::string::npos) << printedTexts();
+}
+
+// A print marks the slip on screen as printed too: 印刷 again asks its
+// question (the screen still equals the stored slip), and a later 登録 of a
+// change keeps the mark, in the header and in the slip's search entries,
+// unless 「変更登録は新規発行対象にする」 is on, when the changed slip is
+// stored as not yet printed. A mark that stopped half way (an entry held
+// by another program) reached the header: the screen follows it as well.
+TEST_F(TavrelTest, APrintedSlipKeepsItsMarkThroughTheNextSave) {
+  const char* const askPrint = "伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?";
+  struct Case {
+    const char* name;
+    const char* ownNo;
+    uint8_t clears;       // 「変更登録は新規発行対象にする」
+    bool entryHeld;       // the last search entry held during the first print
+  };
+  const Case cases[] = {
+      {"option off", "5", 0, false},
+      {"option on", "6", 1, false},
+      {"option off, the mark stopped half way", "7", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetOption(kanri_option::kSaveClearsPrinted, c.clears);
+    const int32_t recNo = AddSlip(c.ownNo, 1, 0);
+    const auto marks = [recNo] {
+      // The header's mark, then the mark of each of its five search entries.
+      std::string text;
+      Typ_DHead head{};
+      EXPECT_TRUE(Fnc_ReadDHead(recNo, head));
+      text += std::to_string(head.DenpyouFlag[Typ_DHead::PrintMark]);
+      for (int16_t k = 0; k < kDenpyouIndexCount; ++k) {
+        dataio::Retry retry;
+        int32_t slot = 0;
+        Typ_DHeadSearchEntry entry;
+        EXPECT_EQ(Fnc_ReadMirrorEntryDenpyou(k, recNo, slot, entry, 0, retry), keyindex::MirrorEntry::Found);
+        text += std::to_string(entry.EntryFlag[Typ_DHeadSearchEntry::PrintMark]);
+      }
+      return text;
+    };
+    Sfrm_Main& f = Open();
+    Recall(c.ownNo);
+    ASSERT_EQ(f.LoadDHeadRecNo, recNo);
+    {
+      std::unique_ptr<fixture::OtherHandle> held;
+      if (c.entryHeld) {
+        dataio::Retry retry;
+        int32_t slot = 0;
+        Typ_DHeadSearchEntry entry;
+        ASSERT_EQ(Fnc_ReadMirrorEntryDenpyou(kDenpyouIndexCount - 1, recNo, slot, entry, 0, retry),
+                  keyindex::MirrorEntry::Found);
+        held = std::make_unique<fixture::OtherHandle>(dataslot::kDHeadS1 + kDenpyouIndexCount - 1);
+        ASSERT_TRUE(held->Lock(slot));
+      }
+      ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+      user->Click(f.Command3[3]);
+      ui.Verify();
+    }
+    EXPECT_EQ(marks(), c.entryHeld ? "111110" : "111111");
+    if (!c.entryHeld) {
+      ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+      user->Click(f.Command3[3]);
+      ui.Verify();
+    }
+
+    user->Focus(f.MText01[11]);
+    user->Type("11");
+    ui.ExpectMsgBox(kAskRegister, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    ui.ExpectMessage(std::string("登録しました。\r\n自社伝票№：") + c.ownNo, MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    Typ_DHead stored{};
+    ASSERT_TRUE(Fnc_ReadDHead(recNo, stored));
+    EXPECT_EQ(stored.GoukeiSuuryou, 110) << "the change is stored";
+    EXPECT_EQ(marks(), c.clears ? "000000" : "111111");
+  }
 }
 
 TEST_F(TavrelTest, APrinterThatRefusesTheSetUpPrintsNothingAndSaysSo) {

@@ -27,6 +27,10 @@ inline std::string NoSuchSlip(const std::string& number) {
 inline std::string NoSuchCustomer(const std::string& number) {
   return "入力された得意先№の得意先はありません。\r\n得意先№：" + number;
 }
+// A typed product number that names no product (padded as it was looked up).
+inline std::string NoSuchProduct(const std::string& number) {
+  return "入力された商品№の商品はありません。\r\n商品№：" + number;
+}
 // "伝票を削除します。" with the own slip number.
 inline std::string AskDelete(const std::string& number) {
   return "伝票を削除します。\r\n削除する自社伝票№：" + number + "\r\nよろしいですか？";

@@ -125,6 +125,14 @@ std::string SlipEditor::HeldCustomerNumber() const {
   return customer.TokuisakiNo.Text(1);
 }
 
+std::string SlipEditor::HeldProductNumber(int16_t row) const {
+  const int32_t recNo = slip_.DMeisaiBuff[kWorking][row].SyouhinRecNo;
+  if (recNo == 0) return {};
+  Typ_Goods goods{};
+  if (!Fnc_ReadGoods(recNo, goods)) return {};
+  return goods.SyouhinNo.Text(1);
+}
+
 bool SlipEditor::Fnc_SetDispReadData() {
   struct Guard {
     SlipEditor& e;
@@ -167,12 +175,7 @@ bool SlipEditor::Fnc_SetDispReadData() {
     for (int r = 0; r < kLineRows; ++r) {
       const Typ_DMeisai& m = slip_.DMeisaiBuff[kWorking][r];
       auto box = [&](int k) -> forms::TextBox& { return boxes_.MText01[r * kLineColumns + k]; };
-      std::string productNo;
-      if (m.SyouhinRecNo != 0) {
-        Typ_Goods goods{};
-        if (Fnc_ReadGoods(m.SyouhinRecNo, goods)) productNo = goods.SyouhinNo.Text(1);
-      }
-      box(0).SetText(productNo);
+      box(0).SetText(HeldProductNumber(static_cast<int16_t>(r)));
       box(1).SetText(m.Hinmei.Text(1));
       box(2).SetText(m.Kikaku.Text(1));
       box(3).SetText(m.SyouhinCode1.Text(1));

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "apps/slipentry/slip/slip_boxes.hpp"
@@ -77,9 +78,10 @@ class SlipEditor {
   // Text1 := the own slip number of the slip on screen ("" for a new slip).
   void ShowOwnNumber();
 
-  // The number of the customer the working slip holds: "" for none, or when
-  // its record cannot be read.
+  // The number of the customer the working slip holds, or of the product
+  // working line `row` holds: "" for none, or when its record cannot be read.
   std::string HeldCustomerNumber() const;
+  std::string HeldProductNumber(int16_t row) const;
 
   // Set by a store of a date box that kept a text that is no date (the user
   // was told, the box has the focus, the field is unchanged); the caller
@@ -145,6 +147,41 @@ class SlipEditor {
   bool FocusFirstFrom(Section section, int16_t index, bool stopAtEmpty, bool& none);
   bool MoveOn(Section section, int16_t index, bool stopAtEmpty, bool& goSave);
 
+  // A number box that names a ledger record, the customer box of the header
+  // or the product box of a line row: what differs between the two. The
+  // steps below are the same for both. The box shows the number of the
+  // record the slip holds, or what the user is typing: a typed number is
+  // zero-filled and looked up when the box is left by any means, one that
+  // names no record is told and the box goes back to the held record's
+  // number; an emptied box takes the record off.
+  struct LinkedNumberBox {
+    forms::TextBox& box;
+    std::string& oldText;  // what the box held when it got the focus
+    bool& skipLeave;       // set once Enter has applied a record
+    const PackedInt32& linked;  // the held record number, 0 = none
+    std::function<void()> pad;
+    // Looks `number` up and, when found, applies the record to the slip.
+    std::function<bool(const std::string& number, bool& found)> lookUp;
+    // The record off the slip (the texts copied from it stay).
+    std::function<bool()> drop;
+    std::function<std::string()> heldNumber;
+    std::string (*noSuch)(const std::string& number);  // the message
+  };
+  LinkedNumberBox CustomerNumberBox();
+  LinkedNumberBox ProductNumberBox(int16_t row);
+  // Enter in a number box: zero-fills, then takes the record off (emptied),
+  // looks a changed number up, or keeps an unchanged one. `onward` false:
+  // the focus stays (a number that names no record, or an unchanged box
+  // without a record); `fromEmpty`: the box was empty.
+  bool EnterNumber(const LinkedNumberBox& b, bool& onward, bool& fromEmpty);
+  // Leaving a number box by Tab, a click or before a save.
+  bool LeaveNumber(const LinkedNumberBox& b);
+  // Looks `number` up; a number that names no record is told and the box
+  // goes back to the held one, as after a lookup that could not be read
+  // (not told, false).
+  bool LookUpNumber(const LinkedNumberBox& b, const std::string& number, bool& found);
+  void RestoreNumber(const LinkedNumberBox& b, const std::string& told);
+
   // Customer and product.
   bool LookUpCustomer(const std::string& number, bool& found);
   // Customer `recNo` into the slip and its boxes, and the billing date worked
@@ -153,10 +190,6 @@ class SlipEditor {
   // The slip without a customer (the names copied from it stay), and the
   // billing date worked out again; nothing when it has none.
   bool DropCustomer();
-  // The number box back to the customer the slip holds, after a typed number
-  // that named none (`number`, told to the user; "" when the lookup could
-  // not be read, which is not told).
-  void RestoreCustomerNumber(const std::string& number);
   bool CustomerList();
   bool LookUpProduct(int16_t row, const std::string& number, bool& found);
   bool ProductList(int16_t row);
