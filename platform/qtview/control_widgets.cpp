@@ -570,6 +570,7 @@ void ControlWidgets::SyncFocus() {
 
 void ControlWidgets::Resync(forms::Control& control) {
   if (form_ == nullptr || WidgetOf(control) == nullptr) return;
+  if (control.Kind() == ControlKind::TextBox) Apply(control, Prop::Text);
   Apply(control, Prop::Value);
   Apply(control, Prop::ListIndex);
   Apply(control, Prop::Tabs);
