@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDrag>
@@ -239,6 +240,34 @@ TEST(MorvaneWindow, TheWheelOverTheTabStripTurnsNoTab) {
   EXPECT_EQ(bar->currentIndex(), 2);
   EXPECT_TRUE(form.Frame1[2].Visible());
   EXPECT_FALSE(form.Frame1[0].Visible());
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wheel over the import's drop-down list of ledgers turns its entry
+// through the form (as a click on the entry), never on screen only.
+TEST(MorvaneWindow, TheWheelOverTheImportsLedgerListTurnsTheFormsEntry) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
+  FKeyTable = Fnc_GetBlankFKeyTable();
+  Fnc_SetDefaultFKeyTable(FKeyTable);
+  SFrm_Sub13 form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  auto* combo = qobject_cast<QComboBox*>(qtview::WidgetOf(form.Combo1));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(form.Combo1.ListIndex(), 0);
+  const QPoint at = combo->rect().center();
+  for (const auto& [turn, entry] : {std::pair{-120, 1}, std::pair{-120, 1}, std::pair{120, 0}}) {
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo, &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Combo1.ListIndex(), entry);
+    EXPECT_EQ(combo->currentIndex(), entry);
+  }
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -493,12 +493,10 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::Wheel:
-      // The platform's tab strips and drop-down lists take no wheel: the
-      // wheel would turn the tab or the entry on screen only.
-      if (control != nullptr &&
-          (control->Kind() == ControlKind::TabStrip || control->Kind() == ControlKind::ComboBox)) {
-        return true;
-      }
+      // The platform's tab strips take no wheel: the tab bar would turn its
+      // tab on screen only. (A drop-down list's wheel comes as `activated`,
+      // the form's click on the entry.)
+      if (control != nullptr && control->Kind() == ControlKind::TabStrip) return true;
       break;
     case QEvent::FocusOut:
       // A composition that the focus leaves unfinished is over for the box:
