@@ -160,7 +160,7 @@ void FormInput::WidgetChangedItself(forms::Control& control) {
         if (form_ == nullptr || widgets_.Updating()) return;
         QWidget* shown = widgets_.WidgetOf(*c);
         if (shown == nullptr || composing_ == shown) return;
-        widgets_.Resync(*c);
+        widgets_.Reshow(*c);
       },
       Qt::QueuedConnection);
 }
@@ -269,7 +269,8 @@ bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QIn
   // per character. A box the user cannot edit shows no composition.
   const bool shows = box == nullptr || forms::TextEdit::Editable(*box);
   const QString preedit = shows ? event->preeditString() : QString();
-  if (shows || composing_ == watched) {
+  const bool wasComposing = composing_ == watched;
+  if (shows || wasComposing) {
     QInputMethodEvent forwarded(preedit, shows ? event->attributes() : QList<QInputMethodEvent::Attribute>{});
     forwarding_ime_ = true;
     QCoreApplication::sendEvent(watched, &forwarded);
@@ -279,13 +280,12 @@ bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QIn
   QPointer<FormInput> self(this);
   if (!commit.isEmpty() && form_ != nullptr) form_->InputText(S(commit));
   if (!self || form_ == nullptr) return true;
-  if (box != nullptr && composing_ == nullptr) {
+  if (box != nullptr && composing_ == nullptr && (wasComposing || !commit.isEmpty())) {
     // The composition is over, committed or cancelled: the box shows what
     // the model holds, a cancelled one the text and selection it hid.
-    widgets_.Resync(*box);
-  } else if (!commit.isEmpty()) {
-    widgets_.SyncFocus();
+    widgets_.Apply(*box, forms::Prop::Text);
   }
+  if (!commit.isEmpty()) widgets_.SyncFocus();
   return true;
 }
 

@@ -226,6 +226,22 @@ TEST(QtInput, ACompositionTheBoxDoesNotTakeLeavesItsTextOnScreen) {
   }
 }
 
+// Whatever way a widget changes its text by itself (here Qt's own insert, as
+// an accessibility tool would call it), the box shows what the model holds
+// again once the event loop runs; the model hears of no edit.
+TEST(QtSync, ABoxThatChangesItsTextByItselfShowsTheModelsTextAgain) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text1.SetText("abc");
+  s.log.clear();
+  QLineEdit* edit = s.Edit(s.form.Text1);
+  edit->insert(QStringLiteral("xyz"));
+  EXPECT_TRUE(WaitFor([&] { return edit->text() == QStringLiteral("abc"); }));
+  EXPECT_EQ(s.form.Text1.Text(), "abc");
+  EXPECT_FALSE(s.form.Text1.Modified());
+  EXPECT_TRUE(s.log.empty());
+}
+
 TEST(QtInput, IMEModeOffOrDisabledTakesTheInputMethodAway) {
   QtShown s;
   QWidget* edit = WidgetOf(s.form.Text1);
