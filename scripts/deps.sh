@@ -11,6 +11,7 @@ packages=(
   poppler-utils xdg-utils libminizip-dev
   libpoppler-qt6-dev libcups2-dev cups
   exfatprogs exfat-fuse  # the backup test's exFAT volume (a USB stick's file system)
+  xvfb  # the tests on a real X display (the primary selection)
 )
 
 missing=()

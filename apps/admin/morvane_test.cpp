@@ -4,17 +4,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +44,7 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "platform/qtview/widgets.hpp"
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
@@ -201,6 +208,115 @@ TEST(MorvaneWindow, ImportScreenShowsItsControlsInARealWindow) {
   const QImage image = window->ClientArea()->grab().toImage();
   EXPECT_EQ(image.size(), QSize(519, 307));
   image.save(QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("ImportScreen.png")), "PNG");
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wheel over the tab strip of 入力時IMEモード設定 turns no tab: the tab
+// on screen stays the one whose list the form shows and registers; a click
+// on a tab turns it through the form.
+TEST(MorvaneWindow, TheWheelOverTheTabStripTurnsNoTab) {
+  fixture::Ledgers ledgers;
+  TestServices ui(ledgers.Folder().Root().string());
+  SFrm_Sub05 form(ui, ledgers.Folder().DataDir() + "KANRI.QRV");
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  QTabBar* bar = static_cast<qtview::TabStripWidget*>(qtview::WidgetOf(form.TabStrip1))->Bar();
+  ASSERT_EQ(bar->currentIndex(), 0);
+  const QPoint at = bar->tabRect(0).center();
+  for (const int turn : {-120, 120, -120}) {
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(form.TabStrip1.SelectedIndex(), 1);
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.TabStrip1.SelectedIndex(), 3);
+  EXPECT_EQ(bar->currentIndex(), 2);
+  EXPECT_TRUE(form.Frame1[2].Visible());
+  EXPECT_FALSE(form.Frame1[0].Visible());
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The wheel over the import's drop-down list of ledgers turns its entry
+// through the form (as a click on the entry), never on screen only.
+TEST(MorvaneWindow, TheWheelOverTheImportsLedgerListTurnsTheFormsEntry) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
+  FKeyTable = Fnc_GetBlankFKeyTable();
+  Fnc_SetDefaultFKeyTable(FKeyTable);
+  SFrm_Sub13 form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  auto* combo = qobject_cast<QComboBox*>(qtview::WidgetOf(form.Combo1));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(form.Combo1.ListIndex(), 0);
+  const QPoint at = combo->rect().center();
+  for (const auto& [turn, entry] : {std::pair{-120, 1}, std::pair{-120, 1}, std::pair{120, 0}}) {
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo, &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Combo1.ListIndex(), entry);
+    EXPECT_EQ(combo->currentIndex(), entry);
+  }
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A press into the selected text of the data-folder box (a multi-line box)
+// and a move away start no drag of the text out of the box (a drop on
+// another window would take it out of the box on screen only): the press
+// puts the caret, the move selects, and the box holds what it shows.
+TEST(MorvaneWindow, TheDataFolderBoxStartsNoDragOfItsText) {
+  fixture::DataFolder data;
+  TestServices ui(RegisteredProgramFolder(data).string());
+  SFrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  forms::TextBox& box = form.Text1[3];
+  auto* edit = qobject_cast<QPlainTextEdit*>(qtview::WidgetOf(box));
+  ASSERT_NE(edit, nullptr);
+  box.SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+  const std::string folder = box.Text();
+  ASSERT_FALSE(folder.empty());
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(forms::CharCount(folder)));
+  ASSERT_TRUE(edit->textCursor().hasSelection());
+
+  QWidget* area = edit->viewport();
+  const QPoint from = edit->cursorRect(edit->textCursor()).center() - QPoint(20, 0);
+  const QPoint to = from + QPoint(0, 3 * QApplication::startDragDistance() + area->height());
+  const int pressed = edit->cursorForPosition(from).position();
+  ASSERT_LT(pressed, static_cast<int>(edit->toPlainText().size()));
+  QTest::mousePress(area, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    const QPoint pos = from + (to - from) * step / 4;
+    QMouseEvent move(QEvent::MouseMove, pos, area->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+  }
+  EXPECT_TRUE(edit->findChildren<QDrag*>().isEmpty()) << "a drag of the text started";
+  QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.Text(), folder);
+  EXPECT_EQ(edit->toPlainText().toStdString(), folder);
+  // Selected from the press to the end of the text, on screen as in the box.
+  const QTextCursor shown = edit->textCursor();
+  EXPECT_EQ(shown.selectionStart(), pressed);
+  EXPECT_EQ(shown.selectionEnd(), edit->toPlainText().size());
+  EXPECT_EQ(box.SelStart(), pressed);
+  EXPECT_EQ(box.SelLength(), shown.selectionEnd() - pressed);
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

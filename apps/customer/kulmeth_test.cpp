@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -57,6 +58,56 @@ TEST(KulmethWindow, MainFormShowsACustomerInARealWindow) {
   EXPECT_EQ(image.size(), QSize(form.ClientWidth() / 15, form.ClientHeight() / 15));
   // The labels of the first column were drawn.
   EXPECT_GT(qtprogram::InkIn(image, QRect(8, 58, 110, 22), image.pixel(2, 60)), 40);
+
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An input method's composition begun over the 社名 that the box selected on
+// getting the focus hides the name on screen; cancelled, the box shows the
+// name and its selection again, as the customer holds them; committed, the
+// committed text replaces the name in the box and on screen.
+TEST(KulmethWindow, ACancelledCompositionLeavesTheCompanyNameOnScreen) {
+  fixture::Ledgers ledgers;
+  ledgers.AddCustomer("0012", "丸山商事", "本店");
+  const fs::path program = ledgers.Folder().Root();
+  std::ofstream(program / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  qtprogram::TestServices ui(program.string(), "Kulmeth");
+  SFrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  form.Text1[0].SetFocus();
+  forms::User(form).Type("0012");
+  form.Text1[1].SetFocus();
+  ASSERT_EQ(form.LoadedRecNo, 1);
+  auto* company = qobject_cast<QLineEdit*>(qtview::WidgetOf(form.Text1[1]));
+  ASSERT_NE(company, nullptr);
+  ASSERT_TRUE(qtprogram::WaitFor([&] { return QApplication::focusWidget() == company; }));
+  ASSERT_EQ(company->selectedText(), QStringLiteral("丸山商事"));
+
+  const auto compose = [&](const QString& preedit, const QString& commit = {}) {
+    QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, preedit.size(), 1)});
+    if (!commit.isEmpty()) event.setCommitString(commit);
+    QCoreApplication::sendEvent(company, &event);
+    QCoreApplication::processEvents();
+  };
+  compose(QStringLiteral("まる"));
+  EXPECT_EQ(company->text(), QString());  // the composition stands in the name's place
+  EXPECT_EQ(form.Text1[1].Text(), "丸山商事");
+  compose(QString());  // cancelled
+  EXPECT_EQ(company->text(), QStringLiteral("丸山商事"));
+  EXPECT_EQ(company->selectedText(), QStringLiteral("丸山商事"));
+  EXPECT_EQ(form.Text1[1].Text(), "丸山商事");
+  EXPECT_EQ(form.Text1[1].SelLength(), 4);
+
+  compose(QStringLiteral("まる"));
+  compose(QString(), QStringLiteral("丸"));
+  EXPECT_EQ(form.Text1[1].Text(), "丸");
+  EXPECT_EQ(company->text(), QStringLiteral("丸"));
+  EXPECT_FALSE(company->hasSelectedText());
+  EXPECT_EQ(company->cursorPosition(), 1);
 
   form.Discard();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -568,11 +568,17 @@ void ControlWidgets::SyncFocus() {
   }
 }
 
-void ControlWidgets::Resync(forms::Control& control) {
+void ControlWidgets::Reshow(forms::Control& control) {
   if (form_ == nullptr || WidgetOf(control) == nullptr) return;
+  if (control.Kind() == ControlKind::TextBox) Apply(control, Prop::Text);
   Apply(control, Prop::Value);
   Apply(control, Prop::ListIndex);
   Apply(control, Prop::Tabs);
+}
+
+void ControlWidgets::Resync(forms::Control& control) {
+  if (form_ == nullptr || WidgetOf(control) == nullptr) return;
+  Reshow(control);
   SyncFocus();
 }
 

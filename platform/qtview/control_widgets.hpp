@@ -39,8 +39,10 @@ class ControlWidgets {
   void PlaceDocked();
   // Moves the keyboard focus to the widget of the model's active control.
   void SyncFocus();
-  // After the user's input on a control: its value, current entry and tab
-  // as the model now holds them, and the focus.
+  // A control's text and selection, value, current entry and tab as the
+  // model holds them.
+  void Reshow(forms::Control& control);
+  // After the user's input on a control: Reshow, and the focus.
   void Resync(forms::Control& control);
 
   // True while the widgets are being changed from the model: the signals and

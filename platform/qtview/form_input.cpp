@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include "platform/forms/keys.hpp"
+#include "platform/forms/text_edit.hpp"
 #include "platform/qtview/control_widgets.hpp"
 #include "platform/qtview/convert.hpp"
 #include "platform/qtview/qtview.hpp"
@@ -58,12 +60,14 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
       if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this, &box] { SelectionFromWidget(box); });
         connect(edit, &QPlainTextEdit::selectionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, c] { WidgetChangedItself(*c); });
         connect(edit, &QWidget::customContextMenuRequested, this,
                 [this, &box, edit](const QPoint& pos) { ShowEditMenu(box, edit->mapToGlobal(pos)); });
         Watch(edit->viewport(), c);
       } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         connect(line, &QLineEdit::cursorPositionChanged, this, [this, &box] { SelectionFromWidget(box); });
         connect(line, &QLineEdit::selectionChanged, this, [this, &box] { SelectionFromWidget(box); });
+        connect(line, &QLineEdit::textChanged, this, [this, c] { WidgetChangedItself(*c); });
         connect(line, &QWidget::customContextMenuRequested, this,
                 [this, &box, line](const QPoint& pos) { ShowEditMenu(box, line->mapToGlobal(pos)); });
       }
@@ -82,6 +86,8 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
         form_->InputClick(*c);
         widgets_.Resync(*c);
       });
+      connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::toggled, this,
+              [this, c] { WidgetChangedItself(*c); });
       break;
     case ControlKind::ListBox:
       Watch(static_cast<QListWidget*>(widget)->viewport(), c);
@@ -92,6 +98,8 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
         form_->InputClickItem(static_cast<forms::ListControl&>(*c), index);
         widgets_.Resync(*c);
       });
+      connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged, this,
+              [this, c] { WidgetChangedItself(*c); });
       break;
     case ControlKind::ScrollBar: {
       auto* scroll = static_cast<QScrollBar*>(widget);
@@ -115,15 +123,23 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
         if (widgets_.Updating() || form_ == nullptr) return;
         bar.InputDrag(scroll->sliderPosition(), true);
       });
+      // Every action above leaves the widget at the model's value. A move
+      // that comes with no action (the bar's own menu: ここにスクロール sets
+      // the value) is the thumb put there and let go; the widget then shows
+      // where the model is.
+      connect(scroll, &QAbstractSlider::valueChanged, this, [this, scroll, &bar](int value) {
+        if (widgets_.Updating() || form_ == nullptr || value == bar.Value()) return;
+        QPointer<FormInput> self(this);
+        bar.InputDrag(value, true);
+        if (!self || form_ == nullptr) return;
+        ControlWidgets::Update guard(widgets_);
+        scroll->setValue(bar.Value());
+      });
       break;
     }
     case ControlKind::TabStrip: {
       QTabBar* bar = static_cast<TabStripWidget*>(widget)->Bar();
-      connect(bar, &QTabBar::tabBarClicked, this, [this, c](int index) {
-        if (widgets_.Updating() || form_ == nullptr || index < 0) return;
-        form_->InputSelectTab(static_cast<forms::TabStrip&>(*c), index + 1);
-        widgets_.Resync(*c);
-      });
+      connect(bar, &QTabBar::currentChanged, this, [this, c] { WidgetChangedItself(*c); });
       Watch(bar, c);
       break;
     }
@@ -133,9 +149,28 @@ void FormInput::Attach(forms::Control& control, QWidget* widget) {
   Watch(widget, c);
 }
 
+void FormInput::WidgetChangedItself(forms::Control& control) {
+  if (widgets_.Updating() || form_ == nullptr || forwarding_ime_) return;
+  QWidget* widget = widgets_.WidgetOf(control);
+  if (widget == nullptr || composing_ == widget) return;
+  forms::Control* c = &control;
+  QMetaObject::invokeMethod(
+      this,
+      [this, c] {
+        if (form_ == nullptr || widgets_.Updating()) return;
+        QWidget* shown = widgets_.WidgetOf(*c);
+        if (shown == nullptr || composing_ == shown) return;
+        widgets_.Reshow(*c);
+      },
+      Qt::QueuedConnection);
+}
+
 void FormInput::SelectionFromWidget(forms::TextBox& box) {
-  if (widgets_.Updating() || form_ == nullptr) return;
+  if (widgets_.Updating() || form_ == nullptr || forwarding_ime_) return;
   QWidget* widget = widgets_.WidgetOf(box);
+  // A composition shows over the box's text (and hides its selection); the
+  // box keeps its own selection until the composition is over.
+  if (composing_ == widget) return;
   // A box that is losing the focus clears its selection on screen only; the
   // box keeps it, as the platform's boxes did.
   if (widget == nullptr || !widget->hasFocus()) return;
@@ -225,19 +260,82 @@ bool FormInput::HandleKey(QKeyEvent* event) {
   return true;
 }
 
-bool FormInput::HandleInputMethod(QObject* watched, QInputMethodEvent* event) {
+bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event) {
+  auto* box = control != nullptr && control->Kind() == ControlKind::TextBox ? static_cast<forms::TextBox*>(control)
+                                                                            : nullptr;
   const QString commit = event->commitString();
-  // The composition stays on screen in the widget; the committed text goes
-  // to the model, one KeyPress per character.
-  QInputMethodEvent preedit(event->preeditString(), event->attributes());
-  forwarding_ime_ = true;
-  QCoreApplication::sendEvent(watched, &preedit);
-  forwarding_ime_ = false;
-  if (!commit.isEmpty() && form_ != nullptr) {
-    QPointer<FormInput> self(this);
-    form_->InputText(S(commit));
-    if (self) widgets_.SyncFocus();
+  // The composition stays on screen in the widget (the widget hides the
+  // selection under it); the committed text goes to the model, one KeyPress
+  // per character. A box the user cannot edit shows no composition.
+  const bool shows = box == nullptr || forms::TextEdit::Editable(*box);
+  const QString preedit = shows ? event->preeditString() : QString();
+  const bool wasComposing = composing_ == watched;
+  if (shows || wasComposing) {
+    QInputMethodEvent forwarded(preedit, shows ? event->attributes() : QList<QInputMethodEvent::Attribute>{});
+    forwarding_ime_ = true;
+    QCoreApplication::sendEvent(watched, &forwarded);
+    forwarding_ime_ = false;
   }
+  composing_ = preedit.isEmpty() ? nullptr : watched;
+  QPointer<FormInput> self(this);
+  if (!commit.isEmpty() && form_ != nullptr) form_->InputText(S(commit));
+  if (!self || form_ == nullptr) return true;
+  if (box != nullptr && composing_ == nullptr && (wasComposing || !commit.isEmpty())) {
+    // The composition is over, committed or cancelled: the box shows what
+    // the model holds, a cancelled one the text and selection it hid.
+    widgets_.Apply(*box, forms::Prop::Text);
+  }
+  if (!commit.isEmpty()) widgets_.SyncFocus();
+  return true;
+}
+
+bool FormInput::HandleTextBoxMouse(forms::TextBox& box, QObject* watched, QMouseEvent* event) {
+  QWidget* widget = widgets_.WidgetOf(box);
+  auto* line = qobject_cast<QLineEdit*>(widget);
+  auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+  const QPoint pos = event->position().toPoint();
+  if (event->button() == Qt::MiddleButton) {
+    // The primary selection's paste, on the release as Qt's boxes do it,
+    // into the box that the press gave the focus: the text goes in at the
+    // pointer through the model, as any paste does.
+    if (event->type() != QEvent::MouseButtonRelease) return true;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || form_->ActiveControl() != &box || !forms::TextEdit::Editable(box)) {
+      return true;
+    }
+    int shown = 0;
+    if (line != nullptr) {
+      shown = line->cursorPositionAt(pos);
+    } else if (plain != nullptr && watched == plain->viewport()) {
+      shown = plain->cursorForPosition(pos).position();
+    }
+    const std::string text = S(clipboard->text(QClipboard::Selection));
+    QPointer<FormInput> self(this);
+    form_->InputSelection(box, ShownToModel(box, shown), 0);
+    form_->InputPaste(box, text);
+    if (self && form_ != nullptr) widgets_.Resync(box);
+    return true;
+  }
+  // A press into a multi-line box's selection would start a drag of the
+  // text (which a drop on another window takes out of the widget); the
+  // caret goes where the press is instead, as in a one-line box.
+  if (plain != nullptr && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton &&
+      (event->modifiers() & Qt::ShiftModifier) == 0 && plain->textCursor().hasSelection() &&
+      watched == plain->viewport()) {
+    plain->setTextCursor(plain->cursorForPosition(pos));
+  }
+  return false;
+}
+
+bool FormInput::HandleTabMouse(forms::TabStrip& tabs, QMouseEvent* event) {
+  if (event->type() == QEvent::MouseMove) return false;
+  if (event->button() != Qt::LeftButton || event->type() == QEvent::MouseButtonRelease) return true;
+  auto* bar = static_cast<TabStripWidget*>(widgets_.WidgetOf(tabs))->Bar();
+  const int index = bar->tabAt(event->position().toPoint());
+  if (index < 0) return true;
+  QPointer<FormInput> self(this);
+  form_->InputSelectTab(tabs, index + 1);
+  if (self && form_ != nullptr) widgets_.Resync(tabs);
   return true;
 }
 
@@ -327,7 +425,7 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::InputMethod:
       if (forwarding_ime_) return false;
-      return HandleInputMethod(watched, static_cast<QInputMethodEvent*>(event));
+      return HandleInputMethod(watched, control, static_cast<QInputMethodEvent*>(event));
     case QEvent::FocusIn: {
       auto* focus = static_cast<QFocusEvent*>(event);
       if (widgets_.Updating() || control == nullptr || IgnoredFocusReason(focus->reason())) break;
@@ -359,6 +457,16 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
         if (watched == view->viewport()) return HandleListMouse(static_cast<forms::ListBox&>(*control), event);
         break;
       }
+      if (control != nullptr && control->Kind() == ControlKind::TextBox) {
+        if (HandleTextBoxMouse(static_cast<forms::TextBox&>(*control), watched, pressed)) return true;
+        break;
+      }
+      if (control != nullptr && control->Kind() == ControlKind::TabStrip) {
+        if (watched == static_cast<TabStripWidget*>(widgets_.WidgetOf(*control))->Bar()) {
+          return HandleTabMouse(static_cast<forms::TabStrip&>(*control), pressed);
+        }
+        break;
+      }
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton) break;
       const bool passive = control == nullptr || control->Kind() == ControlKind::Label ||
@@ -384,6 +492,24 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
+    case QEvent::Wheel:
+      // The platform's tab strips take no wheel: the tab bar would turn its
+      // tab on screen only. (A drop-down list's wheel comes as `activated`,
+      // the form's click on the entry.)
+      if (control != nullptr && control->Kind() == ControlKind::TabStrip) return true;
+      break;
+    case QEvent::FocusOut:
+      // A composition that the focus leaves unfinished is over for the box:
+      // it shows what the model holds again.
+      if (watched == composing_ && control != nullptr && control->Kind() == ControlKind::TextBox) {
+        composing_ = nullptr;
+        QInputMethodEvent clear;
+        forwarding_ime_ = true;
+        QCoreApplication::sendEvent(watched, &clear);
+        forwarding_ime_ = false;
+        widgets_.Apply(*control, forms::Prop::Text);
+      }
+      break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {

@@ -15,6 +15,7 @@
 
 class QInputMethodEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QPoint;
 class QWidget;
 
@@ -41,8 +42,21 @@ class FormInput : public QObject {
  private:
   void Watch(QObject* object, forms::Control* control);
   bool HandleKey(QKeyEvent* event);
-  bool HandleInputMethod(QObject* watched, QInputMethodEvent* event);
+  bool HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event);
   bool HandleListMouse(forms::ListBox& list, QEvent* event);
+  // A text box's own mouse handling that would change its text or start a
+  // drag: the middle button's paste of the primary selection becomes the
+  // model's paste at the pointer, and a press into a multi-line box's
+  // selection puts the caret there first, so that no drag of the text starts.
+  // True when the event stays from the widget.
+  bool HandleTextBoxMouse(forms::TextBox& box, QObject* watched, QMouseEvent* event);
+  // A press, double click or release on a tab strip's tabs: the left button
+  // selects the tab through the model; the widget never turns a tab itself.
+  bool HandleTabMouse(forms::TabStrip& tabs, QMouseEvent* event);
+  // A widget changed its value, entry, tab or text by itself, on a path that
+  // no handler here turned into the model's input: it is put back to what
+  // the model holds once the widget's own handling is over.
+  void WidgetChangedItself(forms::Control& control);
   // Whether a press on `control` stays from its widget: the press that
   // brought the focus to a control that could not keep it (the old control
   // took it back), or the left-button press that brought it to a text box
@@ -59,6 +73,9 @@ class FormInput : public QObject {
   QWidget* client_;
   std::map<const QObject*, forms::Control*> controls_;
   bool forwarding_ime_ = false;
+  // The widget that shows an input method's composition (nullptr: none).
+  // While it does, its text and selection on screen are the composition's.
+  const QObject* composing_ = nullptr;
   // The list and row of the last press, to tell a double click's second press.
   QElapsedTimer last_press_;
   const forms::Control* last_press_list_ = nullptr;

@@ -195,6 +195,53 @@ TEST(QtInput, InputMethodCommitTypesOneKeyPressPerCharacter) {
   EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
+// A composition over a selection that the box does not take in the end (a
+// locked box; a box whose KeyPress refuses the characters) leaves the box on
+// screen as the model holds it: its text and its selection.
+TEST(QtInput, ACompositionTheBoxDoesNotTakeLeavesItsTextOnScreen) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text1.SetLocked(true);
+  s.form.keyHooks["Text2_KeyPress"] = [](int16_t& keyAscii) { keyAscii = 0; };
+  for (TextBox* box : {&s.form.Text1, &s.form.Text2}) {
+    SCOPED_TRACE(box->Name());
+    box->SetFocus();
+    box->SetText("abc");
+    box->SetSelLength(3);
+    QLineEdit* edit = s.Edit(*box);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; }));
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QCoreApplication::sendEvent(edit, &composing);
+    if (box->Locked()) {
+      EXPECT_EQ(edit->text(), QStringLiteral("abc"));  // no composition shows over it
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("火"));
+    QCoreApplication::sendEvent(edit, &commit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->Text(), "abc");
+    EXPECT_EQ(box->SelLength(), 3);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("abc"));
+  }
+}
+
+// Whatever way a widget changes its text by itself (here Qt's own insert, as
+// an accessibility tool would call it), the box shows what the model holds
+// again once the event loop runs; the model hears of no edit.
+TEST(QtSync, ABoxThatChangesItsTextByItselfShowsTheModelsTextAgain) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  s.form.Text1.SetText("abc");
+  s.log.clear();
+  QLineEdit* edit = s.Edit(s.form.Text1);
+  edit->insert(QStringLiteral("xyz"));
+  EXPECT_TRUE(WaitFor([&] { return edit->text() == QStringLiteral("abc"); }));
+  EXPECT_EQ(s.form.Text1.Text(), "abc");
+  EXPECT_FALSE(s.form.Text1.Modified());
+  EXPECT_TRUE(s.log.empty());
+}
+
 TEST(QtInput, IMEModeOffOrDisabledTakesTheInputMethodAway) {
   QtShown s;
   QWidget* edit = WidgetOf(s.form.Text1);

@@ -6,8 +6,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <fstream>
 
@@ -57,22 +61,39 @@ TEST(SeplinWindow, TheMainFormShowsInARealWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(SeplinWindow, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
+// The layout image on the invoice printer of a recording print system, shown
+// in its window.
+class LayoutImageShown : public ::testing::Test {
+ protected:
+  LayoutImageShown() : device(Config()), scoped(device) {
+    EXPECT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
+    Fnc_SetDefaultFKeyTable(FKeyTable);
+    form.Show();
+    window = qtview::WindowOf(form);
+  }
+  ~LayoutImageShown() override {
+    form.Discard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static printer::RecordingConfig Config() {
+    printer::RecordedPrinter narrow;
+    narrow.name = "PRN-A";
+    narrow.papers = {{9, 11906, 16838, 284, 284, 284 + 11338, 284 + 16270}};
+    narrow.defaultPaper = 9;
+    printer::RecordingConfig config;
+    config.printers = {narrow};
+    return config;
+  }
+
   fixture::Ledgers ledgers;
-  ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
-  Fnc_SetDefaultFKeyTable(FKeyTable);
-  printer::RecordedPrinter narrow;
-  narrow.name = "PRN-A";
-  narrow.papers = {{9, 11906, 16838, 284, 284, 284 + 11338, 284 + 16270}};
-  narrow.defaultPaper = 9;
-  printer::RecordingConfig config;
-  config.printers = {narrow};
-  printer::RecordingPrinter device(config);
-  printer::ScopedDevice scoped(device);
-  qtprogram::TestServices ui(ledgers.Folder().Root().string(), "Seplin");
-  SFrm_PrintImage form(ui);
-  form.Show();
-  qtview::FormWindow* window = qtview::WindowOf(form);
+  printer::RecordingPrinter device;
+  printer::ScopedDevice scoped;
+  qtprogram::TestServices ui{ledgers.Folder().Root().string(), "Seplin"};
+  SFrm_PrintImage form{ui};
+  qtview::FormWindow* window = nullptr;
+};
+
+TEST_F(LayoutImageShown, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
   QWidget* sheet = qtview::WidgetOf(form.Image1);
@@ -85,8 +106,35 @@ TEST(SeplinWindow, TheLayoutImageShowsTheSheetAndItsPrintableArea) {
   // The viewport shows the part of the sheet where the bars stand.
   form.VScroll1.SetValue(1500);
   EXPECT_EQ(sheet->y(), -100);
-  form.Discard();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The scroll bar's own menu: its first entry, ここにスクロール, chosen with
+// Enter, puts the bar where the menu was asked for, through the form, so the
+// sheet follows.
+TEST_F(LayoutImageShown, TheScrollBarsOwnMenuMovesTheBarThroughTheForm) {
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  auto* bar = qobject_cast<QScrollBar*>(qtview::WidgetOf(form.VScroll1));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(form.VScroll1.Value(), 0);
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || menu->actions().isEmpty()) return;
+    answer.stop();
+    menu->setActiveAction(menu->actions().first());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  answer.start();
+  const QPoint at(bar->width() / 2, bar->height() * 3 / 4);
+  QContextMenuEvent ask(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+  QCoreApplication::sendEvent(bar, &ask);
+  answer.stop();
+  QCoreApplication::processEvents();
+  EXPECT_GT(form.VScroll1.Value(), 0);
+  EXPECT_EQ(bar->value(), form.VScroll1.Value());
+  EXPECT_EQ(qtview::WidgetOf(form.Image1)->y(), qtview::Px(-form.VScroll1.Value()));
 }
 
 TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
