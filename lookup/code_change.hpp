@@ -53,5 +53,4 @@ class SFrm_CodeChange : public forms::Form {
   // The number of the record as it was when the dialog opened.
   std::string loadedNumber_;
   int16_t imeMode_ = 0;
-  int16_t stringKind_ = 0;
 };
