@@ -73,9 +73,8 @@ TEST(DakritWindow, TheMainFormAndTheLayoutSettingsShowInRealWindows) {
 
 TEST(DakritProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(DAKRIT_PROGRAM); }
 
-// With the print settings and the dialogs of the slip printing it opens, on
-// a workstation with a printer.
-// Every form of the program, opened with what it needs, for each of the
+// Every form of the program, with the print settings and the dialogs of the
+// slip printing it opens, on a workstation with a printer, for each of the
 // checks that every form passes.
 void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::SlipPrinting bench;

@@ -219,9 +219,8 @@ TEST(MenuProgram, TheStubEndsAtOnceAndTouchesNothing) {
   fs::remove_all(dir);
 }
 
-// The default menu files of the build, beside the test's program.
-// Every form of the program, opened with what it needs, for each of the
-// checks that every form passes.
+// Every form of the program, with the default menu files of the build beside
+// the test's program, for each of the checks that every form passes.
 void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   for (const char* name : {"MENU.DAT", "MENU.SMN"}) {

@@ -102,6 +102,9 @@ class BoxSweep {
     const std::string typed = Typed(mixed);
     ExpectPasteAsTyped(mixed, typed, false);
     ExpectPasteAsTyped(mixed, typed, true);
+    // A multi-line box keeps the line breaks of a paste.
+    if (box_.MultiLine() && !typed.empty()) ExpectPasteAsTyped(mixed + "\r\n" + mixed, typed + "\r\n" + typed, false);
+    box_.SetText(typed);
     Copy(typed);
     if (typed.empty()) return;
     // Ctrl+X takes the whole text to the clipboard and leaves what Delete

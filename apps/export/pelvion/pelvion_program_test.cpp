@@ -65,9 +65,8 @@ TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
 
 TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(PELVION_PROGRAM); }
 
-// With the output settings and the column lists that every export shares.
-// Every form of the program, opened with what it needs, for each of the
-// checks that every form passes.
+// Every form of the program, with the output settings and the column lists
+// that every export shares, for each of the checks that every form passes.
 void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;

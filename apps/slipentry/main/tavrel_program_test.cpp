@@ -176,9 +176,8 @@ TEST(TavrelWindow, APasteKeepsWhatTheBoxsCharacterKindTakes) {
 
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
 
-// With the version dialog that every program shares, opened once here.
-// Every form of the program, opened with what it needs, for each of the
-// checks that every form passes.
+// Every form of the program, with the version dialog that every program
+// shares (opened once here), for each of the checks that every form passes.
 void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   SetThisProgram("Tavrel");
