@@ -60,7 +60,6 @@ class TextBox : public Control {
   // only the characters it lets through. None set: every character.
   using CharFilter = std::function<bool(int16_t keyAscii)>;
   void SetCharFilter(CharFilter filter) { char_filter_ = std::move(filter); }
-  bool HasCharFilter() const { return static_cast<bool>(char_filter_); }
   // Whether a key may go on to the box: control keys (Enter, Backspace, Tab,
   // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X, which type nothing of
   // their own) always; a character when the filter lets it through.
