@@ -29,6 +29,7 @@
 #include "platform/forms/menu.hpp"
 #include "platform/sheet/backend.hpp"
 #include "testing/printer/slip_printing.hpp"
+#include "testing/ui/clipboard_sweep.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
 namespace {
@@ -131,6 +132,33 @@ TEST_P(MainFormOfEach, OpensWithItsOwnCaptionAndControls) {
   EXPECT_EQ(CaptionOf(*form, c.own), c.ownCaption) << c.own;
   ui.Verify();
   form->Discard();
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V and the box menu's paste in every box of the main
+// form, on the form model (the programs' window tests play the same in the
+// Qt view on all their forms): a paste keeps what typing kept.
+TEST_P(MainFormOfEach, TheClipboardKeysWorkInEveryBox) {
+  const ProgramCase& c = GetParam();
+  fixture::SlipPrinting bench;
+  const fs::path folder = bench.ledgers.Folder().Root();
+  std::ofstream(folder / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  for (const char* name : {"MENU.DAT", "MENU.SMN"}) fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, folder / name);
+  bench.ledgers.SetCharKindsInTurn();
+  testui::ScriptedUi ui;
+  ui.SetProgramFolder(folder.string());
+  ui.SetExeName(c.exe);
+  sheet::RecordingBackend sheets;
+  QuietMenuSystem launcher;
+  Workstation w{ui, sheets, launcher};
+
+  std::unique_ptr<forms::Form> form = c.make(w);
+  form->Show();
+  ASSERT_TRUE(form->IsLoaded()) << c.exe;
+  testui::ModelClipboardHands hands(*form);
+  const testui::ClipboardSweep sweep = testui::SweepClipboardKeys(*form, hands);
+  for (const std::string& fault : sweep.faults) ADD_FAILURE() << fault;
+  ui.Verify();
+  if (form->IsLoaded()) form->Discard();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, MainFormOfEach, ::testing::ValuesIn(kPrograms),

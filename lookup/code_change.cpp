@@ -126,7 +126,7 @@ void SFrm_CodeChange::Form_Load() {
   if (!Fnc_ReadKanri(texts.imeRecord, rec, false)) rec = Typ_Kanri{};
   imeMode_ = rec.KanriByte[texts.numberField];
   if (!Fnc_ReadKanri(texts.kindRecord, rec, false)) rec = Typ_Kanri{};
-  stringKind_ = rec.KanriByte[texts.numberField];
+  for (int i : Text1.Indexes()) char_kind::Apply(Text1[i], rec.KanriByte[texts.numberField]);
   if (!Fnc_ReadKanri(KanriRecOption, option_, false)) option_ = Typ_Kanri{};
   Fnc_SetFKeyDisp();
   Text1[0].SetText(loadedNumber_);
@@ -161,8 +161,8 @@ void SFrm_CodeChange::Text1_KeyDown(int /*index*/, int16_t& keyCode, int16_t /*s
   if (keyCode == forms::vbKeyReturn) Command1[0].SetFocus();
 }
 
-void SFrm_CodeChange::Text1_KeyPress(int /*index*/, int16_t& keyAscii) {
-  if (!Fnc_InputCodeCheck(stringKind_, keyAscii) || keyAscii == forms::vbKeyReturn) keyAscii = 0;
+void SFrm_CodeChange::Text1_KeyPress(int index, int16_t& keyAscii) {
+  if (!Text1[index].TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) keyAscii = 0;
 }
 
 // At most 8 bytes, cut at a whole character; characters that no number can

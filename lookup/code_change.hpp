@@ -55,7 +55,6 @@ class SFrm_CodeChange : public forms::Form {
   // The number of the record as it was when the dialog opened.
   std::string loadedNumber_;
   int16_t imeMode_ = 0;
-  int16_t stringKind_ = 0;
   // The entry options: the zero fill of the new number.
   Typ_Kanri option_{};
 };

@@ -79,7 +79,7 @@ void SFrm_CodeInput::Form_Load() {
   if (!Fnc_ReadKanri(customer ? KanriRecTokuiIme : KanriRecGoodsIme, rec, false)) rec = Typ_Kanri{};
   imeMode_ = rec.KanriByte[numberField];
   if (!Fnc_ReadKanri(customer ? KanriRecTokuiCharKind : KanriRecGoodsCharKind, rec, false)) rec = Typ_Kanri{};
-  stringKind_ = rec.KanriByte[numberField];
+  char_kind::Apply(Text1, rec.KanriByte[numberField]);
   Fnc_SetFKeyDisp();
 }
 
@@ -116,7 +116,7 @@ void SFrm_CodeInput::Text1_GotFocus() {
 }
 
 void SFrm_CodeInput::Text1_KeyPress(int16_t& keyAscii) {
-  if (!Fnc_InputCodeCheck(stringKind_, keyAscii)) {
+  if (!Text1.TakesKey(keyAscii)) {
     keyAscii = 0;
     return;
   }

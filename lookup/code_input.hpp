@@ -45,5 +45,4 @@ class SFrm_CodeInput : public forms::Form {
 
   CodeInputLedger ledger_;
   int16_t imeMode_ = 0;
-  int16_t stringKind_ = 0;
 };

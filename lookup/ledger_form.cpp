@@ -214,6 +214,9 @@ void LedgerForm::Form_Load() {
   // A setting that cannot be read leaves its blank record: no restriction.
   if (!Fnc_ReadKanri(d_.imeRecord, ImeModeData, false)) ImeModeData = Fnc_GetBlankKanri();
   if (!Fnc_ReadKanri(d_.charKindRecord, CharKindData, false)) CharKindData = Fnc_GetBlankKanri();
+  for (int i = 0; i < BoxCount(); ++i) {
+    char_kind::Apply(Text1[i], CharKindData.KanriByte[d_.boxes[static_cast<std::size_t>(i)].item]);
+  }
   if (!Fnc_ReadKanri(KanriRecOption, OptionData, false)) OptionData = Fnc_GetBlankKanri();
   SettingsRead();
   MENU_ChangeCode.SetEnabled(false);
@@ -390,7 +393,7 @@ void LedgerForm::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {
 }
 
 void LedgerForm::Text1_KeyPress(int index, int16_t& keyAscii) {
-  if (!Fnc_InputCodeCheck(CharKindData.KanriByte[d_.boxes[static_cast<std::size_t>(index)].item], keyAscii)) {
+  if (!Text1[index].TakesKey(keyAscii)) {
     keyAscii = 0;
     return;
   }

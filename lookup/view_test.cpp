@@ -21,6 +21,7 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 
 namespace {
 
@@ -140,17 +141,21 @@ TEST_F(DialogView, ProductAndSlipLookupsAndTheNumberPrompt) {
   EXPECT_EQ(CodeInputNo, "");
 }
 
-// The lookup dialogs of every program, opened once here.
-TEST_F(DialogView, EveryDialogShowsItsCaptionsWhole) {
+// The lookup dialogs of every program.
+qtprogram::FormTable Dialogs() {
   using qtprogram::FormOf;
-  qtprogram::ExpectCaptionsFit(
-      ledgers, "Tavrel",
-      {FormOf<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP"), FormOf<SFrm_SyouhinHELP>("SFrm_SyouhinHELP"),
-       FormOf<SFrm_DenpyoHELP>("SFrm_DenpyoHELP"),
-       FormOf<SFrm_CodeInput>("SFrm_CodeInput (customers)", CodeInputLedger::Customer),
-       FormOf<SFrm_CodeInput>("SFrm_CodeInput (products)", CodeInputLedger::Product),
-       FormOf<SFrm_CodeChange>("SFrm_CodeChange (customers)", CodeChangeLedger::Customer),
-       FormOf<SFrm_CodeChange>("SFrm_CodeChange (products)", CodeChangeLedger::Product)});
+  return {FormOf<SFrm_TokuisakiHELP>("SFrm_TokuisakiHELP"), FormOf<SFrm_SyouhinHELP>("SFrm_SyouhinHELP"),
+          FormOf<SFrm_DenpyoHELP>("SFrm_DenpyoHELP"),
+          FormOf<SFrm_CodeInput>("SFrm_CodeInput (customers)", CodeInputLedger::Customer),
+          FormOf<SFrm_CodeInput>("SFrm_CodeInput (products)", CodeInputLedger::Product),
+          FormOf<SFrm_CodeChange>("SFrm_CodeChange (customers)", CodeChangeLedger::Customer),
+          FormOf<SFrm_CodeChange>("SFrm_CodeChange (products)", CodeChangeLedger::Product)};
+}
+
+TEST_F(DialogView, EveryDialogShowsItsCaptionsWhole) { qtprogram::ExpectCaptionsFit(ledgers, "Tavrel", Dialogs()); }
+
+TEST_F(DialogView, TheClipboardKeysWorkInEveryDialog) {
+  qtprogram::ExpectClipboardKeysWork(ledgers, "Tavrel", Dialogs());
 }
 
 }  // namespace

@@ -50,11 +50,12 @@ std::string OneDecimal(Currency value) {
 
 bool IsDigitKey(int16_t key) { return key >= '0' && key <= '9'; }
 
-// Drops every key but Backspace once the box holds `limit` bytes and
-// nothing is selected.
+// Drops every character once the box holds `limit` bytes and nothing is
+// selected; control keys (Backspace, the clipboard keys) pass.
 void LimitTyping(forms::TextBox& box, int32_t limit, int16_t& keyAscii) {
   int32_t length = 0;
-  if (keyAscii != forms::vbKeyBack && box.SelLength() == 0 && Fnc_GetAnsiLen(box.Text(), length) && length >= limit) {
+  if ((keyAscii < 0 || keyAscii >= 0x20) && box.SelLength() == 0 && Fnc_GetAnsiLen(box.Text(), length) &&
+      length >= limit) {
     keyAscii = 0;
   }
 }
@@ -191,6 +192,7 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
     for (int i = 0; i < 2; ++i) Txt_PaperSize[i].SetEnabled(on);
   };
   Txt_FontSize.OnKeyPress = [this](int16_t& k) { Txt_FontSize_KeyPress(k); };
+  Txt_FontSize.SetCharFilter([](int16_t k) { return IsDigitKey(k) || k == '.'; });
   Txt_FontSize.OnGotFocus = [this] {
     Txt_FontSize.SetBackColor(kFocusBackColor);
     SelectAll(Txt_FontSize);
@@ -201,6 +203,7 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
   };
   for (int i = 0; i < 2; ++i) {
     Txt_PaperSize[i].OnKeyPress = [this, i](int16_t& k) { Txt_PaperSize_KeyPress(i, k); };
+    Txt_PaperSize[i].SetCharFilter(IsDigitKey);
     Txt_PaperSize[i].OnGotFocus = [this, i] {
       Txt_PaperSize[i].SetBackColor(kFocusBackColor);
       SelectAll(Txt_PaperSize[i]);
@@ -321,7 +324,7 @@ void SFrm_Option_Print::Cmb_Printer_Click() {
 }
 
 void SFrm_Option_Print::Txt_FontSize_KeyPress(int16_t& keyAscii) {
-  if (!(IsDigitKey(keyAscii) || keyAscii == '.' || keyAscii == forms::vbKeyBack)) {
+  if (!Txt_FontSize.TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;
     return;
   }
@@ -345,7 +348,7 @@ void SFrm_Option_Print::Txt_FontSize_LostFocus() {
 }
 
 void SFrm_Option_Print::Txt_PaperSize_KeyPress(int index, int16_t& keyAscii) {
-  if (!(IsDigitKey(keyAscii) || keyAscii == forms::vbKeyBack)) {
+  if (!Txt_PaperSize[index].TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;
     return;
   }

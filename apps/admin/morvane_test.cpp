@@ -2,6 +2,8 @@
 // grabbed as a picture, and the program itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +50,7 @@
 #include "testing/datafolder/data_folder.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 
 namespace morvane {
 
@@ -344,12 +347,14 @@ TEST(MorvaneProgram, StartsAndASecondCopyEndsAtOnce) {
   first.waitForFinished(10000);
 }
 
-TEST(MorvaneForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   // The settings screens work on the management ledger of the data folder.
   const std::string kanri = ledgers.Folder().DataDir() + "KANRI.QRV";
   using qtprogram::FormOf;
-  qtprogram::ExpectCaptionsFit(
+  check(
       ledgers, "Morvane",
       {FormOf<SFrm_Main>("SFrm_Main"), FormOf<SFrm_Sub01>("SFrm_Sub01"), FormOf<SFrm_Sub02>("SFrm_Sub02", kanri),
        FormOf<SFrm_Sub03>("SFrm_Sub03", kanri), FormOf<SFrm_Sub04>("SFrm_Sub04"),
@@ -358,6 +363,10 @@ TEST(MorvaneForms, EveryFormShowsItsCaptionsWhole) {
        FormOf<SFrm_Sub10>("SFrm_Sub10"), FormOf<SFrm_Sub11>("SFrm_Sub11"), FormOf<SFrm_Sub12>("SFrm_Sub12"),
        FormOf<SFrm_Sub13>("SFrm_Sub13"), FormOf<SFrm_Sub14>("SFrm_Sub14", kanri)});
 }
+
+TEST(MorvaneForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(MorvaneForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/printer/slip_printing.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
 
@@ -70,11 +73,12 @@ TEST(DakritWindow, TheMainFormAndTheLayoutSettingsShowInRealWindows) {
 
 TEST(DakritProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(DAKRIT_PROGRAM); }
 
-// With the print settings and the dialogs of the slip printing it opens, on
-// a workstation with a printer.
-TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, with the print settings and the dialogs of the
+// slip printing it opens, on a workstation with a printer, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::SlipPrinting bench;
-  qtprogram::ExpectCaptionsFit(bench.ledgers, "Dakrit",
+  check(bench.ledgers, "Dakrit",
                                {qtprogram::FormOf<SFrm_Main>("SFrm_Main"),
                                 qtprogram::FormOf<SFrm_Option_PrtCoord>("SFrm_Option_PrtCoord"),
                                 qtprogram::FormOf<SFrm_PrintMessage>("SFrm_PrintMessage"),
@@ -82,6 +86,10 @@ TEST(DakritForms, EveryFormShowsItsCaptionsWhole) {
                                 qtprogram::FormOf<SFrm_PrintCheck>("SFrm_PrintCheck"),
                                 qtprogram::FormOf<SFrm_AddPrinter>("SFrm_AddPrinter")});
 }
+
+TEST(DakritForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(DakritForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 // The range of a date search item as the user clicks into it and types, in
 // the real window.

@@ -96,6 +96,11 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : PrintMainForm(ui, "Dakrit4", {"ï¼­ï¼
     forms::TextBox& box = Txt_Range[i];
     box.OnGotFocus = [this, i] { Txt_Range_GotFocus(i); };
     box.OnKeyPress = [this, i](int16_t& k) { Txt_Range_KeyPress(i, k); };
+    Fnc_SetRangeBoxKind(box, [this] {
+      const Typ_SearchItem* item = CurrentItem();
+      const std::string kind = item == nullptr ? std::string() : Upper(item->ItemKind);
+      return kind.empty() ? ' ' : kind[0];
+    });
     box.OnChange = [this, i] { Txt_Range_Change(i); };
     box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
   }
@@ -217,8 +222,7 @@ void SFrm_Main::Txt_Range_GotFocus(int index) { Fnc_RangeBoxGotFocus(Txt_Range[i
 void SFrm_Main::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
   const Typ_SearchItem* item = CurrentItem();
   if (item == nullptr) return;
-  const std::string kind = Upper(item->ItemKind);
-  Fnc_RangeBoxKeyPress(Txt_Range[index], kind.empty() ? ' ' : kind[0], Txt_Range[index].MaxLength() - 1, keyAscii);
+  Fnc_RangeBoxKeyPress(Txt_Range[index], Txt_Range[index].MaxLength() - 1, keyAscii);
 }
 
 void SFrm_Main::Txt_Range_Change(int index) { Fnc_RangeBoxChange(Txt_Range[index], Txt_Range[index].MaxLength() - 1); }

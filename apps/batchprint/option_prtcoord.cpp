@@ -164,11 +164,13 @@ SFrm_Option_PrtCoord::SFrm_Option_PrtCoord(forms::Services& ui) : Form(ui, "SFrm
   for (int i : Txt_Margin.Indexes()) {
     Txt_Margin[i].OnGotFocus = [this, i] { Txt_Margin_GotFocus(i); };
     Txt_Margin[i].OnKeyPress = [this, i](int16_t& k) { Txt_Margin_KeyPress(i, k); };
+    Txt_Margin[i].SetCharFilter([](int16_t k) { return (k >= '0' && k <= '9') || k == '-' || k == '.'; });
     Txt_Margin[i].OnLostFocus = [this, i] { Txt_Margin_LostFocus(i); };
   }
   for (int i : Txt_Item.Indexes()) {
     Txt_Item[i].OnGotFocus = [this, i] { Txt_Item_GotFocus(i); };
     Txt_Item[i].OnKeyPress = [this, i](int16_t& k) { Txt_Item_KeyPress(i, k); };
+    Txt_Item[i].SetCharFilter([](int16_t k) { return (k >= '0' && k <= '9') || k == '-'; });
     Txt_Item[i].OnChange = [this, i] { Txt_Item_Change(i); };
     Txt_Item[i].OnLostFocus = [this, i] { Txt_Item_LostFocus(i); };
   }
@@ -248,14 +250,12 @@ void SFrm_Option_PrtCoord::Txt_Margin_GotFocus(int index) {
 }
 
 void SFrm_Option_PrtCoord::Txt_Margin_KeyPress(int index, int16_t& keyAscii) {
-  const bool allowed = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == '.' ||
-                       keyAscii == forms::vbKeyBack;
-  if (!allowed) {
+  const forms::TextBox& box = Txt_Margin[index];
+  if (!box.TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;
     return;
   }
-  if (keyAscii == forms::vbKeyBack) return;
-  const forms::TextBox& box = Txt_Margin[index];
+  if (keyAscii < 0x20) return;  // Backspace and the clipboard keys
   int32_t bytes = 0;
   Fnc_GetAnsiLen(box.Text(), bytes);
   if (bytes >= box.MaxLength() - 1 && box.SelLength() == 0) keyAscii = 0;
@@ -287,13 +287,12 @@ void SFrm_Option_PrtCoord::Txt_Item_GotFocus(int index) {
 }
 
 void SFrm_Option_PrtCoord::Txt_Item_KeyPress(int index, int16_t& keyAscii) {
-  const bool allowed = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == forms::vbKeyBack;
-  if (!allowed) {
+  const forms::TextBox& box = Txt_Item[index];
+  if (!box.TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;
     return;
   }
-  if (keyAscii == forms::vbKeyBack) return;
-  const forms::TextBox& box = Txt_Item[index];
+  if (keyAscii < 0x20) return;  // Backspace and the clipboard keys
   int32_t bytes = 0;
   Fnc_GetAnsiLen(box.Text(), bytes);
   if (bytes >= box.MaxLength() - 1 && box.SelLength() == 0) keyAscii = 0;

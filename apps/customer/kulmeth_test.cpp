@@ -2,6 +2,8 @@
 // grabbed as a picture.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "platform/forms/user.hpp"
 
@@ -113,10 +116,16 @@ TEST(KulmethWindow, ACancelledCompositionLeavesTheCompanyNameOnScreen) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(KulmethForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
-  qtprogram::ExpectCaptionsFit(ledgers, "Kulmeth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
+  check(ledgers, "Kulmeth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
 }
+
+TEST(KulmethForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(KulmethForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // Qt view, grabbed as a picture, its button starting the administration
 // program; the launcher and the stub started as processes of their own.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 
 namespace {
 
@@ -216,17 +219,22 @@ TEST(MenuProgram, TheStubEndsAtOnceAndTouchesNothing) {
   fs::remove_all(dir);
 }
 
-// The default menu files of the build, beside the test's program.
-TEST(MenuForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, with the default menu files of the build beside
+// the test's program, for each of the checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   for (const char* name : {"MENU.DAT", "MENU.SMN"}) {
     fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, ledgers.Folder().Root() / name);
   }
   WatchingSystem system;
-  qtprogram::ExpectCaptionsFit(
+  check(
       ledgers, "Menu",
       {qtprogram::FormOf<menu::SFrm2_Menu>("SFrm2_Menu", std::ref(system)),
        qtprogram::FormOf<menu::Sfrm2_MsgBPlus>("Sfrm2_MsgBPlus")});
 }
+
+TEST(MenuForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(MenuForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace

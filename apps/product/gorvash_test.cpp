@@ -2,6 +2,8 @@
 // grabbed as a picture, and the program itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +34,7 @@
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "platform/forms/user.hpp"
 
@@ -212,10 +215,16 @@ TEST_F(GorvashWindow, TheHelpMenuOpensTheHelpDocumentThatTheBuildPutsBesideThePr
 
 TEST(GorvashProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GORVASH_PROGRAM); }
 
-TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
-  qtprogram::ExpectCaptionsFit(ledgers, "Gorvash", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
+  check(ledgers, "Gorvash", {qtprogram::FormOf<SFrm_Main>("SFrm_Main")});
 }
+
+TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(GorvashForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace
 

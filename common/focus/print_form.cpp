@@ -18,24 +18,24 @@ void Fnc_DeclarePrintMainForm(forms::Form& form) {
   form.SetStartUpPosition(forms::StartUpPosition::CenterScreen);
 }
 
-void Fnc_RangeBoxKeyPress(const forms::TextBox& box, char kind, int32_t bytes, int16_t& keyAscii) {
-  const bool digit = keyAscii >= '0' && keyAscii <= '9';
-  switch (kind) {
-    case 'N':
-      if (keyAscii != forms::vbKeyBack && !digit) keyAscii = 0;
-      break;
-    case 'D':
-      if (keyAscii != forms::vbKeyBack && keyAscii != '/' && !digit) keyAscii = 0;
-      break;
-    default:
-      if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
-      break;
-  }
+void Fnc_SetRangeBoxKind(forms::TextBox& box, std::function<char()> kindOf) {
+  box.SetCharFilter([kindOf = std::move(kindOf)](int16_t keyAscii) {
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    switch (kindOf()) {
+      case 'N': return digit;
+      case 'D': return digit || keyAscii == '/';
+      default: return true;
+    }
+  });
+}
+
+void Fnc_RangeBoxKeyPress(const forms::TextBox& box, int32_t bytes, int16_t& keyAscii) {
+  if (!box.TakesKey(keyAscii) || keyAscii == forms::vbKeyReturn) keyAscii = 0;
   Fnc_LimitBoxBytes(box, bytes, keyAscii);
 }
 
 void Fnc_LimitBoxBytes(const forms::TextBox& box, int32_t bytes, int16_t& keyAscii) {
-  if (keyAscii == 0 || keyAscii == forms::vbKeyBack) return;
+  if (keyAscii >= 0 && keyAscii < 0x20) return;
   int32_t held = 0;
   Fnc_GetAnsiLen(box.Text(), held);
   if (held >= bytes && box.SelLength() == 0) keyAscii = 0;

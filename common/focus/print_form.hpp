@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/forms/forms.hpp"
 
@@ -12,12 +13,17 @@
 void Fnc_DeclarePrintMainForm(forms::Form& form);
 
 // A typed character is dropped when the box already holds `bytes` CP932
-// bytes and nothing is selected; Backspace always passes.
+// bytes and nothing is selected; control keys (Backspace, the clipboard
+// keys) always pass.
 void Fnc_LimitBoxBytes(const forms::TextBox& box, int32_t bytes, int16_t& keyAscii);
-// A range box's typed character by the kind of its search item: 'N' takes
-// digits, 'D' digits and "/" (Backspace passes both), any other kind every
-// character but Enter; then Fnc_LimitBoxBytes.
-void Fnc_RangeBoxKeyPress(const forms::TextBox& box, char kind, int32_t bytes, int16_t& keyAscii);
+// Gives a range box the character filter of its search item's kind, which
+// `kindOf` names when a key or a paste comes (the item changes with the
+// list): 'N' takes digits, 'D' digits and "/", any other kind every
+// character.
+void Fnc_SetRangeBoxKind(forms::TextBox& box, std::function<char()> kindOf);
+// A range box's typed character: dropped when the box's filter refuses it,
+// Enter always; then Fnc_LimitBoxBytes.
+void Fnc_RangeBoxKeyPress(const forms::TextBox& box, int32_t bytes, int16_t& keyAscii);
 // A range box's Change: its text cut to `bytes` CP932 bytes, the caret where
 // it was (at most at the end).
 void Fnc_RangeBoxChange(forms::TextBox& box, int32_t bytes);

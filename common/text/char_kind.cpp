@@ -1,5 +1,6 @@
 #include "common/text/char_kind.hpp"
 
+#include "platform/forms/controls.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/forms/types.hpp"
 
@@ -17,4 +18,12 @@ bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii) {
     case char_kind::kDate: return digit || c == '/' || c == '-';
     default: return true;
   }
+}
+
+void char_kind::Apply(forms::TextBox& box, int16_t kind) {
+  if (kind < kSingleByte || kind > kDate) {
+    box.SetCharFilter(nullptr);
+    return;
+  }
+  box.SetCharFilter([kind](int16_t keyAscii) { return Fnc_InputCodeCheck(kind, keyAscii); });
 }

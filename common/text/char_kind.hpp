@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace forms {
+class TextBox;
+}
+
 namespace char_kind {
 inline constexpr int16_t kAny = 0;
 inline constexpr int16_t kSingleByte = 1;  // characters of one CP932 byte
@@ -18,3 +22,10 @@ inline constexpr int16_t kDate = 5;        // 0-9 / -
 // full-width character) passes the character kind: Enter, Backspace, Tab and
 // Esc always pass; a kind outside 1-5 lets everything pass.
 bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii);
+
+namespace char_kind {
+// Gives `box` the filter of character kind `kind` (Fnc_InputCodeCheck), which
+// its KeyPress handler and every paste then apply; a kind outside 1-5 lets
+// every character through.
+void Apply(forms::TextBox& box, int16_t kind);
+}  // namespace char_kind

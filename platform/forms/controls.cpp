@@ -105,6 +105,31 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) 
   return true;
 }
 
+bool TextBox::TakesKey(int16_t keyAscii) const {
+  if (keyAscii > 0 && keyAscii < 0x20) return true;
+  return !char_filter_ || char_filter_(keyAscii);
+}
+
+std::string TextBox::PastableText(std::string_view text) const {
+  if (!char_filter_) return std::string(text);
+  std::string kept;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::string_view ch = NextChar(text, pos);
+    pos += ch.size();
+    if (ch == "\r" || ch == "\n") {
+      if (multi_line_) kept += ch;
+      continue;
+    }
+    // A character no key types (a control character, one without a CP932
+    // form) is never typed into a box that has a character kind.
+    int16_t keyAscii = 0;
+    if (!CharToKeyAscii(ch, keyAscii) || (keyAscii > 0 && keyAscii < 0x20) || keyAscii == 0x7F) continue;
+    if (char_filter_(keyAscii)) kept += ch;
+  }
+  return kept;
+}
+
 void TextBox::SetMaxLength(int length) {
   max_length_ = std::max(0, length);
   Changed(Prop::Style);

@@ -53,6 +53,21 @@ class TextBox : public Control {
   // user changed the box since some point clears it there.
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+  // The characters the user may put into the box, judged by their KeyPress
+  // code (CP932, two bytes for a full-width character): the box's character
+  // kind. The form sets it where it reads the box's settings; its KeyPress
+  // handler drops a key the filter refuses (TakesKey), and every paste keeps
+  // only the characters it lets through. None set: every character.
+  using CharFilter = std::function<bool(int16_t keyAscii)>;
+  void SetCharFilter(CharFilter filter) { char_filter_ = std::move(filter); }
+  // Whether a key may go on to the box: control keys (Enter, Backspace, Tab,
+  // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X, which type nothing of
+  // their own) always; a character when the filter lets it through.
+  bool TakesKey(int16_t keyAscii) const;
+  // What of `text` a paste puts into the box: the characters a typed key
+  // could put there (line breaks in a multi-line box). Without a filter the
+  // text as it is.
+  std::string PastableText(std::string_view text) const;
 
   std::function<void()> OnChange;
   std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
@@ -78,6 +93,7 @@ class TextBox : public Control {
   int16_t ime_mode_ = vbIMENoOp;
   bool accepts_drop_ = false;
   bool modified_ = false;
+  CharFilter char_filter_;
 };
 
 // A control with a caption that may carry an access key ("登録(&W)").

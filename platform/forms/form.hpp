@@ -218,7 +218,9 @@ class Form {
   void InputFocus(Control& control);
   // The user moved the caret or selection with the mouse (no events).
   void InputSelection(TextBox& box, int start, int length);
-  // Paste, cut and delete through a context menu: the edit and Change, no keys.
+  // Paste, cut and delete through a context menu (and the middle button's
+  // paste): the edit and Change, no keys. A paste keeps what the box's
+  // character kind lets through (TextEdit::Paste); "" deletes the selection.
   void InputPaste(TextBox& box, std::string_view text);
   void InputCut(TextBox& box);
   void InputFilesDropped(TextBox& box, const std::vector<std::string>& paths);

@@ -147,18 +147,121 @@ TEST(TextEditing, ShiftArrowsSelectAndTypingReplaces) {
 
 TEST(TextEditing, ClipboardKeysGoThroughKeyPress) {
   Bench b;
-  TextBox digits;
-  b.form.Add(digits, "Text1");
-  digits.OnKeyPress = [](int16_t& k) {
-    if (k != 8 && (k < '0' || k > '9')) k = 0;  // a digits-only filter also refuses Ctrl+V (22)
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.OnKeyPress = [](int16_t& k) {
+    if (k != 8 && (k < '0' || k > '9')) k = 0;  // a handler that drops every other key drops Ctrl+V (22) too
   };
   b.Show();
-  b.ui.SetClipboardText("12\r\n34");
+  b.ui.SetClipboardText("12");
   User user(b.form);
   user.Press(vbKeyA + ('V' - 'A'), vbCtrlMask);
-  EXPECT_EQ(digits.Text(), "");
-  user.Paste(digits, "12\r\n34");  // the context menu's paste passes no key: one line kept
-  EXPECT_EQ(digits.Text(), "12");
+  EXPECT_EQ(box.Text(), "");
+}
+
+// A box's character filter: its KeyPress handler drops the characters it
+// refuses (the control keys, the clipboard keys among them, pass), and every
+// paste keeps only what it lets through, within MaxLength, as the user's edit.
+TEST(TextEditing, EveryPasteKeepsWhatTheBoxsFilterTakes) {
+  const int16_t keyV = vbKeyA + ('V' - 'A');
+  struct Case {
+    const char* name;
+    bool multiLine;
+    int maxLength;
+    const char* before;  // the whole text selected
+    const char* clip;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"letters among digits", false, 0, "", "1a2-3", "123"},
+      {"only refused characters: the selection stays", false, 0, "5", "abc", "5"},
+      {"full-width digits are no digits", false, 0, "5", "１２", "5"},
+      {"one line up to the first break", false, 0, "", "12\r\n34", "12"},
+      {"a multi-line box keeps the breaks", true, 0, "", "1x\r\n2\r\ny3", "1\r\n2\r\n3"},
+      {"MaxLength counts the characters kept", false, 3, "", "1a2b3c4", "123"},
+      {"characters without a CP932 form", false, 0, "", "4\xF0\x9F\x98\x80" "5", "45"},
+  };
+  for (const Case& c : cases) {
+    for (const bool byMenu : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byMenu ? " (menu)" : " (Ctrl+V)"));
+      Bench b;
+      TextBox box;
+      b.form.Add(box, "Text1");
+      box.SetMultiLine(c.multiLine);
+      box.SetMaxLength(c.maxLength);
+      box.SetCharFilter([](int16_t k) { return k >= '0' && k <= '9'; });
+      box.OnKeyPress = [&](int16_t& k) {
+        if (!box.TakesKey(k)) k = 0;
+      };
+      int changes = 0;
+      box.OnChange = [&] { ++changes; };
+      b.Show();
+      box.SetText(c.before);
+      box.SetSelLength(CharCount(box.Text()));
+      changes = 0;
+      box.SetModified(false);
+      b.ui.SetClipboardText(c.clip);
+      User user(b.form);
+      if (byMenu) {
+        user.Paste(box, c.clip);
+      } else {
+        user.Press(keyV, vbCtrlMask);
+      }
+      EXPECT_EQ(box.Text(), c.after);
+      const bool changed = std::string(c.after) != c.before;
+      EXPECT_EQ(changes, changed ? 1 : 0);
+      EXPECT_EQ(box.Modified(), changed);
+      if (!changed) EXPECT_EQ(box.SelLength(), CharCount(c.before));
+    }
+  }
+}
+
+TEST(TextEditing, ControlKeysPassTheFilterAndCopyAndCutWorkInAnyBox) {
+  Bench b;
+  TextBox box;
+  TextBox locked;
+  b.form.Add(box, "Text1");
+  b.form.Add(locked, "Text2");
+  for (TextBox* t : {&box, &locked}) {
+    t->SetCharFilter([](int16_t k) { return k >= '0' && k <= '9'; });
+    t->OnKeyPress = [t](int16_t& k) {
+      if (!t->TakesKey(k)) k = 0;
+    };
+  }
+  locked.SetLocked(true);
+  for (int16_t k : {3, 8, 9, 13, 22, 24, 27}) EXPECT_TRUE(box.TakesKey(k)) << k;
+  for (int16_t k : {int16_t{'a'}, int16_t{' '}, int16_t{0x7F}}) EXPECT_FALSE(box.TakesKey(k)) << k;
+  TextBox plain;
+  EXPECT_TRUE(plain.TakesKey('a'));
+  b.Show();
+  User user(b.form);
+  const int16_t keyC = vbKeyA + ('C' - 'A'), keyX = vbKeyA + ('X' - 'A'), keyV = vbKeyA + ('V' - 'A');
+  box.SetText("123");
+  box.SetFocus();
+  user.Press(vbKeyA, vbCtrlMask);
+  user.Press(keyC, vbCtrlMask);
+  EXPECT_EQ(b.ui.ClipboardText(), "123");
+  user.Press(keyX, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "");
+  EXPECT_EQ(b.ui.ClipboardText(), "123");
+  user.Press(keyV, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "123");
+  // An empty clipboard pastes nothing; the menu's 削除 (an empty paste)
+  // deletes the selection.
+  b.ui.SetClipboardText("");
+  user.Press(vbKeyA, vbCtrlMask);
+  user.Press(keyV, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "123");
+  user.Paste(box, "");
+  EXPECT_EQ(box.Text(), "");
+  // A locked box copies and keeps its text.
+  locked.SetText("45");
+  locked.SetFocus();
+  user.Press(vbKeyA, vbCtrlMask);
+  user.Press(keyC, vbCtrlMask);
+  EXPECT_EQ(b.ui.ClipboardText(), "45");
+  user.Press(keyV, vbCtrlMask);
+  EXPECT_EQ(locked.Text(), "45");
 }
 
 TEST(TextEditing, IMECommitTypesEachCharacterAndDropsOnesWithoutCp932Form) {

@@ -139,9 +139,11 @@ void TextEdit::Char(int16_t keyAscii) {
     case 3:  // Ctrl+C
       if (box_.sel_length_ > 0) form_.Ui().SetClipboardText(box_.SelText());
       return;
-    case 22:  // Ctrl+V
-      Paste(form_.Ui().ClipboardText());
+    case 22: {  // Ctrl+V; an empty clipboard pastes nothing
+      const std::string clip = form_.Ui().ClipboardText();
+      if (!clip.empty()) Paste(clip);
       return;
+    }
     case 24:  // Ctrl+X
       Cut();
       return;
@@ -162,7 +164,12 @@ void TextEdit::Paste(std::string_view text) {
     const std::size_t cut = insert.find_first_of("\r\n");
     if (cut != std::string_view::npos) insert = insert.substr(0, cut);
   }
-  Replace(insert, true);
+  // Only what the box's character kind lets a typed key put there; a paste
+  // of nothing but refused characters leaves the box as it is, as those keys
+  // typed one by one would.
+  const std::string kept = box_.PastableText(insert);
+  if (kept.empty() && !insert.empty()) return;
+  Replace(kept, true);
 }
 
 void TextEdit::Cut() {

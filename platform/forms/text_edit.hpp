@@ -26,8 +26,11 @@ class TextEdit {
   void Key(int16_t keyCode, int16_t shift);
   // The character's own action: typing, Backspace, Enter, Ctrl+C/V/X.
   void Char(int16_t keyAscii);
-  // Replaces the selection with `text`; a one-line box takes it up to its
-  // first line break.
+  // Replaces the selection with `text` as the user's edit (Change, the
+  // modify flag): a one-line box takes it up to its first line break, then
+  // keeps the characters its character kind lets through, within MaxLength.
+  // Text whose every character is refused changes nothing; "" deletes the
+  // selection.
   void Paste(std::string_view text);
   // The selection to the clipboard, then out of the box.
   void Cut();

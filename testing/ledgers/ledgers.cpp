@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string_view>
 
 #include "common/data/record_access.hpp"
@@ -64,6 +65,18 @@ void Ledgers::SetZeroFill(LedgerNo ledger, int digits) {
   rec.KanriByte[customers ? kanri_option::kTokuiDigits : kanri_option::kGoodsDigits] = static_cast<uint8_t>(digits);
   ok = ok && Fnc_WriteKanri(KanriRecOption, rec, false);
   EXPECT_TRUE(ok) << "zero fill not stored";
+}
+
+void Ledgers::SetCharKindsInTurn() {
+  for (const int32_t record : {KanriRecDenpyouCharKind, KanriRecGoodsCharKind, KanriRecTokuiCharKind}) {
+    Typ_Kanri rec;
+    bool ok = Fnc_ReadKanri(record, rec, false);
+    for (std::size_t field = 0; field < std::size(rec.KanriByte); ++field) {
+      rec.KanriByte[field] = static_cast<uint8_t>(field % 5 + 1);
+    }
+    ok = ok && Fnc_WriteKanri(record, rec, false);
+    EXPECT_TRUE(ok) << "character kinds of record " << record << " not stored";
+  }
 }
 
 int32_t Ledgers::AddCustomer(const std::string& number, const std::string& company, const std::string& store) {

@@ -69,6 +69,10 @@ class Ledgers {
   // Customer or product numbers zero-filled to `digits` (the option record
   // 24 of the management ledger, read by each program when it needs it).
   void SetZeroFill(LedgerNo ledger, int digits);
+  // Every field of the slip, product and customer character-kind settings
+  // (management-ledger records 7, 9 and 11) gets a kind, the five kinds in
+  // turn (field n: n % 5 + 1), so that every box that has a kind keeps one.
+  void SetCharKindsInTurn();
 
   int32_t AddCustomer(const std::string& number, const std::string& company, const std::string& store);
   int32_t AddCustomer(const Typ_Tokui& customer, const Typ_Tokui2& customer2);

@@ -145,6 +145,11 @@ SFrm_Sub09::SFrm_Sub09(forms::Services& ui, std::string kanriPath)
   Text2.OnChange = [this] { CutText(Text2, 2); };
   Text4.OnChange = [this] { CutText(Text4, 1); };
   for (int i : Text3.Indexes()) Text3[i].OnChange = [this, i] { CutText(Text3[i], 1); };
+  // Digits; the digit counts 2 to 8, the cost rounding 0 to 2.
+  char_kind::Apply(Text1, char_kind::kDigits);
+  char_kind::Apply(Text2, char_kind::kDigits);
+  for (int i : Text3.Indexes()) Text3[i].SetCharFilter([](int16_t k) { return k >= '2' && k <= '8'; });
+  Text4.SetCharFilter([](int16_t k) { return k >= '0' && k <= '2'; });
   for (forms::TextBox* box : {&Text1, &Text2, &Text4, &Text3[0], &Text3[1]}) {
     box->OnKeyPress = [this, box](int16_t& k) { FilterKey(*box, k); };
   }
@@ -208,14 +213,7 @@ void SFrm_Sub09::FilterKey(forms::TextBox& box, int16_t& keyAscii) {
     keyAscii = 0;  // Enter moved the focus on its key-down; no beep
     return;
   }
-  if (!Fnc_InputCodeCheck(char_kind::kDigits, keyAscii)) keyAscii = 0;
-  const int16_t k = keyAscii;
-  if (k == 0 || k == forms::vbKeyBack || k == forms::vbKeyTab || k == forms::vbKeyEscape) return;
-  if (&box == &Text3[0] || &box == &Text3[1]) {
-    if (k < '2' || k > '8') keyAscii = 0;
-  } else if (&box == &Text4) {
-    if (k < '0' || k > '2') keyAscii = 0;
-  }
+  if (!box.TakesKey(keyAscii)) keyAscii = 0;
 }
 
 forms::Control* SFrm_Sub09::EnterTarget(const forms::Control& from) {

@@ -147,17 +147,21 @@ TEST(EntryOptions, FixedDigitsOutsideTwoToEightAreRefusedWhileTheBoxIsTicked) {
   }
 }
 
-TEST(EntryOptions, TextIsCutToItsBytesAtWholeCharacters) {
+// A paste keeps what a typed key could put into each box.
+TEST(EntryOptions, APasteKeepsWhatATypedKeyCouldPutThere) {
   Screen s;
-  s.Replace(s.form.Text2, "１２3");  // pasted, so no key filter
-  EXPECT_EQ(s.form.Text2.Text(), "１");
+  s.Replace(s.form.Text2, "１２3");
+  EXPECT_EQ(s.form.Text2.Text(), "3");
   s.Replace(s.form.Text1, "4５");
   EXPECT_EQ(s.form.Text1.Text(), "4");
+  s.Replace(s.form.Text4, "a9-2");  // the cost rounding takes 0 to 2
+  EXPECT_EQ(s.form.Text4.Text(), "2");
   ExpectRegistered(s.ui);
   s.user.Click(s.form.Command2[0]);
   const Typ_Kanri stored = s.ledger.Read(KanriRecOption);
-  EXPECT_EQ(stored.KanriByte[kDeliveryDays], 0);  // not a number
+  EXPECT_EQ(stored.KanriByte[kDeliveryDays], 3);
   EXPECT_EQ(stored.KanriByte[kPartnerNoDigits], 4);
+  EXPECT_EQ(stored.KanriByte[kCostRounding], 2);
 }
 
 TEST(EntryOptions, EnterWalksTheChainAndStopsBeforeADisabledBox) {

@@ -2,6 +2,8 @@
 // itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 
 namespace gaspoll {
@@ -44,13 +47,19 @@ TEST(GaspollWindow, TheMainFormShowsInARealWindow) {
 
 TEST(GaspollProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(GASPOLL_PROGRAM); }
 
-TEST(GaspollForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   XlsLedgerEnv env;
   env.backend = &backend;
-  qtprogram::ExpectCaptionsFit(ledgers, "Gaspoll", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
+  check(ledgers, "Gaspoll", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
 }
+
+TEST(GaspollForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(GaspollForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // program itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
 
@@ -62,17 +65,22 @@ TEST(PelvionWindow, TheMainFormShowsInARealWindow) {
 
 TEST(PelvionProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(PELVION_PROGRAM); }
 
-// With the output settings and the column lists that every export shares.
-TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, with the output settings and the column lists
+// that every export shares, for each of the checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   PelvionEnv env;
   env.backend = &backend;
-  qtprogram::ExpectCaptionsFit(ledgers, "Pelvion",
+  check(ledgers, "Pelvion",
                                {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env),
                                 qtprogram::FormOf<SFrm_Option_xlsOut>("SFrm_Option_xlsOut"),
                                 qtprogram::FormOf<SFrm_Option_Item>("SFrm_Option_Item", XlsListKind::SlipLines)});
 }
+
+TEST(PelvionForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(PelvionForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 // The range of a date search item as the user clicks into it and types, in
 // the real window.

@@ -2,6 +2,8 @@
 // itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include "platform/qtview/form_window.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
 
@@ -45,13 +48,19 @@ TEST(UrsanthWindow, TheMainFormShowsInARealWindow) {
 
 TEST(UrsanthProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(URSANTH_PROGRAM); }
 
-TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   sheet::RecordingBackend backend;
   UrsanthEnv env;
   env.backend = &backend;
-  qtprogram::ExpectCaptionsFit(ledgers, "Ursanth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
+  check(ledgers, "Ursanth", {qtprogram::FormOf<SFrm_Main>("SFrm_Main", env)});
 }
+
+TEST(UrsanthForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(UrsanthForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 // The billing-date range as the user clicks into it and types, in the real
 // window.

@@ -115,6 +115,10 @@ void XlsExportForm::ConnectEvents() {
   for (int i : Txt_Range.Indexes()) {
     forms::TextBox& box = Txt_Range[i];
     box.OnKeyPress = [this, i](int16_t& k) { Txt_Range_KeyPress(i, k); };
+    Fnc_SetRangeBoxKind(box, [this, i] {
+      const XlsSearchItem* rule = RangeItem(i);
+      return rule == nullptr ? ' ' : rule->kind;
+    });
     box.OnChange = [this, i] { Txt_Range_Change(i); };
     box.OnGotFocus = [this, i] { Txt_Range_GotFocus(i); };
     box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
@@ -282,7 +286,7 @@ void XlsExportForm::RelayoutSearchItem() {
 void XlsExportForm::Txt_Range_KeyPress(int index, int16_t& keyAscii) {
   const XlsSearchItem* rule = RangeItem(index);
   if (!rule) return;
-  Fnc_RangeBoxKeyPress(Txt_Range[index], rule->kind, rule->length, keyAscii);
+  Fnc_RangeBoxKeyPress(Txt_Range[index], rule->length, keyAscii);
 }
 
 void XlsExportForm::Txt_Range_Change(int index) {

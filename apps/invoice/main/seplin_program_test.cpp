@@ -2,6 +2,8 @@
 // itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include "platform/qtview/widgets.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
 
@@ -137,16 +140,22 @@ TEST_F(LayoutImageShown, TheScrollBarsOwnMenuMovesTheBarThroughTheForm) {
   EXPECT_EQ(qtview::WidgetOf(form.Image1)->y(), qtview::Px(-form.VScroll1.Value()));
 }
 
-TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, opened with what it needs, for each of the
+// checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   ASSERT_TRUE(invoice::Fnc_SeikyuLayoutFileInit());
-  qtprogram::ExpectCaptionsFit(
+  check(
       ledgers, "Seplin",
       {qtprogram::FormOf<SFrm_Main>("SFrm_Main"), qtprogram::FormOf<SFrm_LayOut>("SFrm_LayOut"),
        qtprogram::FormOf<SFrm_SeikyuLayOut>("SFrm_SeikyuLayOut"), qtprogram::FormOf<Sfrm_Keisen>("Sfrm_Keisen"),
        qtprogram::FormOf<SFrm_JisyaInfo>("SFrm_JisyaInfo"), qtprogram::FormOf<SFrm_CalcInfo>("SFrm_CalcInfo"),
        qtprogram::FormOf<SFrm_PrintImage>("SFrm_PrintImage"), qtprogram::FormOf<SFrm_SetPrinter>("SFrm_SetPrinter")});
 }
+
+TEST(SeplinForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(SeplinForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 // 罫線設定's headings stand where the list draws the first character of
 // their columns, as the list's tab stops place them.

@@ -10,6 +10,7 @@
 #include "common/records/currency.hpp"
 #include "common/records/kanri.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/text/char_kind.hpp"
 #include "platform/forms/keys.hpp"
 
 namespace seplin {
@@ -44,6 +45,7 @@ SFrm_CalcInfo::SFrm_CalcInfo(forms::Services& ui) : Form(ui, "SFrm_CalcInfo") {
   };
   OnKeyDown = [this](int16_t& k, int16_t s) { Form_KeyDown(k, s); };
   Text1.OnKeyPress = [this](int16_t& k) { Text1_KeyPress(k); };
+  char_kind::Apply(Text1, char_kind::kNumber);
   Text1.OnKeyDown = [this](int16_t& k, int16_t s) { Text1_KeyDown(k, s); };
   Text1.OnChange = [this] { invoice::CutBoxToBytes(Text1, kRateBytes, guard_); };
   invoice::FollowFocus(Text1, true);
@@ -93,9 +95,7 @@ void SFrm_CalcInfo::Text1_KeyPress(int16_t& keyAscii) {
     keyAscii = 0;
     return;
   }
-  if (keyAscii == forms::vbKeyBack || keyAscii == forms::vbKeyTab || keyAscii == forms::vbKeyEscape) return;
-  if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-') return;
-  keyAscii = 0;
+  if (!Text1.TakesKey(keyAscii)) keyAscii = 0;
 }
 
 void SFrm_CalcInfo::Text1_KeyDown(int16_t& keyCode, int16_t /*shift*/) {

@@ -167,6 +167,7 @@ Sfrm_Keisen::Sfrm_Keisen(forms::Services& ui) : Form(ui, "Sfrm_Keisen") {
     forms::TextBox* box = &Text1[i];
     box->OnChange = [this, i] { Text1_Change(i); };
     box->OnKeyPress = [this, i](int16_t& k) { Text1_KeyPress(i, k); };
+    box->SetCharFilter([this, i](int16_t k) { return k == '.' || Fnc_InputCodeCheck(i, k); });
     box->OnKeyDown = [this, i](int16_t& k, int16_t s) { Text1_KeyDown(i, k, s); };
     box->OnGotFocus = [this, box] {
       invoice::SelectAll(*box);
@@ -277,8 +278,7 @@ void Sfrm_Keisen::Text1_KeyPress(int index, int16_t& keyAscii) {
     if (index < kColumns - 1) Text1[index + 1].SetFocus();
     return;
   }
-  if (keyAscii == '.' || keyAscii == forms::vbKeyBack) return;
-  if (!Fnc_InputCodeCheck(index, keyAscii)) keyAscii = 0;
+  if (!Text1[index].TakesKey(keyAscii)) keyAscii = 0;
 }
 
 void Sfrm_Keisen::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {

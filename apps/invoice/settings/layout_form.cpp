@@ -155,6 +155,7 @@ SFrm_LayOut::SFrm_LayOut(forms::Services& ui) : Form(ui, "SFrm_LayOut") {
       forms::TextBox* box = &(*group.array)[i];
       const int32_t bytes = group.bytes[i];
       box->OnKeyPress = [this, box](int16_t& k) { NumberKeyPress(*box, k); };
+      box->SetCharFilter([this](int16_t k) { return Fnc_InputCodeCheck(k); });
       box->OnChange = [this, box, bytes] { invoice::CutBoxToBytes(*box, bytes, guard_); };
       box->OnKeyDown = [this, box](int16_t& k, int16_t) {
         if (k == forms::vbKeyReturn) EnterFrom(*box);
@@ -230,13 +231,12 @@ bool SFrm_LayOut::Fnc_InputCodeCheck(int16_t keyAscii) const {
   return keyAscii == '.' || keyAscii == '-' || (keyAscii >= '0' && keyAscii <= '9');
 }
 
-void SFrm_LayOut::NumberKeyPress(forms::TextBox& /*box*/, int16_t& keyAscii) {
+void SFrm_LayOut::NumberKeyPress(forms::TextBox& box, int16_t& keyAscii) {
   if (keyAscii == forms::vbKeyReturn) {
     keyAscii = 0;
     return;
   }
-  if (keyAscii == '.' || keyAscii == forms::vbKeyBack || keyAscii == forms::vbKeyEscape) return;
-  if (!Fnc_InputCodeCheck(keyAscii)) keyAscii = 0;
+  if (!box.TakesKey(keyAscii)) keyAscii = 0;
 }
 
 void SFrm_LayOut::EnterFrom(forms::Control& from) {

@@ -80,6 +80,10 @@ SFrm2_Menu::SFrm2_Menu(forms::Services& ui, MenuSystem& system) : Form(ui, "SFrm
   txt_MenuNo.OnGotFocus = [this] { txt_MenuNo_GotFocus(); };
   txt_MenuNo.OnKeyDown = [this](int16_t& keyCode, int16_t shift) { txt_MenuNo_KeyDown(keyCode, shift); };
   txt_MenuNo.OnKeyPress = [this](int16_t& keyAscii) { txt_MenuNo_KeyPress(keyAscii); };
+  // Digits, and one "-" between a page and an entry.
+  txt_MenuNo.SetCharFilter([this](int16_t k) {
+    return (k >= '0' && k <= '9') || (k == '-' && txt_MenuNo.Text().find('-') == std::string::npos);
+  });
 }
 
 void SFrm2_Menu::AddButton(int index) {
@@ -326,15 +330,13 @@ void SFrm2_Menu::txt_MenuNo_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
 }
 
 void SFrm2_Menu::txt_MenuNo_KeyPress(int16_t& keyAscii) {
-  if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == forms::vbKeyBack) return;
-  if (keyAscii == '-' && txt_MenuNo.Text().find('-') == std::string::npos) return;
   if (keyAscii == forms::vbKeyReturn) {
     txt_MenuNo.SetSelStart(0);
     txt_MenuNo.SetSelLength(static_cast<int>(txt_MenuNo.Text().size()));
     RunApps(txt_MenuNo.Text(), "");
     return;
   }
-  keyAscii = 0;
+  if (!txt_MenuNo.TakesKey(keyAscii)) keyAscii = 0;
 }
 
 // ---- running an entry ----

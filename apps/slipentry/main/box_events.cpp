@@ -42,6 +42,15 @@ void Sfrm_Main::ConnectBoxEvents() {
   }
 }
 
+void Sfrm_Main::ApplyCharKinds() {
+  for (Section section : kSections) {
+    auto& array = boxes.Array(section);
+    for (int i : array.Indexes()) {
+      char_kind::Apply(array[i], CharKindSetting.KanriByte[SettingSlot(section, static_cast<int16_t>(i))]);
+    }
+  }
+}
+
 int16_t Sfrm_Main::SettingSlot(Section section, int16_t index) const {
   switch (section) {
     case Section::RText01: {
@@ -174,8 +183,7 @@ void Sfrm_Main::BoxKeyDown(Section section, int16_t index, int16_t& keyCode, int
 }
 
 void Sfrm_Main::BoxKeyPress(Section section, int16_t index, int16_t& keyAscii) {
-  const int16_t kind = CharKindSetting.KanriByte[SettingSlot(section, index)];
-  if (!Fnc_InputCodeCheck(kind, keyAscii)) {
+  if (!boxes.Array(section)[index].TakesKey(keyAscii)) {
     keyAscii = 0;
     return;
   }

@@ -22,7 +22,6 @@
 #include "common/search/match_modes.hpp"
 #include "common/search/slip_search.hpp"
 #include "common/search/slip_stored.hpp"
-#include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 #include "keyindex/keyindex.hpp"
 #include "keyindex/slip_marks.hpp"
@@ -88,7 +87,7 @@ void Sfrm_Main::Text1_KeyDown(int16_t& keyCode, int16_t /*shift*/) {
 }
 
 void Sfrm_Main::Text1_KeyPress(int16_t& keyAscii) {
-  if (!Fnc_InputCodeCheck(char_kind::kDigits, keyAscii)) {
+  if (!Text1.TakesKey(keyAscii)) {
     keyAscii = 0;
     return;
   }

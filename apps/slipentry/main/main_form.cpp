@@ -13,6 +13,7 @@
 #include "common/instance/instance.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/startup/data_paths.hpp"
+#include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
@@ -299,6 +300,7 @@ void Sfrm_Main::ConnectEvents() {
   Text1.OnGotFocus = [this] { Text1_GotFocus(); };
   Text1.OnKeyDown = [this](int16_t& k, int16_t s) { Text1_KeyDown(k, s); };
   Text1.OnKeyPress = [this](int16_t& k) { Text1_KeyPress(k); };
+  char_kind::Apply(Text1, char_kind::kDigits);
   Text1.OnLostFocus = [this] { Text1_LostFocus(); };
 
   Command1.OnClick = [this] { Command1_Click(); };
@@ -375,6 +377,7 @@ void Sfrm_Main::Form_Load() {
   // 13. A record that cannot be read leaves its copy blank.
   Fnc_ReadKanri(KanriRecDenpyouIme, ImeSetting, false);
   Fnc_ReadKanri(KanriRecDenpyouCharKind, CharKindSetting, false);
+  ApplyCharKinds();
   Fnc_ReadKanri(KanriRecOption, OptionSetting, false);
   // 14-19.
   LayOut();

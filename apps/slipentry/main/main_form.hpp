@@ -125,6 +125,8 @@ class Sfrm_Main : public forms::Form {
   void BoxChange(slipentry::Section section, int16_t index);
   void BoxKeyDown(slipentry::Section section, int16_t index, int16_t& keyCode, int16_t shift);
   void BoxKeyPress(slipentry::Section section, int16_t index, int16_t& keyAscii);
+  // Gives every box of the four arrays the character kind of its field.
+  void ApplyCharKinds();
   bool StoreBox(slipentry::Section section, int16_t index);
   // The focused box of the four arrays stores its text (before a register);
   // false when it is a date box that kept a text that is no date.

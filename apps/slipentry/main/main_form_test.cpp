@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "testing/slipentry/clipboard_cases.hpp"
 #include "testing/slipentry/main_test_support.hpp"
 #include "apps/slipentry/main/main_texts.hpp"
 #include "apps/slipentry/slip/slip_messages.hpp"
@@ -432,6 +433,21 @@ TEST_F(TavrelTest, LeavingTheSlipNumberBoxRecallsOnlyWhatTheUserTyped) {
 
 // Every way the focus leaves the own slip number box: untouched, the slip
 // with its unsaved change stays; a typed number recalls that slip.
+// Ctrl+V and the box menu's paste keep what each box's character kind lets
+// a typed key through; a number pasted into 自社伝票№ recalls its slip.
+TEST_F(TavrelTest, APasteKeepsWhatTheBoxsCharacterKindTakes) {
+  fixture::SlipFields slip;
+  slip.ownNo = "12";
+  slip.company = "丸山商事";
+  ledgers().AddSlip(slip);
+  tavrel_test::SetClipboardKinds();
+  Sfrm_Main& f = Open();
+  testui::ModelClipboardHands hands(f);
+  tavrel_test::PlayClipboardCases(f, hands);
+  tavrel_test::PastedSlipNumberRecalls(f, hands, "12", "丸山商事");
+  ui.Verify();
+}
+
 TEST_F(TavrelTest, EveryWayOutOfTheSlipNumberBoxRecallsOnlyATypedNumber) {
   const int32_t five = AddSlip("5");
   const int32_t six = AddSlip("6");

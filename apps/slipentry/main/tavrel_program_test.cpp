@@ -2,6 +2,8 @@
 // itself started as its own process.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -23,8 +25,11 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
+#include "testing/qtview/qt_clipboard_hands.hpp"
+#include "testing/slipentry/clipboard_cases.hpp"
 #include "testing/slipentry/date_box_program.hpp"
 
 namespace tavrel {
@@ -144,15 +149,45 @@ TEST(TavrelWindow, OrderDateAsTheUserClicksAndTypes) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The clipboard table of Tavrel's boxes with real Qt keys and the box menu,
+// the screen against the form after each; a number pasted into 自社伝票№
+// recalls its slip.
+TEST(TavrelWindow, APasteKeepsWhatTheBoxsCharacterKindTakes) {
+  fixture::Ledgers ledgers;
+  fixture::SlipFields slip;
+  slip.ownNo = "12";
+  slip.company = "丸山商事";
+  ledgers.AddSlip(slip);
+  std::ofstream(ledgers.Folder().Root() / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+  tavrel_test::SetClipboardKinds();
+  qtprogram::MessageRecordingServices ui(ledgers.Folder().Root().string(), "Tavrel");
+  Sfrm_Main form(ui);
+  form.Show();
+  qtview::FormWindow* window = qtview::WindowOf(form);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }));
+  qtview::test::QtClipboardHands hands(*window, ui);
+  tavrel_test::PlayClipboardCases(form, hands);
+  tavrel_test::PastedSlipNumberRecalls(form, hands, "12", "丸山商事");
+  ui.Verify();
+  form.Discard();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(TavrelProgram, StartsAndASecondCopyEndsAtOnce) { qtprogram::ExpectSecondStartEndsAtOnce(TAVREL_PROGRAM); }
 
-// With the version dialog that every program shares, opened once here.
-TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) {
+// Every form of the program, with the version dialog that every program
+// shares (opened once here), for each of the checks that every form passes.
+void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&, const qtprogram::FormTable&)>& check) {
   fixture::Ledgers ledgers;
   SetThisProgram("Tavrel");
-  qtprogram::ExpectCaptionsFit(ledgers, "Tavrel",
+  check(ledgers, "Tavrel",
                                {qtprogram::FormOf<Sfrm_Main>("Sfrm_Main"), qtprogram::FormOf<SFrm_About>("SFrm_About")});
 }
+
+TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
+
+TEST(TavrelForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
 
 }  // namespace
 
