@@ -7,6 +7,7 @@
 #include "common/data/fkeys.hpp"
 #include "common/data/record_access.hpp"
 #include "common/focus/focus.hpp"
+#include "common/focus/print_form.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "common/text/text_helpers.hpp"
@@ -49,6 +50,11 @@ std::string OneDecimal(Currency value) {
 }
 
 bool IsDigitKey(int16_t key) { return key >= '0' && key <= '9'; }
+
+// What the size boxes take, typed or pasted: the font size (one byte short
+// of its MaxLength) and each paper size, in CP932 bytes.
+constexpr int32_t kFontSizeBytes = 4;
+constexpr int32_t kPaperSizeBytes = 2;
 
 // Drops every character once the box holds `limit` bytes and nothing is
 // selected; control keys (Backspace, the clipboard keys) pass.
@@ -193,6 +199,8 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
   };
   Txt_FontSize.OnKeyPress = [this](int16_t& k) { Txt_FontSize_KeyPress(k); };
   Txt_FontSize.SetCharFilter([](int16_t k) { return IsDigitKey(k) || k == '.'; });
+  // A paste is held to what typing holds the box to.
+  Txt_FontSize.OnChange = [this] { Fnc_RangeBoxChange(Txt_FontSize, kFontSizeBytes); };
   Txt_FontSize.OnGotFocus = [this] {
     Txt_FontSize.SetBackColor(kFocusBackColor);
     SelectAll(Txt_FontSize);
@@ -204,6 +212,7 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
   for (int i = 0; i < 2; ++i) {
     Txt_PaperSize[i].OnKeyPress = [this, i](int16_t& k) { Txt_PaperSize_KeyPress(i, k); };
     Txt_PaperSize[i].SetCharFilter(IsDigitKey);
+    Txt_PaperSize[i].OnChange = [this, i] { Fnc_RangeBoxChange(Txt_PaperSize[i], kPaperSizeBytes); };
     Txt_PaperSize[i].OnGotFocus = [this, i] {
       Txt_PaperSize[i].SetBackColor(kFocusBackColor);
       SelectAll(Txt_PaperSize[i]);
@@ -328,7 +337,7 @@ void SFrm_Option_Print::Txt_FontSize_KeyPress(int16_t& keyAscii) {
     keyAscii = 0;
     return;
   }
-  LimitTyping(Txt_FontSize, 4, keyAscii);
+  LimitTyping(Txt_FontSize, kFontSizeBytes, keyAscii);
 }
 
 void SFrm_Option_Print::Txt_FontSize_LostFocus() {
@@ -352,7 +361,7 @@ void SFrm_Option_Print::Txt_PaperSize_KeyPress(int index, int16_t& keyAscii) {
     keyAscii = 0;
     return;
   }
-  LimitTyping(Txt_PaperSize[index], 2, keyAscii);
+  LimitTyping(Txt_PaperSize[index], kPaperSizeBytes, keyAscii);
 }
 
 void SFrm_Option_Print::Txt_PaperSize_LostFocus(int index) {

@@ -122,6 +122,26 @@ TEST_F(OptionPrintTest, FontSizeOnLeaving) {
   EXPECT_EQ(LeaveFontSize("1a-2.345"), "12.3");
 }
 
+// A paste into the font size keeps what typing keeps: digits and ".", at most
+// four characters, by the box menu and by Ctrl+V alike.
+TEST_F(OptionPrintTest, APastedFontSizeKeepsWhatTypingKeeps) {
+  SFrm_Option_Print& dlg = Open();
+  User user(dlg);
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "menu" : "Ctrl+V");
+    user.Focus(dlg.Txt_FontSize);
+    ui_.SetClipboardText("1a-2.345");
+    if (byMenu) {
+      user.Paste(dlg.Txt_FontSize, ui_.ClipboardText());
+    } else {
+      user.Press(forms::vbKeyA + ('V' - 'A'), forms::vbCtrlMask);
+    }
+    EXPECT_EQ(dlg.Txt_FontSize.Text(), "12.3");
+    user.Focus(dlg.Cmb_FontName);
+    EXPECT_EQ(dlg.Txt_FontSize.Text(), "12.3");
+  }
+}
+
 TEST_F(OptionPrintTest, RegisterWritesTheThreeRecordsOfTheType) {
   const Typ_KanriRaw coord1 = Coord(0), coord2 = Coord(1);
   SFrm_Option_Print& dlg = Open(0);

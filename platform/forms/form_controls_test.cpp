@@ -178,6 +178,7 @@ TEST(TextEditing, EveryPasteKeepsWhatTheBoxsFilterTakes) {
       {"full-width digits are no digits", false, 0, "5", "１２", "5"},
       {"one line up to the first break", false, 0, "", "12\r\n34", "12"},
       {"a multi-line box keeps the breaks", true, 0, "", "1x\r\n2\r\ny3", "1\r\n2\r\n3"},
+      {"a bare LF or CR breaks the line as Enter does", true, 0, "", "1\n2\r3\n\n4", "1\r\n2\r\n3\r\n\r\n4"},
       {"MaxLength counts the characters kept", false, 3, "", "1a2b3c4", "123"},
       {"characters without a CP932 form", false, 0, "", "4\xF0\x9F\x98\x80" "5", "45"},
   };

@@ -158,11 +158,24 @@ void TextEdit::Char(int16_t keyAscii) {
 
 void TextEdit::Paste(std::string_view text) {
   if (!Editable(box_)) return;
-  std::string_view insert = text;
+  std::string insert(text);
   if (!box_.multi_line_) {
     // A one-line box takes the pasted text up to its first line break.
     const std::size_t cut = insert.find_first_of("\r\n");
-    if (cut != std::string_view::npos) insert = insert.substr(0, cut);
+    if (cut != std::string::npos) insert.resize(cut);
+  } else {
+    // A multi-line box breaks its lines with CR LF, as Enter does, whatever
+    // break the pasted text brought (a bare LF or CR).
+    std::string lines;
+    for (std::size_t i = 0; i < insert.size(); ++i) {
+      if (insert[i] == '\r' || insert[i] == '\n') {
+        lines += "\r\n";
+        if (insert[i] == '\r' && i + 1 < insert.size() && insert[i + 1] == '\n') ++i;
+      } else {
+        lines += insert[i];
+      }
+    }
+    insert = std::move(lines);
   }
   // Only what the box's character kind lets a typed key put there; a paste
   // of nothing but refused characters leaves the box as it is, as those keys
