@@ -109,24 +109,34 @@ std::string CaptionOf(const forms::Form& form, const std::string& name) {
   return "(none)";
 }
 
-class MainFormOfEach : public ::testing::TestWithParam<ProgramCase> {};
+// Each program on a data folder of its own, its program folder laid as the
+// build lays it: CommonV4.INI and the launcher's default page.
+class MainFormOfEach : public ::testing::TestWithParam<ProgramCase> {
+ protected:
+  void SetUp() override {
+    const fs::path folder = bench.ledgers.Folder().Root();
+    std::ofstream(folder / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
+    for (const char* name : {"MENU.DAT", "MENU.SMN"}) fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, folder / name);
+    ui.SetProgramFolder(folder.string());
+    ui.SetExeName(GetParam().exe);
+  }
+  // The program's main form, shown as the program starts it.
+  std::unique_ptr<forms::Form> Start() {
+    std::unique_ptr<forms::Form> form = GetParam().make(w);
+    form->Show();
+    return form;
+  }
 
-TEST_P(MainFormOfEach, OpensWithItsOwnCaptionAndControls) {
-  const ProgramCase& c = GetParam();
   fixture::SlipPrinting bench;
-  const fs::path folder = bench.ledgers.Folder().Root();
-  std::ofstream(folder / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
-  // The launcher's default page, as the build lays it beside the programs.
-  for (const char* name : {"MENU.DAT", "MENU.SMN"}) fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, folder / name);
   testui::ScriptedUi ui;
-  ui.SetProgramFolder(folder.string());
-  ui.SetExeName(c.exe);
   sheet::RecordingBackend sheets;
   QuietMenuSystem launcher;
   Workstation w{ui, sheets, launcher};
+};
 
-  std::unique_ptr<forms::Form> form = c.make(w);
-  form->Show();
+TEST_P(MainFormOfEach, OpensWithItsOwnCaptionAndControls) {
+  const ProgramCase& c = GetParam();
+  std::unique_ptr<forms::Form> form = Start();
   ASSERT_TRUE(form->IsLoaded()) << c.exe;
   EXPECT_EQ(form->Caption(), c.caption);
   EXPECT_EQ(CaptionOf(*form, c.own), c.ownCaption) << c.own;
@@ -138,22 +148,9 @@ TEST_P(MainFormOfEach, OpensWithItsOwnCaptionAndControls) {
 // form, on the form model (the programs' window tests play the same in the
 // Qt view on all their forms): a paste keeps what typing kept.
 TEST_P(MainFormOfEach, TheClipboardKeysWorkInEveryBox) {
-  const ProgramCase& c = GetParam();
-  fixture::SlipPrinting bench;
-  const fs::path folder = bench.ledgers.Folder().Root();
-  std::ofstream(folder / "CommonV4.INI", std::ios::binary) << "[FILE]\r\nFOLDER=\r\n";
-  for (const char* name : {"MENU.DAT", "MENU.SMN"}) fs::copy_file(fs::path(SUITE_PROGRAM_DIR) / name, folder / name);
   bench.ledgers.SetCharKindsInTurn();
-  testui::ScriptedUi ui;
-  ui.SetProgramFolder(folder.string());
-  ui.SetExeName(c.exe);
-  sheet::RecordingBackend sheets;
-  QuietMenuSystem launcher;
-  Workstation w{ui, sheets, launcher};
-
-  std::unique_ptr<forms::Form> form = c.make(w);
-  form->Show();
-  ASSERT_TRUE(form->IsLoaded()) << c.exe;
+  std::unique_ptr<forms::Form> form = Start();
+  ASSERT_TRUE(form->IsLoaded()) << GetParam().exe;
   testui::ModelClipboardHands hands(*form);
   const testui::ClipboardSweep sweep = testui::SweepClipboardKeys(*form, hands);
   for (const std::string& fault : sweep.faults) ADD_FAILURE() << fault;

@@ -48,6 +48,18 @@ class BoxEditing : public tavrel_test::TavrelTest {
     user->Focus(box);
     user->Press(forms::vbKeyBack);
   }
+  // 登録 by F7, its question answered Yes and the slip stored as own slip
+  // number `ownNo`; the stored header of the slip on screen.
+  Typ_DHead SaveByF7(const std::string& ownNo) {
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + ownNo, MsgKind::Information);
+    user->Press(forms::vbKeyF7);
+    ui.Verify();
+    Typ_DHead stored{};
+    EXPECT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    return stored;
+  }
   int32_t Customer(const std::string& number, int16_t closing, int16_t months, int16_t day, uint8_t type = 0) {
     Typ_Tokui t{};
     t.TokuisakiNo.Set(number);
@@ -167,12 +179,7 @@ TEST_F(BoxEditing, TotalsTooWideForTheirBoxKeepTheSum) {
   user->Tab();
   const int64_t kept = Head().BaikaKingakuGoukei.raw;
   EXPECT_EQ(kept, 1200000000 * 10000LL);
-  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
-  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
-  user->Press(forms::vbKeyF7);
-  ui.Verify();
-  Typ_DHead stored{};
-  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  const Typ_DHead stored = SaveByF7("1");
   const int64_t saved = stored.BaikaKingakuGoukei.raw;
   EXPECT_EQ(saved, 1200000000 * 10000LL);
 
@@ -426,13 +433,7 @@ TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
     OpenEditing();
     TypeInto(Cell(0, 1), "品");
     for (const Step& step : c.steps) step();
-    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
-                    MsgResult::Yes);
-    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
-    user->Press(forms::vbKeyF7);
-    ui.Verify();
-    Typ_DHead stored{};
-    ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    const Typ_DHead stored = SaveByF7(std::to_string(++saved));
     EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
     EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
     EXPECT_EQ(form->RText02[28].Text(), SlashedDate(c.billing));
@@ -449,13 +450,7 @@ TEST_F(BoxEditing, TheSavedSlipHasTheBillingDateOfItsCustomerAndOrderDate) {
   ASSERT_EQ(Head().SeikyuDate.Text(1), "20241220");
   passedThrough(0)();
   passedThrough(8)();
-  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
-                  MsgResult::Yes);
-  ui.ExpectMessage("登録しました。\r\n自社伝票№：" + typedByHand, MsgKind::Information);
-  user->Press(forms::vbKeyF7);
-  ui.Verify();
-  Typ_DHead stored{};
-  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  const Typ_DHead stored = SaveByF7(typedByHand);
   EXPECT_EQ(stored.SeikyuDate.Text(1), "20241220");
 }
 
@@ -538,13 +533,7 @@ TEST_F(BoxEditing, TheDeliveryDateFollowsTheOrderDate) {
     TypeInto(Cell(0, 1), "品");
     for (const Step& step : c.steps) step();
     EXPECT_EQ(form->HText01[9].Text(), SlashedDate(c.delivered));
-    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
-                    MsgResult::Yes);
-    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
-    user->Press(forms::vbKeyF7);
-    ui.Verify();
-    Typ_DHead stored{};
-    ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+    const Typ_DHead stored = SaveByF7(std::to_string(++saved));
     EXPECT_EQ(stored.HacchuDate.Text(1), c.ordered);
     EXPECT_EQ(stored.NouhinDate.Text(1), c.delivered);
   }
@@ -609,12 +598,7 @@ TEST_F(BoxEditing, CustomerNumberByEnterByMouseAndBeforeASave) {
   // F7 with a number still in the box: looked up and stored before the save.
   Cell(0, 1).SetText("品");
   TypeInto(form->HText01[0], "0077");
-  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
-  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);
-  user->Press(forms::vbKeyF7);
-  ui.Verify();
-  Typ_DHead stored{};
-  ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+  const Typ_DHead stored = SaveByF7("1");
   EXPECT_EQ(stored.TokuiRecNo, other);
 
   // The list button equals the list key in the number box.
@@ -718,13 +702,7 @@ TEST_F(BoxEditing, TheCustomerBoxShowsTheCustomerTheSlipHolds) {
       const bool stays = way.key == forms::vbKeyReturn && *c.typed;
       EXPECT_EQ(form->ActiveControl() == &form->HText01[0], stays);
 
-      ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
-                      MsgResult::Yes);
-      ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
-      user->Press(forms::vbKeyF7);
-      ui.Verify();
-      Typ_DHead stored{};
-      ASSERT_TRUE(Fnc_ReadDHead(form->LoadDHeadRecNo, stored));
+      const Typ_DHead stored = SaveByF7(std::to_string(++saved));
       EXPECT_EQ(stored.TokuiRecNo, c.customer);
       EXPECT_EQ(stored.SeikyuDate.Text(1), c.billing);
       EXPECT_EQ(stored.SyaName.Text(1), "丸山商事");
