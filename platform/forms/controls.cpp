@@ -105,9 +105,22 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) 
   return true;
 }
 
+void TextBox::SetCharFilter(CharFilter filter) {
+  char_filter_ = filter ? TextCharFilter([filter = std::move(filter)](int16_t keyAscii, std::string_view) {
+    return filter(keyAscii);
+  })
+                        : TextCharFilter{};
+  filter_reads_text_ = false;
+}
+
+void TextBox::SetTextCharFilter(TextCharFilter filter) {
+  char_filter_ = std::move(filter);
+  filter_reads_text_ = static_cast<bool>(char_filter_);
+}
+
 bool TextBox::TakesKey(int16_t keyAscii) const {
   if (keyAscii > 0 && keyAscii < 0x20) return true;
-  return !char_filter_ || char_filter_(keyAscii);
+  return !char_filter_ || char_filter_(keyAscii, text_);
 }
 
 std::string TextBox::PastableText(std::string_view text) const {
@@ -125,7 +138,13 @@ std::string TextBox::PastableText(std::string_view text) const {
     // form) is never typed into a box that has a character kind.
     int16_t keyAscii = 0;
     if (!CharToKeyAscii(ch, keyAscii) || (keyAscii > 0 && keyAscii < 0x20) || keyAscii == 0x7F) continue;
-    if (char_filter_(keyAscii)) kept += ch;
+    // The first character meets the box as it is, selection and all; each
+    // later one the selection replaced by what was kept before it.
+    const bool takes = !filter_reads_text_ || kept.empty()
+                           ? char_filter_(keyAscii, text_)
+                           : char_filter_(keyAscii, text_.substr(0, CharOffset(text_, sel_start_)) + kept +
+                                                         text_.substr(CharOffset(text_, sel_start_ + sel_length_)));
+    if (takes) kept += ch;
   }
   return kept;
 }

@@ -59,7 +59,13 @@ class TextBox : public Control {
   // handler drops a key the filter refuses (TakesKey), and every paste keeps
   // only the characters it lets through. None set: every character.
   using CharFilter = std::function<bool(int16_t keyAscii)>;
-  void SetCharFilter(CharFilter filter) { char_filter_ = std::move(filter); }
+  void SetCharFilter(CharFilter filter);
+  // A filter that also weighs what the box holds as the key arrives (`held`,
+  // the selection still in it), such as "one '-' at most": a paste asks it
+  // for each character with the characters kept before it in their place,
+  // as typing them one by one would find the box.
+  using TextCharFilter = std::function<bool(int16_t keyAscii, std::string_view held)>;
+  void SetTextCharFilter(TextCharFilter filter);
   // Whether a key may go on to the box: control keys (Enter, Backspace, Tab,
   // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X, which type nothing of
   // their own) always; a character when the filter lets it through.
@@ -93,7 +99,8 @@ class TextBox : public Control {
   int16_t ime_mode_ = vbIMENoOp;
   bool accepts_drop_ = false;
   bool modified_ = false;
-  CharFilter char_filter_;
+  TextCharFilter char_filter_;
+  bool filter_reads_text_ = false;
 };
 
 // A control with a caption that may carry an access key ("登録(&W)").

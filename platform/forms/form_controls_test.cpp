@@ -217,6 +217,49 @@ TEST(TextEditing, EveryPasteKeepsWhatTheBoxsFilterTakes) {
   }
 }
 
+// A filter that weighs what the box holds (digits and one "-"): a paste
+// keeps what typing its characters one by one keeps, each meeting the box
+// with the characters kept before it.
+TEST(TextEditing, APasteMeetsATextFilterAsTypingWould) {
+  const struct {
+    const char* before;
+    int selStart, selLength;
+    const char* clip;
+    const char* after;
+  } cases[] = {
+      {"", 0, 0, "1-2-3", "1-23"},
+      {"5-6", 0, 3, "-5", "5"},  // the first "-" meets the selected "5-6"
+      {"5-6", 0, 3, "7-8", "7-8"},
+      {"12", 2, 0, "-3-4", "12-34"},
+      {"1-", 2, 0, "-9", "1-9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.clip);
+    for (const bool typed : {false, true}) {
+      Bench b;
+      TextBox box;
+      b.form.Add(box, "Text1");
+      box.SetTextCharFilter([](int16_t k, std::string_view held) {
+        return (k >= '0' && k <= '9') || (k == '-' && held.find('-') == std::string_view::npos);
+      });
+      box.OnKeyPress = [&](int16_t& k) {
+        if (!box.TakesKey(k)) k = 0;
+      };
+      b.Show();
+      box.SetText(c.before);
+      box.SetSelStart(c.selStart);
+      box.SetSelLength(c.selLength);
+      User user(b.form);
+      if (typed) {
+        user.Type(c.clip);
+      } else {
+        user.Paste(box, c.clip);
+      }
+      EXPECT_EQ(box.Text(), c.after) << (typed ? "typed" : "pasted");
+    }
+  }
+}
+
 TEST(TextEditing, ControlKeysPassTheFilterAndCopyAndCutWorkInAnyBox) {
   Bench b;
   TextBox box;

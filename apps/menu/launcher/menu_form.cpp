@@ -81,8 +81,8 @@ SFrm2_Menu::SFrm2_Menu(forms::Services& ui, MenuSystem& system) : Form(ui, "SFrm
   txt_MenuNo.OnKeyDown = [this](int16_t& keyCode, int16_t shift) { txt_MenuNo_KeyDown(keyCode, shift); };
   txt_MenuNo.OnKeyPress = [this](int16_t& keyAscii) { txt_MenuNo_KeyPress(keyAscii); };
   // Digits, and one "-" between a page and an entry.
-  txt_MenuNo.SetCharFilter([this](int16_t k) {
-    return (k >= '0' && k <= '9') || (k == '-' && txt_MenuNo.Text().find('-') == std::string::npos);
+  txt_MenuNo.SetTextCharFilter([](int16_t k, std::string_view held) {
+    return (k >= '0' && k <= '9') || (k == '-' && held.find('-') == std::string_view::npos);
   });
 }
 
