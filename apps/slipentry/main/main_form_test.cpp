@@ -933,11 +933,14 @@ TEST_F(TavrelTest, APrintedSlipKeepsItsMarkThroughTheNextSave) {
     const char* ownNo;
     uint8_t clears;       // 「変更登録は新規発行対象にする」
     bool entryHeld;       // the last search entry held during the first print
+    bool elsewhere = false;  // printed by another program after the recall
   };
   const Case cases[] = {
       {"option off", "5", 0, false},
       {"option on", "6", 1, false},
       {"option off, the mark stopped half way", "7", 0, true},
+      {"option off, printed elsewhere", "8", 0, false, true},
+      {"option on, printed elsewhere", "9", 1, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -961,7 +964,11 @@ TEST_F(TavrelTest, APrintedSlipKeepsItsMarkThroughTheNextSave) {
     Sfrm_Main& f = Open();
     Recall(c.ownNo);
     ASSERT_EQ(f.LoadDHeadRecNo, recNo);
-    {
+    if (c.elsewhere) {
+      // Dakrit's batch print marks the slip while it is on screen here.
+      ASSERT_TRUE(Fnc_MarkDenpyouPrinted(recNo));
+      ASSERT_EQ(marks(), "111111");
+    } else {
       std::unique_ptr<fixture::OtherHandle> held;
       if (c.entryHeld) {
         dataio::Retry retry;
@@ -977,7 +984,7 @@ TEST_F(TavrelTest, APrintedSlipKeepsItsMarkThroughTheNextSave) {
       ui.Verify();
     }
     EXPECT_EQ(marks(), c.entryHeld ? "111110" : "111111");
-    if (!c.entryHeld) {
+    if (!c.entryHeld && !c.elsewhere) {
       ui.ExpectMsgBox(askPrint, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
       user->Click(f.Command3[3]);
       ui.Verify();

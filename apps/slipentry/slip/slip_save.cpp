@@ -155,6 +155,11 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
     head.DenpyouFlag[Typ_DHead::PrintMark] = 0;
   } else if (options.KanriByte[kanri_option::kSaveClearsPrinted] == 1) {
     head.DenpyouFlag[Typ_DHead::PrintMark] = 0;
+  } else {
+    // The printed mark is the prints' own, never the editor's: a changed
+    // slip keeps the mark it holds now, also one a print on another
+    // workstation gave it after it was recalled here.
+    head.DenpyouFlag[Typ_DHead::PrintMark] = stored.head.DenpyouFlag[Typ_DHead::PrintMark];
   }
   FillPartnerNo(head, options);
 
