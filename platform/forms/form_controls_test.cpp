@@ -212,7 +212,9 @@ TEST(TextEditing, EveryPasteKeepsWhatTheBoxsFilterTakes) {
       const bool changed = std::string(c.after) != c.before;
       EXPECT_EQ(changes, changed ? 1 : 0);
       EXPECT_EQ(box.Modified(), changed);
-      if (!changed) EXPECT_EQ(box.SelLength(), CharCount(c.before));
+      if (!changed) {
+        EXPECT_EQ(box.SelLength(), CharCount(c.before));
+      }
     }
   }
 }
