@@ -260,6 +260,12 @@ bool FormInput::HandleKey(QKeyEvent* event) {
   return true;
 }
 
+void FormInput::ForwardToWidget(QObject* widget, QInputMethodEvent& event) {
+  forwarding_ime_ = true;
+  QCoreApplication::sendEvent(widget, &event);
+  forwarding_ime_ = false;
+}
+
 bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event) {
   auto* box = control != nullptr && control->Kind() == ControlKind::TextBox ? static_cast<forms::TextBox*>(control)
                                                                             : nullptr;
@@ -272,9 +278,7 @@ bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QIn
   const bool wasComposing = composing_ == watched;
   if (shows || wasComposing) {
     QInputMethodEvent forwarded(preedit, shows ? event->attributes() : QList<QInputMethodEvent::Attribute>{});
-    forwarding_ime_ = true;
-    QCoreApplication::sendEvent(watched, &forwarded);
-    forwarding_ime_ = false;
+    ForwardToWidget(watched, forwarded);
   }
   composing_ = preedit.isEmpty() ? nullptr : watched;
   QPointer<FormInput> self(this);
@@ -504,9 +508,7 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       if (watched == composing_ && control != nullptr && control->Kind() == ControlKind::TextBox) {
         composing_ = nullptr;
         QInputMethodEvent clear;
-        forwarding_ime_ = true;
-        QCoreApplication::sendEvent(watched, &clear);
-        forwarding_ime_ = false;
+        ForwardToWidget(watched, clear);
         widgets_.Apply(*control, forms::Prop::Text);
       }
       break;

@@ -43,6 +43,9 @@ class FormInput : public QObject {
   void Watch(QObject* object, forms::Control* control);
   bool HandleKey(QKeyEvent* event);
   bool HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event);
+  // An input-method event to the widget's own handling (the composition it
+  // shows), past this filter.
+  void ForwardToWidget(QObject* widget, QInputMethodEvent& event);
   bool HandleListMouse(forms::ListBox& list, QEvent* event);
   // A text box's own mouse handling that would change its text or start a
   // drag: the middle button's paste of the primary selection becomes the
