@@ -77,12 +77,12 @@ QWidget* ControlWidgets::Create(forms::Control& control) {
     case ControlKind::TextBox: {
       auto& box = static_cast<forms::TextBox&>(control);
       if (box.MultiLine()) {
-        auto* edit = new QPlainTextEdit(client_);
+        auto* edit = new LinesBox(box, client_);
         edit->setTabChangesFocus(true);
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         widget = edit;
       } else {
-        auto* edit = new QLineEdit(client_);
+        auto* edit = new LineBox(box, client_);
         edit->setDragEnabled(false);
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         widget = edit;
@@ -391,16 +391,24 @@ void ControlWidgets::Apply(forms::Control& control, forms::Prop prop) {
       break;
     case Prop::InputMethod:
       if (kind == ControlKind::TextBox) {
-        const int16_t mode = static_cast<forms::TextBox&>(control).IMEMode();
-        // Off and disabled: the box takes no input method; the kana and
-        // alphanumeric modes switch it on (the input method chooses its mode).
-        const bool off = mode == forms::vbIMEOff || mode == forms::vbIMEDisable;
+        auto& box = static_cast<forms::TextBox&>(control);
+        const int16_t mode = box.IMEMode();
+        // Off and disabled: the box takes no input method (its widget says so
+        // to the input context), and keys reach it as typed. The other modes
+        // let the input method in, in whatever state the user left it: no
+        // input method on Linux takes a request to switch itself on.
+        const bool off = !TakesInputMethod(box);
         widget->setAttribute(Qt::WA_InputMethodEnabled, !off);
         Qt::InputMethodHints hints = Qt::ImhNone;
         if (mode == forms::vbIMEAlphaSng) hints |= Qt::ImhPreferLatin;
         if (off) hints |= Qt::ImhLatinOnly;
         widget->setInputMethodHints(hints);
-        if (widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+        if (widget->hasFocus()) {
+          // The input method hears of it at once; a composition open in a
+          // box that now takes none ends there.
+          if (off) QGuiApplication::inputMethod()->reset();
+          QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+        }
       }
       break;
   }

@@ -248,6 +248,13 @@ bool FormInput::HandleKey(QKeyEvent* event) {
     if (lead >= 0x20 && lead != 0x7F && !forms::CharToKeyAscii(ch, keyAscii)) keyAscii = 0;
     rest = text.mid(first);
   }
+  // While a box shows a composition, the keys that work on a composition
+  // (Enter commits it, Escape cancels it, Tab and Backspace edit it) are the
+  // input method's: one that reaches the view then is not also the form's.
+  if (composing_ != nullptr && (keyCode == forms::vbKeyReturn || keyCode == forms::vbKeyEscape ||
+                                keyCode == forms::vbKeyTab || keyCode == forms::vbKeyBack)) {
+    return true;
+  }
   QPointer<FormInput> self(this);
   if (keyCode != 0) {
     form_->InputKeyStroke(keyCode, shift, keyAscii);
@@ -282,7 +289,12 @@ bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QIn
   }
   composing_ = preedit.isEmpty() ? nullptr : watched;
   QPointer<FormInput> self(this);
-  if (!commit.isEmpty() && form_ != nullptr) form_->InputText(S(commit));
+  // A commit is the box's own only while the box has the form's focus: the
+  // input method may deliver a composition after the focus moved on (Qt
+  // commits it to the box it leaves), and the next box never takes it.
+  if (!commit.isEmpty() && form_ != nullptr && (box == nullptr || form_->ActiveControl() == box)) {
+    form_->InputText(S(commit));
+  }
   if (!self || form_ == nullptr) return true;
   if (box != nullptr && composing_ == nullptr && (wasComposing || !commit.isEmpty())) {
     // The composition is over, committed or cancelled: the box shows what
@@ -504,9 +516,11 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusOut:
       // A composition that the focus leaves unfinished is over for the box:
-      // it shows what the model holds again.
+      // it shows what the model holds again, and the input method drops the
+      // composition, so that it does not go on in the box that gets the focus.
       if (watched == composing_ && control != nullptr && control->Kind() == ControlKind::TextBox) {
         composing_ = nullptr;
+        QGuiApplication::inputMethod()->reset();
         QInputMethodEvent clear;
         ForwardToWidget(watched, clear);
         widgets_.Apply(*control, forms::Prop::Text);

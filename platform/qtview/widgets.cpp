@@ -23,6 +23,20 @@ Qt::PenStyle PenStyle(int style) {
 
 }  // namespace
 
+bool TakesInputMethod(const forms::TextBox& box) {
+  return box.IMEMode() != forms::vbIMEOff && box.IMEMode() != forms::vbIMEDisable;
+}
+
+QVariant LineBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled && !TakesInputMethod(box_)) return false;
+  return QLineEdit::inputMethodQuery(query);
+}
+
+QVariant LinesBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled && !TakesInputMethod(box_)) return false;
+  return QPlainTextEdit::inputMethodQuery(query);
+}
+
 PictureWidget::PictureWidget(const forms::PictureBox& box, QWidget* parent) : QWidget(parent), box_(box) {
   setAutoFillBackground(true);
   Reload();

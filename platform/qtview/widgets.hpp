@@ -1,12 +1,16 @@
 // The widgets of the controls that Qt has no ready widget for: the picture
 // box's drawing surface, the line, the tab strip (tabs over a panel), the
-// status bar, and the list delegate that expands tabs at the list's stops.
+// status bar, and the list delegate that expands tabs at the list's stops;
+// and the text boxes, Qt's edit boxes that answer the input method from the
+// box.
 #pragma once
 
 #include <vector>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QWidget>
@@ -14,6 +18,33 @@
 #include "platform/forms/controls.hpp"
 
 namespace qtview {
+
+// Whether the box takes an input method: not where its mode is off or
+// disabled, whatever its widget would say.
+bool TakesInputMethod(const forms::TextBox& box);
+
+// A one-line and a multi-line text box. The platform's input context asks the
+// focused widget whether it takes an input method (Qt::ImEnabled) before it
+// hands it any key; the box's input-method mode answers, so that keys typed
+// into a box whose mode is off go straight to it, whatever state the input
+// method is in.
+class LineBox : public QLineEdit {
+ public:
+  LineBox(const forms::TextBox& box, QWidget* parent) : QLineEdit(parent), box_(box) {}
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  const forms::TextBox& box_;
+};
+
+class LinesBox : public QPlainTextEdit {
+ public:
+  LinesBox(const forms::TextBox& box, QWidget* parent) : QPlainTextEdit(parent), box_(box) {}
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  const forms::TextBox& box_;
+};
 
 class PictureWidget : public QWidget {
  public:

@@ -152,6 +152,14 @@ void XServer::Stop() {
   }
 }
 
+void UseXServer(const XServer& server) {
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("XAUTHORITY", server.AuthorityFile().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+}
+
 int RunTestsOnOwnXServer(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
@@ -160,11 +168,7 @@ int RunTestsOnOwnXServer(int argc, char** argv) {
     std::fprintf(stderr, "no X server for the tests: %s\n", server.Error().c_str());
     return 1;
   }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("XAUTHORITY", server.AuthorityFile().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  unsetenv("WAYLAND_DISPLAY");
-  setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+  UseXServer(server);
   int result = 1;
   {
     QApplication app(argc, argv);

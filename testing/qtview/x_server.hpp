@@ -36,6 +36,10 @@ class XServer {
   std::string error_;
 };
 
+// Points this process at `server`: the display, its cookie and the xcb
+// platform for the QApplication still to be made, and no print server.
+void UseXServer(const XServer& server);
+
 // The main() of a test program whose tests run on the xcb platform of an
 // X server of its own: the QApplication on that server (Qt's translation,
 // fonts and style as every program has them), no print server. Listing the
