@@ -12,6 +12,7 @@ packages=(
   libpoppler-qt6-dev libcups2-dev cups
   exfatprogs exfat-fuse  # the backup test's exFAT volume (a USB stick's file system)
   xvfb  # the tests on a real X display (the primary selection)
+  ibus ibus-anthy xdotool  # the tests under a real input method on that display
 )
 
 missing=()
