@@ -94,6 +94,8 @@ BackupForm::BackupForm(forms::Services& ui, backup::SetKind kind, const Texts& t
     forms::TextBox& box = Add(Text1, "Text1", p.box, &frame);
     box.Move(0, 330, 5760, 555);
     box.SetMultiLine(true);
+    // Enter does nothing here: the folder is one line, pasted too.
+    box.SetEnterBreaksLine(false);
     box.SetToolTipText(p.boxTip);
     forms::ProgressBar& bar = Add(ProgressBar1, "ProgressBar1", p.bar, &frame);
     bar.Move(0, 1020, 5760, 255);

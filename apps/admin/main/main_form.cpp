@@ -83,6 +83,8 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   }
   for (int i = 0; i < kNameLines; ++i) Text1[i].SetMaxLength(21);
   Text1[kFolderBox].SetMultiLine(true);
+  // Enter moves on (Text1_KeyDown): the folder is one line, pasted too.
+  Text1[kFolderBox].SetEnterBreaksLine(false);
   Text1[kFolderBox].SetHeight(735);
   Text1[kFolderBox].SetAcceptsFileDrop(true);
   Add(Command2, "Command2").Move(5760, 1680, 1560, 375);
