@@ -407,6 +407,29 @@ TEST_F(KulmethTest, NewCustomersAreWrittenWithTheirThreeEntries) {
   ExpectIndexesSound();
 }
 
+// Cells copied from a sheet and pasted into 社名 and 店名: the tab between
+// them, which typing never puts into a box, comes as a space, and a line
+// break ends the paste; the record holds what the boxes show.
+TEST_F(KulmethTest, APastedTabComesAsASpaceAndALineBreakEndsThePaste) {
+  Open();
+  TypeInto(0, "0300");
+  user().Tab();
+  TypeInto(1, "");
+  ui.SetClipboardText("大和\tストア");
+  user().Press(forms::vbKeyA + ('V' - 'A'), forms::vbCtrlMask);
+  EXPECT_EQ(Box(1).Text(), "大和 ストア");
+  TypeInto(2, "");
+  ui.SetClipboardText("本店\t\r\n駅前店\r\n");
+  user().Press(forms::vbKeyInsert, forms::vbShiftMask);
+  EXPECT_EQ(Box(2).Text(), "本店 ");
+  Write({{kWritten, MsgKind::Information}});
+  Typ_Tokui tokui;
+  Typ_Tokui2 tokui2;
+  ASSERT_TRUE(Fnc_ReadCustomer(1, tokui, tokui2));
+  EXPECT_EQ(tokui.SyaName.Text(1), "大和 ストア");
+  EXPECT_EQ(tokui.TenName.Text(1), "本店");
+}
+
 TEST_F(KulmethTest, WriteChecksItsBoxesAndAsksForTheNumber) {
   Option(kanri_option::kTokuiFixedDigits, 1);
   Option(kanri_option::kTokuiDigits, 4);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/services.hpp"
 
@@ -11,5 +12,14 @@
 // "よろしいですか？" was answered Yes. False after a message: a file of that
 // name ("ファイルが存在します。" CR LF "フォルダを指定してください。"), the
 // question answered No ("フォルダを指定してください。"), or a folder that
-// could not be made ("フォルダの作成に失敗しました。").
-bool Fnc_FolderOrMakeIt(forms::Services& ui, const std::string& folder);
+// could not be made ("フォルダの作成に失敗しました。"; what was made of the
+// path before the failure is removed again).
+// `made`, when given, receives the folders this call made, the outermost
+// first (none when the folder was there): a caller whose run then fails
+// hands them to Fnc_RemoveMadeFolders.
+bool Fnc_FolderOrMakeIt(forms::Services& ui, const std::string& folder, std::vector<std::string>* made = nullptr);
+
+// Takes back the folders a failed run made (as Fnc_FolderOrMakeIt lists
+// them), the innermost first, each only while it is empty: whatever is in
+// one stays, with the folders that hold it. True when all are gone.
+bool Fnc_RemoveMadeFolders(const std::vector<std::string>& made);

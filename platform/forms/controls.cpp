@@ -131,7 +131,7 @@ std::string TextBox::PastableText(std::string_view text) const {
     const std::string_view ch = NextChar(text, pos);
     pos += ch.size();
     if (ch == "\r" || ch == "\n") {
-      if (multi_line_) kept += ch;
+      if (TakesLineBreaks()) kept += ch;
       continue;
     }
     // A character no key types (a control character, one without a CP932

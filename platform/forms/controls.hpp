@@ -35,6 +35,14 @@ class TextBox : public Control {
   void SetMaxLength(int length);
   bool MultiLine() const { return multi_line_; }
   void SetMultiLine(bool multiLine);
+  // Whether Enter starts a new line of a multi-line box (it does unless the
+  // form says otherwise). A form that takes Enter in the box for something
+  // else (moving on) sets false: then no edit of the user's puts a line
+  // break there, neither Enter nor a paste, as in a one-line box.
+  bool EnterBreaksLine() const { return enter_breaks_line_; }
+  void SetEnterBreaksLine(bool breaks) { enter_breaks_line_ = breaks; }
+  // A multi-line box whose Enter starts a new line.
+  bool TakesLineBreaks() const { return multi_line_ && enter_breaks_line_; }
   bool Locked() const { return locked_; }
   void SetLocked(bool locked);
   forms::Alignment Alignment() const { return alignment_; }
@@ -71,7 +79,7 @@ class TextBox : public Control {
   // their own) always; a character when the filter lets it through.
   bool TakesKey(int16_t keyAscii) const;
   // What of `text` a paste puts into the box: the characters a typed key
-  // could put there (line breaks in a multi-line box). Without a filter the
+  // could put there (line breaks where TakesLineBreaks). Without a filter the
   // text as it is.
   std::string PastableText(std::string_view text) const;
 
@@ -94,6 +102,7 @@ class TextBox : public Control {
   int anchor_ = 0;
   int max_length_ = 0;
   bool multi_line_ = false;
+  bool enter_breaks_line_ = true;
   bool locked_ = false;
   forms::Alignment alignment_ = forms::Alignment::Left;
   int16_t ime_mode_ = vbIMENoOp;

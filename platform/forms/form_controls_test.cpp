@@ -310,6 +310,164 @@ TEST(TextEditing, ControlKeysPassTheFilterAndCopyAndCutWorkInAnyBox) {
   EXPECT_EQ(locked.Text(), "45");
 }
 
+// Shift+Insert pastes, Ctrl+Insert copies and Shift+Delete cuts in a box of
+// each character kind, as Ctrl+V, Ctrl+C and Ctrl+X do: the same filter, the
+// same Change and modify flag; they pass through KeyDown (a handler may take
+// them) and raise no KeyPress.
+TEST(TextEditing, TheInsertAndDeleteClipboardKeysWorkInABoxOfEachKind) {
+  using Filter = TextBox::CharFilter;
+  const auto digit = [](int16_t k) { return k >= '0' && k <= '9'; };
+  const struct {
+    const char* kind;
+    Filter filter;
+    const char* clip;
+    const char* kept;
+  } cases[] = {
+      {"every character", nullptr, "1a-あ", "1a-あ"},
+      {"single byte", [](int16_t k) { return KeyAsciiByteLength(k) == 1; }, "ｱあbC漢", "ｱbC"},
+      {"double byte", [](int16_t k) { return KeyAsciiByteLength(k) == 2; }, "ｱあbC漢", "あ漢"},
+      {"digits", digit, "1a2", "12"},
+      {"number", [=](int16_t k) { return digit(k) || k == '.' || k == '-'; }, "1a.5-/", "1.5-"},
+      {"date", [=](int16_t k) { return digit(k) || k == '/' || k == '-'; }, "2024/0a1.05", "2024/0105"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Bench b;
+    TextBox box;
+    b.form.Add(box, "Text1");
+    box.SetCharFilter(c.filter);
+    std::vector<std::string> keys;
+    box.OnKeyDown = [&](int16_t& k, int16_t shift) { keys.push_back(std::to_string(k) + "/" + std::to_string(shift)); };
+    box.OnKeyPress = [&](int16_t& k) {
+      keys.push_back("press " + std::to_string(k));
+      if (!box.TakesKey(k)) k = 0;
+    };
+    int changes = 0;
+    box.OnChange = [&] { ++changes; };
+    b.Show();
+    box.SetText("9");
+    box.SetSelLength(1);
+    box.SetModified(false);
+    changes = 0;
+    b.ui.SetClipboardText(c.clip);
+    User user(b.form);
+    user.Press(vbKeyInsert, vbShiftMask);
+    EXPECT_EQ(box.Text(), c.kept);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(box.Modified());
+    EXPECT_EQ(keys, std::vector<std::string>{"45/1"});
+
+    user.Press(vbKeyA, vbCtrlMask);
+    b.ui.SetClipboardText("");
+    user.Press(vbKeyInsert, vbCtrlMask);
+    EXPECT_EQ(b.ui.ClipboardText(), c.kept);
+    EXPECT_EQ(box.Text(), c.kept);
+
+    b.ui.SetClipboardText("");
+    user.Press(vbKeyDelete, vbShiftMask);
+    EXPECT_EQ(b.ui.ClipboardText(), c.kept) << "the cut text is on the clipboard";
+    EXPECT_EQ(box.Text(), "");
+    // Shift+Insert brings it back.
+    user.Press(vbKeyInsert, vbShiftMask);
+    EXPECT_EQ(box.Text(), c.kept);
+  }
+
+  // A locked box copies by either key and keeps its text; a KeyDown handler
+  // that takes the key leaves the box alone.
+  Bench b;
+  TextBox locked;
+  TextBox taken;
+  b.form.Add(locked, "Text1");
+  b.form.Add(taken, "Text2");
+  locked.SetLocked(true);
+  taken.OnKeyDown = [](int16_t& k, int16_t) {
+    if (k == vbKeyInsert || k == vbKeyDelete) k = 0;
+  };
+  b.Show();
+  User user(b.form);
+  locked.SetText("45");
+  locked.SetFocus();
+  user.Press(vbKeyA, vbCtrlMask);
+  user.Press(vbKeyInsert, vbCtrlMask);
+  EXPECT_EQ(b.ui.ClipboardText(), "45");
+  b.ui.SetClipboardText("7");
+  user.Press(vbKeyInsert, vbShiftMask);
+  EXPECT_EQ(locked.Text(), "45");
+  b.ui.SetClipboardText("");
+  user.Press(vbKeyDelete, vbShiftMask);
+  EXPECT_EQ(b.ui.ClipboardText(), "45");
+  EXPECT_EQ(locked.Text(), "45");
+  taken.SetText("12");
+  taken.SetFocus();
+  user.Press(vbKeyA, vbCtrlMask);
+  b.ui.SetClipboardText("x");
+  user.Press(vbKeyDelete, vbShiftMask);
+  user.Press(vbKeyInsert, vbShiftMask);
+  EXPECT_EQ(taken.Text(), "12");
+  EXPECT_EQ(b.ui.ClipboardText(), "x");
+  // Shift+Delete with nothing selected cuts nothing; plain Insert does nothing.
+  taken.OnKeyDown = nullptr;
+  taken.SetSelStart(1);
+  user.Press(vbKeyDelete, vbShiftMask);
+  user.Press(vbKeyInsert);
+  EXPECT_EQ(taken.Text(), "12");
+  EXPECT_EQ(b.ui.ClipboardText(), "x");
+}
+
+// No paste brings what typing cannot: a line break where Enter makes none
+// (a one-line box, a multi-line box whose Enter moves on), a tab anywhere (it
+// comes as a space) or another control character.
+TEST(TextEditing, APasteBringsNothingTypingCannot) {
+  enum Shape { OneLine, LinesWithoutEnter, Lines };
+  const struct {
+    const char* name;
+    Shape shape;
+    const char* clip;
+    const char* after;  // pasted over "old", selected whole
+  } cases[] = {
+      {"a path copied with its line break", LinesWithoutEnter, "/home/u/data\r\n", "/home/u/data"},
+      {"a bare LF ends it too", LinesWithoutEnter, "/tmp/a\n/tmp/b", "/tmp/a"},
+      {"only a line break changes nothing", LinesWithoutEnter, "\r\n", "old"},
+      {"only a line break, one line", OneLine, "\n", "old"},
+      {"cells of a sheet", OneLine, "大和\tストア", "大和 ストア"},
+      {"a tab in a box that breaks lines", Lines, "a\tb\nc", "a b\r\nc"},
+      {"other control characters go", OneLine, "a\x01" "b\x1b" "c\x7f", "abc"},
+  };
+  for (const auto& c : cases) {
+    for (const bool byMenu : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byMenu ? " (menu)" : " (Shift+Insert)"));
+      Bench b;
+      TextBox box;
+      b.form.Add(box, "Text1");
+      box.SetMultiLine(c.shape != OneLine);
+      box.SetEnterBreaksLine(c.shape == Lines);
+      EXPECT_EQ(box.TakesLineBreaks(), c.shape == Lines);
+      b.Show();
+      box.SetText("old");
+      box.SetSelLength(3);
+      b.ui.SetClipboardText(c.clip);
+      User user(b.form);
+      if (byMenu) {
+        user.Paste(box, c.clip);
+      } else {
+        user.Press(vbKeyInsert, vbShiftMask);
+      }
+      EXPECT_EQ(box.Text(), c.after);
+    }
+  }
+  // Enter types no line break into a multi-line box whose Enter moves on.
+  Bench b;
+  TextBox box;
+  b.form.Add(box, "Text1");
+  box.SetMultiLine(true);
+  box.SetEnterBreaksLine(false);
+  b.Show();
+  User user(b.form);
+  user.Type("ab");
+  user.Press(vbKeyReturn);
+  EXPECT_EQ(box.Text(), "ab");
+}
+
 TEST(TextEditing, IMECommitTypesEachCharacterAndDropsOnesWithoutCp932Form) {
   Bench b;
   TextBox box;

@@ -105,7 +105,18 @@ void TextEdit::Key(int16_t keyCode, int16_t shift) {
       // Ctrl+A selects the whole text, the caret at its end.
       if ((shift & vbCtrlMask) != 0 && (shift & vbAltMask) == 0) box_.SetSelectionRaw(0, len);
       break;
+    case vbKeyInsert:
+      if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbShiftMask) {
+        PasteClipboard();
+      } else if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbCtrlMask) {
+        Copy();
+      }
+      break;
     case vbKeyDelete: {
+      if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbShiftMask) {
+        Cut();
+        break;
+      }
       if (!Editable(box_)) break;
       if (box_.sel_length_ == 0) {
         if (caret >= len) break;
@@ -133,17 +144,15 @@ void TextEdit::Char(int16_t keyAscii) {
       Replace("", false);
       return;
     }
-    case 13:  // Enter breaks the line of a multi-line box; a one-line box ignores it
-      if (box_.multi_line_ && Editable(box_)) Replace("\r\n", true);
+    case 13:  // Enter breaks the line of a multi-line box that takes breaks; a one-line box ignores it
+      if (box_.TakesLineBreaks() && Editable(box_)) Replace("\r\n", true);
       return;
     case 3:  // Ctrl+C
-      if (box_.sel_length_ > 0) form_.Ui().SetClipboardText(box_.SelText());
+      Copy();
       return;
-    case 22: {  // Ctrl+V; an empty clipboard pastes nothing
-      const std::string clip = form_.Ui().ClipboardText();
-      if (!clip.empty()) Paste(clip);
+    case 22:  // Ctrl+V
+      PasteClipboard();
       return;
-    }
     case 24:  // Ctrl+X
       Cut();
       return;
@@ -158,31 +167,43 @@ void TextEdit::Char(int16_t keyAscii) {
 
 void TextEdit::Paste(std::string_view text) {
   if (!Editable(box_)) return;
-  std::string insert(text);
-  if (!box_.multi_line_) {
-    // A one-line box takes the pasted text up to its first line break.
-    const std::size_t cut = insert.find_first_of("\r\n");
-    if (cut != std::string::npos) insert.resize(cut);
-  } else {
-    // A multi-line box breaks its lines with CR LF, as Enter does, whatever
-    // break the pasted text brought (a bare LF or CR).
-    std::string lines;
-    for (std::size_t i = 0; i < insert.size(); ++i) {
-      if (insert[i] == '\r' || insert[i] == '\n') {
-        lines += "\r\n";
-        if (insert[i] == '\r' && i + 1 < insert.size() && insert[i + 1] == '\n') ++i;
-      } else {
-        lines += insert[i];
-      }
+  const bool breaks = box_.TakesLineBreaks();
+  std::string insert;
+  insert.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      // A box that takes no line break takes the text up to the first one;
+      // one that does breaks its lines with CR LF, as Enter does, whatever
+      // break the text brought (a bare LF or CR).
+      if (!breaks) break;
+      insert += "\r\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\t') {
+      // Typed, a tab moves the focus; between two pasted words (cells of a
+      // sheet) it becomes the space that keeps them apart.
+      insert += ' ';
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      // No key types any other control character into a box.
+    } else {
+      insert += c;
     }
-    insert = std::move(lines);
   }
   // Only what the box's character kind lets a typed key put there; a paste
   // of nothing but refused characters leaves the box as it is, as those keys
   // typed one by one would.
   const std::string kept = box_.PastableText(insert);
-  if (kept.empty() && !insert.empty()) return;
+  if (kept.empty() && !text.empty()) return;
   Replace(kept, true);
+}
+
+void TextEdit::PasteClipboard() {
+  const std::string clip = form_.Ui().ClipboardText();
+  if (!clip.empty()) Paste(clip);
+}
+
+void TextEdit::Copy() {
+  if (box_.sel_length_ > 0) form_.Ui().SetClipboardText(box_.SelText());
 }
 
 void TextEdit::Cut() {

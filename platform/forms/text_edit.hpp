@@ -2,7 +2,8 @@
 // caret moves and selections by the arrow keys, Home and End (by line in a
 // multi-line box), Ctrl+A selecting the whole text, Delete and Backspace (a CRLF goes as one), Enter in a
 // multi-line box, typing over the selection (within MaxLength), and the
-// clipboard keys and commands. An edit that changes the text raises the
+// clipboard keys (Ctrl+C, Ctrl+V, Ctrl+X and their twins Ctrl+Insert,
+// Shift+Insert, Shift+Delete) and commands. An edit that changes the text raises the
 // box's Change through the form's safety net; a locked, disabled or hidden
 // box is not changed.
 //
@@ -22,16 +23,25 @@ class TextEdit {
  public:
   TextEdit(Form& form, TextBox& box) : form_(form), box_(box) {}
 
-  // The key's own action: caret moves, selections (Ctrl+A all) and Delete.
+  // The key's own action: caret moves, selections (Ctrl+A all), Delete and
+  // the clipboard keys Ctrl+Insert (copy), Shift+Insert (paste) and
+  // Shift+Delete (cut), which type no character.
   void Key(int16_t keyCode, int16_t shift);
   // The character's own action: typing, Backspace, Enter, Ctrl+C/V/X.
   void Char(int16_t keyAscii);
   // Replaces the selection with `text` as the user's edit (Change, the
-  // modify flag): a one-line box takes it up to its first line break, then
-  // keeps the characters its character kind lets through, within MaxLength.
-  // Text whose every character is refused changes nothing; "" deletes the
-  // selection.
+  // modify flag), keeping only what typing could put there: a box whose
+  // Enter starts no line (a one-line box, and a multi-line one whose form
+  // takes Enter) takes the text up to its first line break; a tab, which
+  // moves the focus when typed, becomes a space; other control characters
+  // go; then the characters the box's character kind lets through, within
+  // MaxLength. Text whose every character is refused changes nothing; ""
+  // deletes the selection.
   void Paste(std::string_view text);
+  // The clipboard's text pasted; an empty clipboard pastes nothing.
+  void PasteClipboard();
+  // The selection to the clipboard (a locked box's too).
+  void Copy();
   // The selection to the clipboard, then out of the box.
   void Cut();
 

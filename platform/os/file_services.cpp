@@ -383,6 +383,11 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
+bool RemoveEmptyFolder(const std::string& path) {
+  if (path.empty()) return false;
+  return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool CreatePrivateFolders(const std::string& path, std::string& error) {
   if (path.empty() || path.front() != '/') {
     error = path + ": not an absolute path";

@@ -159,6 +159,10 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 // Creates one folder (the permissions the umask leaves).
 bool CreateFolder(const std::string& path);
+// Removes the folder `path` when it is empty; a folder that holds anything,
+// and a file of that name, stay. True when the folder is gone (also when
+// there was none).
+bool RemoveEmptyFolder(const std::string& path);
 // Creates the folder `path` (absolute) with every missing parent, each new
 // one readable by the user only (mode 0700); true when `path` is then a
 // folder. Otherwise `error` names the part that could not be made and why.

@@ -270,6 +270,49 @@ TEST(QtInput, MouseSelectionReachesTheModelWithoutEvents) {
 // The click that brings the focus leaves the box its whole text selected; a
 // click into the box that has the focus puts the caret where it falls, and
 // a box that selects nothing on GotFocus takes the caret where it is clicked.
+// Shift+Insert, Ctrl+Insert and Shift+Delete pressed on the widget are the
+// model's keys (KeyDown 45 and 46 with their shift state, no KeyPress): the
+// model pastes, copies and cuts, and a KeyDown that takes the key leaves box
+// and clipboard alone; the widget never acts on them by itself.
+TEST(QtInput, TheInsertAndDeleteClipboardKeysAreTheModelsKeys) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  QtActor a(*s.window);
+  QLineEdit* edit = s.Edit(s.form.Text1);
+  s.form.Text1.SetText("abc");
+  s.form.Text1.SetSelLength(3);
+  s.ui.SetClipboardText("x\ty\r\nz");
+  s.log.clear();
+  a.Press(vbKeyInsert, vbShiftMask);
+  EXPECT_EQ(s.form.Text1.Text(), "x y");
+  EXPECT_EQ(edit->text(), QStringLiteral("x y"));
+  EXPECT_EQ(s.log, (EventLog{"Form_KeyDown 45 shift 1", "Text1_KeyDown 45", "Text1_Change x y"}));
+  a.Press(vbKeyA, vbCtrlMask);
+  s.ui.SetClipboardText("");
+  a.Press(vbKeyInsert, vbCtrlMask);
+  EXPECT_EQ(s.ui.ClipboardText(), "x y");
+  s.ui.SetClipboardText("");
+  a.Press(vbKeyDelete, vbShiftMask);
+  EXPECT_EQ(s.ui.ClipboardText(), "x y");
+  EXPECT_EQ(s.form.Text1.Text(), "");
+  EXPECT_EQ(edit->text(), QString());
+
+  s.form.keyHooks["Text1_KeyDown"] = [](int16_t& keyCode) {
+    if (keyCode == vbKeyInsert || keyCode == vbKeyDelete) keyCode = 0;
+  };
+  s.form.Text1.SetText("abc");
+  s.form.Text1.SetSelLength(3);
+  s.ui.SetClipboardText("q");
+  for (const int16_t shift : {vbShiftMask, vbCtrlMask}) {
+    a.Press(vbKeyInsert, shift);
+    a.Press(vbKeyDelete, shift);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.form.Text1.Text(), "abc");
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_EQ(s.ui.ClipboardText(), "q");
+}
+
 TEST(QtInput, OnlyAClickIntoTheFocusedBoxMovesTheCaretOfABoxThatSelectsAll) {
   QtShown s;
   ASSERT_TRUE(s.active);

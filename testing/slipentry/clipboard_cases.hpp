@@ -59,29 +59,39 @@ inline std::vector<ClipboardCase> ClipboardCases() {
   };
 }
 
-// Plays each case with Ctrl+V and with the box menu's paste on the shown
-// form; after each, the box holds what the case keeps, the screen shows it,
-// and the box is emptied again.
+// Plays each case with Ctrl+V, Shift+Insert and the box menu's paste on the
+// shown form; after each, the box holds what the case keeps and the screen
+// shows it. Ctrl+Insert then copies that text, Shift+Delete takes it out to
+// the clipboard, and the box is empty again.
 inline void PlayClipboardCases(tavrel::Sfrm_Main& form, testui::ClipboardHands& hands) {
   const int16_t keyV = forms::vbKeyA + ('V' - 'A');
+  enum class By { CtrlV, ShiftInsert, Menu };
+  const char* const names[] = {", Ctrl+V", ", Shift+Insert", ", the menu's paste"};
   for (const ClipboardCase& c : ClipboardCases()) {
-    for (const bool byMenu : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (byMenu ? ", the menu's paste" : ", Ctrl+V"));
+    for (const By by : {By::CtrlV, By::ShiftInsert, By::Menu}) {
+      SCOPED_TRACE(std::string(c.name) + names[static_cast<int>(by)]);
       forms::TextBox& box = c.box(form);
       hands.Focus(box);
       ASSERT_EQ(form.ActiveControl(), &box);
       hands.Type(c.before);
       hands.Press(forms::vbKeyA, forms::vbCtrlMask);
       hands.SetClipboard(c.clip);
-      if (byMenu) {
-        hands.MenuPaste(box);
-      } else {
-        hands.Press(keyV, forms::vbCtrlMask);
+      switch (by) {
+        case By::CtrlV: hands.Press(keyV, forms::vbCtrlMask); break;
+        case By::ShiftInsert: hands.Press(forms::vbKeyInsert, forms::vbShiftMask); break;
+        case By::Menu: hands.MenuPaste(box); break;
       }
       EXPECT_EQ(box.Text(), c.kept);
       EXPECT_EQ(hands.Shown(box), box.Text());
       hands.Press(forms::vbKeyA, forms::vbCtrlMask);
-      hands.Press(forms::vbKeyDelete);
+      hands.SetClipboard("");
+      hands.Press(forms::vbKeyInsert, forms::vbCtrlMask);
+      EXPECT_EQ(hands.Clipboard(), c.kept);
+      EXPECT_EQ(box.Text(), c.kept);
+      hands.SetClipboard("");
+      hands.Press(forms::vbKeyDelete, forms::vbShiftMask);
+      EXPECT_EQ(hands.Clipboard(), c.kept);
+      EXPECT_EQ(box.Text(), "");
       EXPECT_EQ(hands.Shown(box), "");
     }
   }

@@ -62,15 +62,21 @@ class BoxSweep {
     box_.SetModified(false);
   }
 
-  // Ctrl+C with the whole text selected copies it and changes nothing.
+  // Ctrl+C and Ctrl+Insert with the whole text selected copy it and change
+  // nothing.
   void Copy(const std::string& text) {
     if (text.empty()) return;
-    SelectAll();
-    hands_.SetClipboard("");
-    hands_.Press(kKeyC, vbCtrlMask);
-    if (hands_.Clipboard() != text) Fault("Ctrl+C copied " + Quoted(hands_.Clipboard()) + ", not " + Quoted(text));
-    if (box_.Text() != text) Fault("Ctrl+C changed the text to " + Quoted(box_.Text()));
-    ScreenShowsForm("Ctrl+C");
+    for (const bool insertKey : {false, true}) {
+      const char* how = insertKey ? "Ctrl+Insert" : "Ctrl+C";
+      SelectAll();
+      hands_.SetClipboard("");
+      hands_.Press(insertKey ? forms::vbKeyInsert : kKeyC, vbCtrlMask);
+      if (hands_.Clipboard() != text) {
+        Fault(std::string(how) + " copied " + Quoted(hands_.Clipboard()) + ", not " + Quoted(text));
+      }
+      if (box_.Text() != text) Fault(std::string(how) + " changed the text to " + Quoted(box_.Text()));
+      ScreenShowsForm(how);
+    }
   }
 
   // What typing `text` over the whole text leaves.
@@ -81,16 +87,19 @@ class BoxSweep {
     return box_.Text();
   }
 
-  // Pastes `text` over the whole text, by Ctrl+V or the menu, and expects
+  enum class PasteBy { CtrlV, ShiftInsert, Menu };
+
+  // Pastes `text` over the whole text, by a key or the menu, and expects
   // what typing it left.
-  void ExpectPasteAsTyped(const std::string& text, const std::string& typed, bool byMenu) {
-    const std::string how = std::string(byMenu ? "the menu's paste" : "Ctrl+V") + " of " + Quoted(text);
+  void ExpectPasteAsTyped(const std::string& text, const std::string& typed, PasteBy by) {
+    const char* const names[] = {"Ctrl+V", "Shift+Insert", "the menu's paste"};
+    const std::string how = std::string(names[static_cast<int>(by)]) + " of " + Quoted(text);
     Reset();
     hands_.SetClipboard(text);
-    if (byMenu) {
-      hands_.MenuPaste(box_);
-    } else {
-      hands_.Press(kKeyV, vbCtrlMask);
+    switch (by) {
+      case PasteBy::CtrlV: hands_.Press(kKeyV, vbCtrlMask); break;
+      case PasteBy::ShiftInsert: hands_.Press(forms::vbKeyInsert, forms::vbShiftMask); break;
+      case PasteBy::Menu: hands_.MenuPaste(box_); break;
     }
     if (box_.Text() != typed) Fault(how + " left " + Quoted(box_.Text()) + ", typing it left " + Quoted(typed));
     if (typed != original_ && !box_.Modified()) Fault(how + " left the modify flag clear");
@@ -100,28 +109,45 @@ class BoxSweep {
   void Edit() {
     const std::string mixed(kMixedKindsText);
     const std::string typed = Typed(mixed);
-    ExpectPasteAsTyped(mixed, typed, false);
-    ExpectPasteAsTyped(mixed, typed, true);
-    // A multi-line box keeps the line breaks of a paste.
-    if (box_.MultiLine() && !typed.empty()) ExpectPasteAsTyped(mixed + "\r\n" + mixed, typed + "\r\n" + typed, false);
+    for (const PasteBy by : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::Menu}) ExpectPasteAsTyped(mixed, typed, by);
+    // A line break only where Enter makes one: elsewhere the paste takes the
+    // text up to the first break.
+    const std::string lines = mixed + "\r\n" + mixed;
+    if (!box_.TakesLineBreaks()) {
+      ExpectPasteAsTyped(lines, typed, PasteBy::ShiftInsert);
+      ExpectPasteAsTyped(mixed + "\n", typed, PasteBy::Menu);
+    } else if (!typed.empty()) {
+      ExpectPasteAsTyped(lines, typed + "\r\n" + typed, PasteBy::CtrlV);
+    }
+    // A tab, which typing never puts into a box, comes as a space.
+    const std::size_t half = mixed.size() / 2;
+    ExpectPasteAsTyped(mixed.substr(0, half) + "\t" + mixed.substr(half),
+                       Typed(mixed.substr(0, half) + " " + mixed.substr(half)), PasteBy::CtrlV);
     box_.SetText(typed);
     Copy(typed);
     if (typed.empty()) return;
-    // Ctrl+X takes the whole text to the clipboard and leaves what Delete
-    // leaves; Ctrl+V puts it back as typing it does.
+    // Ctrl+X and Shift+Delete take the whole text to the clipboard and leave
+    // what Delete leaves; Ctrl+V puts it back as typing it does.
     box_.SetText(typed);
     SelectAll();
     hands_.Press(forms::vbKeyDelete);
     const std::string deleted = box_.Text();
-    box_.SetText(typed);
-    SelectAll();
-    hands_.SetClipboard("");
-    hands_.Press(kKeyX, vbCtrlMask);
-    if (hands_.Clipboard() != typed || box_.Text() != deleted) {
-      Fault("Ctrl+X left " + Quoted(box_.Text()) + " and copied " + Quoted(hands_.Clipboard()));
+    for (const bool deleteKey : {false, true}) {
+      const char* how = deleteKey ? "Shift+Delete" : "Ctrl+X";
+      box_.SetText(typed);
+      SelectAll();
+      hands_.SetClipboard("");
+      if (deleteKey) {
+        hands_.Press(forms::vbKeyDelete, forms::vbShiftMask);
+      } else {
+        hands_.Press(kKeyX, vbCtrlMask);
+      }
+      if (hands_.Clipboard() != typed || box_.Text() != deleted) {
+        Fault(std::string(how) + " left " + Quoted(box_.Text()) + " and copied " + Quoted(hands_.Clipboard()));
+      }
+      ScreenShowsForm(how);
     }
-    ScreenShowsForm("Ctrl+X");
-    ExpectPasteAsTyped(typed, Typed(typed), false);
+    ExpectPasteAsTyped(typed, Typed(typed), PasteBy::CtrlV);
   }
 
   forms::Form& form_;

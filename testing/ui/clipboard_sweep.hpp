@@ -1,10 +1,12 @@
-// The clipboard keys and the box menu's paste played on every editable text
-// box of a form, with the same hands in the form model and in the Qt view.
-// In each box the test types a text of mixed kinds over the whole text, then
-// pastes the same text over it, copies, cuts and pastes back: every paste
-// must leave exactly what typing the same text left (what the box's
-// character kind lets a typed key through), and the screen must show what
-// the form holds after each step.
+// The clipboard keys (Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Insert, Shift+Insert,
+// Shift+Delete) and the box menu's paste played on every editable text box
+// of a form, with the same hands in the form model and in the Qt view. In
+// each box the test types a text of mixed kinds over the whole text, then
+// pastes the same text over it (also with a line break, and with a tab),
+// copies, cuts and pastes back: every paste must leave exactly what typing
+// the same text left (what the box's character kind lets a typed key
+// through; a line break only where Enter makes one, a tab as a space), and
+// the screen must show what the form holds after each step.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +66,8 @@ struct ClipboardSweep {
 
 // Plays the sweep on every text box of the shown `form` that the user can
 // reach (shown, enabled; with each tab of each tab strip selected in turn):
-// an unlocked box gets Ctrl+C, Ctrl+X, Ctrl+V and the menu's paste, a locked
-// one Ctrl+C. Each box gets its text and modify flag back afterwards.
+// an unlocked box gets every clipboard key and the menu's paste, a locked
+// one Ctrl+C and Ctrl+Insert. Each box gets its text and modify flag back afterwards.
 ClipboardSweep SweepClipboardKeys(forms::Form& form, ClipboardHands& hands);
 
 }  // namespace testui

@@ -94,6 +94,8 @@ BackupForm::BackupForm(forms::Services& ui, backup::SetKind kind, const Texts& t
     forms::TextBox& box = Add(Text1, "Text1", p.box, &frame);
     box.Move(0, 330, 5760, 555);
     box.SetMultiLine(true);
+    // Enter does nothing here: the folder is one line, pasted too.
+    box.SetEnterBreaksLine(false);
     box.SetToolTipText(p.boxTip);
     forms::ProgressBar& bar = Add(ProgressBar1, "ProgressBar1", p.bar, &frame);
     bar.Move(0, 1020, 5760, 255);
@@ -243,8 +245,10 @@ bool BackupForm::Fnc_BackUp() {
     return false;
   }
   // A folder that does not exist yet is made, as the registration makes the
-  // data folder.
-  if (!Fnc_FolderOrMakeIt(ui, folder)) return false;
+  // data folder; a backup that fails takes back the folders it made (a
+  // journal it leaves for the next run keeps its folder).
+  std::vector<std::string> madeFolders;
+  if (!Fnc_FolderOrMakeIt(ui, folder, &madeFolders)) return false;
   Fnc_SetDataFileName(true, ui);
   if (backup::AnyBackupPresent(kind_, folder) &&
       ui.MsgBox(kMsgOverwrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No) !=
@@ -257,6 +261,7 @@ bool BackupForm::Fnc_BackUp() {
   }
   backup::Failure failure;
   if (WithProgress(kBackupBar, backup::BackUpSet, folder, failure) != backup::Outcome::Done) {
+    Fnc_RemoveMadeFolders(madeFolders);
     ui.MsgBox(WithReason(texts_.backupFailed, failure), forms::MsgKind::Critical);
     return false;
   }

@@ -231,6 +231,54 @@ TEST_F(BackupScreen, AMissingBackupFolderIsMadeWhenTheUserAgrees) {
   form.Discard();
 }
 
+// A folder pasted with its line break is the folder up to it, in both boxes;
+// a backup that fails takes back the folders it made for it.
+TEST_F(BackupScreen, APastedFolderEndsAtItsLineBreakAndAFailedBackupLeavesNoFolder) {
+  SFrm_Sub04 form(ui_);
+  form.Show();
+  User user(form);
+  const fs::path made = backupDir_ / "bk";
+  user.Focus(form.Text1[1]);
+  {
+    // Another program with GOODS open: the run fails, and the folder it
+    // made goes again.
+    fixture::OtherHandle other(dataslot::kGoods);
+    ui_.SetClipboardText((made / "月末").string() + "\r\n");
+    user.Press(forms::vbKeyInsert, forms::vbShiftMask);
+    EXPECT_EQ(form.Text1[1].Text(), (made / "月末").string());
+    ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+    ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+    ui_.ExpectMessage("バックアップに失敗しました。\r\n" + (Data() / "GOODS.QRV").string() + "\r\n" + kInUse,
+                      MsgKind::Critical);
+    user.Press(forms::vbKeyF7);
+    ui_.Verify();
+    EXPECT_TRUE(Contents(backupDir_).empty());
+  }
+  ui_.SetClipboardText(made.string() + "\n");
+  user.Press(forms::vbKeyA, forms::vbCtrlMask);
+  user.Press(forms::vbKeyInsert, forms::vbShiftMask);
+  ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
+  ui_.ExpectMessage("バックアップが成功しました。", MsgKind::Information);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  const auto folders = Contents(backupDir_);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders.begin()->first, "bk");
+  EXPECT_EQ(Contents(made).size(), 44u);
+
+  // The restore box takes the same folder pasted with its line break.
+  user.SelectTab(form.TabStrip1, 2);
+  user.Focus(form.Text1[0]);
+  ui_.SetClipboardText(made.string() + "\r\n");
+  user.Press(forms::vbKeyA + ('V' - 'A'), forms::vbCtrlMask);
+  EXPECT_EQ(form.Text1[0].Text(), made.string());
+  ui_.ExpectMsgBox(kStartRestore, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+  user.Press(forms::vbKeyF7);
+  ui_.Verify();
+  form.Discard();
+}
+
 TEST_F(BackupScreen, RestoreChecksTheSetAndReportsEachOutcome) {
   SFrm_Sub04 form(ui_);
   form.Show();

@@ -83,6 +83,8 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : Form(ui, "SFrm_Main") {
   }
   for (int i = 0; i < kNameLines; ++i) Text1[i].SetMaxLength(21);
   Text1[kFolderBox].SetMultiLine(true);
+  // Enter moves on (Text1_KeyDown): the folder is one line, pasted too.
+  Text1[kFolderBox].SetEnterBreaksLine(false);
   Text1[kFolderBox].SetHeight(735);
   Text1[kFolderBox].SetAcceptsFileDrop(true);
   Add(Command2, "Command2").Move(5760, 1680, 1560, 375);
@@ -294,24 +296,37 @@ bool SFrm_Main::Fnc_KanriWrite() {
     ui.MsgBox("データ用フォルダを指定してください。", forms::MsgKind::Warning);
     return false;
   }
-  if (!Fnc_FolderOrMakeIt(ui, folder)) return false;
+  std::vector<std::string> madeFolders;
+  if (!Fnc_FolderOrMakeIt(ui, folder, &madeFolders)) return false;
 
   // The ledger first: CommonV4.INI names the folder only once it holds a
   // complete ledger with the company names.
   KanriPath = text::WithSlash(folder) + dataslot::FileName(dataslot::kKanri);
+  bool isFile = false;
+  const bool ledgerWasThere = Fnc_CheckFolderExists(KanriPath, isFile);
+  bool ledgerWritten = false;
+  // A failed registration leaves nothing it made: a ledger it created goes,
+  // one it found empty is empty again, and so go the folders it made.
+  // Whatever was there before stays.
   auto fail = [&] {
     Fnc_CloseKanriSlot();
+    int16_t err = 0;
+    if (!ledgerWasThere) {
+      files::DeleteFile(KanriPath, err);
+    } else if (ledgerWritten) {
+      std::error_code ec;
+      std::filesystem::resize_file(KanriPath, 0, ec);
+    }
+    Fnc_RemoveMadeFolders(madeFolders);
     ui.MsgBox(kMsgRegisterFailed, forms::MsgKind::Critical);
     return false;
   };
   int16_t err = 0;
   uint64_t length = 0;
   if (!Fnc_OpenKanriSlot(KanriPath, err) || !Fnc_KanriSlotLength(length)) return fail();
-  if (length == 0 && !Fnc_WriteNewKanriRecords(SelDenpyouNoKind, SelDenpyouNoStart)) {
-    // Take back the half-written ledger; a new registration starts afresh.
-    Fnc_CloseKanriSlot();
-    files::DeleteFile(KanriPath, err);
-    return fail();
+  if (length == 0) {
+    ledgerWritten = true;
+    if (!Fnc_WriteNewKanriRecords(SelDenpyouNoKind, SelDenpyouNoStart)) return fail();
   }
   std::string names[kNameLines];
   for (int i = 0; i < kNameLines; ++i) names[i] = TrimRight(Text1[i].Text());
@@ -326,7 +341,6 @@ bool SFrm_Main::Fnc_KanriWrite() {
 
   // The per-installation files: each created empty when missing, never written here.
   const std::string data2 = Fnc_JoinPath(program, "Data2");
-  bool isFile = false;
   if (!Fnc_CheckFolderExists(data2, isFile)) {
     int32_t code = 0;
     Fnc_MakeFolderPath(data2, code);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "apps/admin/backup/backup_form.hpp"
 #include "apps/admin/ledger/ledger_file.hpp"
@@ -381,6 +383,106 @@ TEST_F(MainForm, FailedLedgerWriteTakesTheLedgerBackAndLeavesTheIni) {
   User(form).Click(form.Command1[0]);
   EXPECT_EQ(fs::file_size(LedgerPath()), 9472u);
   EXPECT_EQ(IniValue(IniPath(), "FOLDER"), DataFolder());
+  Discard(form);
+}
+
+// A registration that fails takes back what it made: the ledger it created
+// (or wrote into an empty one, which is empty again) and the folders it
+// made. What was there before stays.
+TEST_F(MainForm, AFailedRegistrationLeavesNothingItMade) {
+  const fs::path made = data.Root() / "made";
+  const fs::path kept = data.Root() / "kept";
+  enum Fault { LedgerWrite, IniWrite };
+  struct Case {
+    const char* name;
+    fs::path folder;
+    Fault fault;
+    std::function<void()> before;  // what the folder holds before the run
+    std::function<void()> after;   // what it holds after
+  } cases[] = {
+      {"two folders made, the ledger cannot be written", made / "Data", LedgerWrite, [] {},
+       [&] { EXPECT_FALSE(fs::exists(made)); }},
+      {"two folders made, CommonV4.INI cannot be written", made / "Data", IniWrite, [] {},
+       [&] { EXPECT_FALSE(fs::exists(made)); }},
+      {"a folder that was there keeps what it held", kept, IniWrite,
+       [&] {
+         fs::create_directories(kept);
+         std::ofstream(kept / "memo.txt") << "x";
+       },
+       [&] {
+         EXPECT_TRUE(fs::exists(kept / "memo.txt"));
+         EXPECT_FALSE(fs::exists(kept / "KANRI.QRV"));
+       }},
+      {"an empty ledger that was there is empty again", kept, IniWrite,
+       [&] {
+         fs::create_directories(kept);
+         std::ofstream(kept / "KANRI.QRV").close();
+       },
+       [&] {
+         ASSERT_TRUE(fs::exists(kept / "KANRI.QRV"));
+         EXPECT_EQ(fs::file_size(kept / "KANRI.QRV"), 0u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(made);
+    fs::remove_all(kept);
+    c.before();
+    // A folder in the INI file's place: CommonV4.INI cannot be written.
+    if (c.fault == IniWrite) fs::create_directories(IniPath());
+    SFrm_Main form(ui);
+    form.Show();
+    form.Text1[3].SetText(c.folder.string());
+    ExpectNewLedgerQuestions();
+    if (!fs::exists(c.folder)) ui.ExpectMsgBox(kAskCreateFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+    ui.ExpectMessage("登録に失敗しました。", MsgKind::Critical);
+    if (c.fault == LedgerWrite) {
+      FileSizeLimit limit(4096);
+      User(form).Click(form.Command1[0]);
+    } else {
+      User(form).Click(form.Command1[0]);
+    }
+    ui.Verify();
+    c.after();
+    EXPECT_EQ(fs::is_directory(IniPath()), c.fault == IniWrite);
+    EXPECT_FALSE(fs::is_regular_file(IniPath()));
+    Discard(form);
+    fs::remove_all(IniPath());
+  }
+}
+
+// A folder path copied with its line break (as a terminal copies it) and
+// pasted into the folder box is the folder: the box takes the text up to the
+// line break, and the registration stores and uses exactly that folder.
+TEST_F(MainForm, APastedFolderEndsAtItsLineBreak) {
+  SFrm_Main form(ui);
+  form.Show();
+  User user(form);
+  user.Focus(form.Text1[3]);
+  for (const char* end : {"\n", "\r\n"}) {
+    ui.SetClipboardText(DataFolder() + end);
+    user.Press(forms::vbKeyA, forms::vbCtrlMask);
+    user.Press(forms::vbKeyA + ('V' - 'A'), forms::vbCtrlMask);
+    EXPECT_EQ(form.Text1[3].Text(), DataFolder());
+    user.Press(forms::vbKeyA, forms::vbCtrlMask);
+    user.Press(forms::vbKeyInsert, forms::vbShiftMask);
+    EXPECT_EQ(form.Text1[3].Text(), DataFolder());
+    user.Press(forms::vbKeyA, forms::vbCtrlMask);
+    user.Paste(form.Text1[3], DataFolder() + end);  // the menu's paste, a middle click
+    EXPECT_EQ(form.Text1[3].Text(), DataFolder());
+  }
+  // The folder exists: no question to make it.
+  ExpectNewLedgerQuestions();
+  user.Click(form.Command1[0]);
+  ui.Verify();
+  EXPECT_EQ(IniValue(IniPath(), "FOLDER"), DataFolder());
+  EXPECT_EQ(fs::file_size(LedgerPath()), 9472u);
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(fs::path(DataFolder()).parent_path())) {
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), fs::path(DataFolder()).filename().string()), 1);
+  for (const std::string& name : folders) EXPECT_EQ(name.find_first_of("\r\n"), std::string::npos) << name;
   Discard(form);
 }
 

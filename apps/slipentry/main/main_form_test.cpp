@@ -433,7 +433,7 @@ TEST_F(TavrelTest, LeavingTheSlipNumberBoxRecallsOnlyWhatTheUserTyped) {
 
 // Every way the focus leaves the own slip number box: untouched, the slip
 // with its unsaved change stays; a typed number recalls that slip.
-// Ctrl+V and the box menu's paste keep what each box's character kind lets
+// Ctrl+V, Shift+Insert and the box menu's paste keep what each box's character kind lets
 // a typed key through; a number pasted into 自社伝票№ recalls its slip.
 TEST_F(TavrelTest, APasteKeepsWhatTheBoxsCharacterKindTakes) {
   fixture::SlipFields slip;
