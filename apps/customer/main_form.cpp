@@ -5,6 +5,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/records/domains.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
@@ -19,17 +20,13 @@ namespace kulmeth {
 
 namespace {
 
-constexpr Currency Whole(int64_t n) { return Currency::FromRaw(n * Currency::kScale); }
-
-// The values of the numeric boxes, as the slips and invoices read their
-// fields: 伝票種類 1 or 2 (stored as 0 or 1); the flags 0 or 1; 請求月 0 (the
-// closing day's month) to 2; 〆日 and 請求日 a day, 0 and 31 the month's
-// end; the tax rate in percent, 0 for the invoice settings' base rate.
-constexpr lookup::LedgerBoxDomain kSlipType{Whole(1), Whole(2), 0, false, false, "1～2の範囲"};
-constexpr lookup::LedgerBoxDomain kFlag{Whole(0), Whole(1), 0, false, false, "0～1の範囲"};
-constexpr lookup::LedgerBoxDomain kBillingMonth{Whole(0), Whole(2), 0, false, false, "0～2の範囲"};
-constexpr lookup::LedgerBoxDomain kDay{Whole(0), Whole(31), 0, false, false, "0～31の範囲"};
-constexpr lookup::LedgerBoxDomain kTaxRate{Whole(0), Whole(100), 4, false, false, "0～100の範囲"};
+// The values of the numeric boxes: those of their fields (伝票種類 1-2, the
+// flags 0-1, 請求月 0-2, the days 0-31, the tax rate 0-100).
+using field_domain::kBillingMonth;
+using field_domain::kDay;
+using field_domain::kFlag;
+using field_domain::kSlipType;
+using field_domain::kTaxRate;
 
 // The 24 boxes: label, bytes kept, maximum length, setting item (records 10
 // and 11), cleared text, place, tooltip, the label's left and the domain of a

@@ -5,6 +5,7 @@
 #include "apps/admin/import/csv_text.hpp"
 #include "common/records/codings.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
@@ -83,15 +84,23 @@ class Converter {
     return false;
   }
 
-  // A closing or billing day: blank or a value outside 1-31 is the month
-  // end, 31; otherwise rounded to a whole day.
-  void Day(PackedInt16& field, int column) {
-    if (!Numeric(column)) return;
+  // A numeric customer column that the customer ledger's box of `domain`
+  // also takes: a blank column is `blank`; any text the box would refuse
+  // (no number, a fraction the field does not keep, a value outside the
+  // domain) makes the line bad.
+  Currency Ledger(int column, const FieldDomain& domain, Currency blank) {
+    if (c_.Trimmed(column).empty()) return blank;
     Currency value;
-    if (!ReadsAsNumber(c_.Raw(column), value)) value = Currency{};
-    const Currency first = Currency::FromRaw(Currency::kScale);
-    const Currency last = Currency::FromRaw(31 * Currency::kScale);
-    field = static_cast<int16_t>(value < first || value > last ? 31 : value.ToInteger());
+    if (Fnc_DomainValue(domain, c_.Raw(column), value)) return value;
+    Fail(column);
+    return blank;
+  }
+
+  // A closing or billing day, a whole day 0-31 as the customer ledger takes
+  // it: 0, 31 and a blank column are the month's end, stored as 31.
+  void Day(PackedInt16& field, int column) {
+    const int64_t day = Ledger(column, field_domain::kDay, field_domain::Whole(0)).ToInteger();
+    field = static_cast<int16_t>(day == 0 ? 31 : day);
   }
 
   // A coded column: a blank column is code 0, a word of `words` (the words
@@ -207,16 +216,9 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFil
   tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, 2);
   v.Day(tokui2.SeikyuBi, 17);
   tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
-  // 請求消費税率 is a percentage, 0-100 as the customer ledger's box takes it:
-  // a negative or larger rate would bill a wrong tax.
-  Currency rate;
-  if (v.Numeric(19) && ReadsAsNumber(c.Raw(19), rate)) {
-    if (rate < Currency{} || rate > Currency::FromRaw(100 * Currency::kScale)) {
-      v.Fail(19);
-    } else {
-      tokui2.SyouhizeiRitsu = rate;
-    }
-  }
+  // 請求消費税率, a percentage: a rate out of the ledger's domain would bill a
+  // wrong tax.
+  tokui2.SyouhizeiRitsu = v.Ledger(19, field_domain::kTaxRate, Currency{});
   tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
   tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
   v.Split(tokui2.Bikou, 22);
