@@ -147,6 +147,8 @@ class LedgerForm : public forms::Form {
   void ShowSavedCount(const keyindex::SavedCount& seen);
   bool Fnc_SetNextFocus(int index);
   bool Fnc_SetBeforeFoucs(int index);
+  // What each box is (Text1(i) is box i): its bytes, tooltip and domain.
+  std::span<const LedgerBox> Boxes() const { return d_.boxes; }
 
  protected:
   // `description` outlives the form (a constant of the program).

@@ -30,7 +30,8 @@ using field_domain::kTaxRate;
 
 // The 24 boxes: label, bytes kept, maximum length, setting item (records 10
 // and 11), cleared text, place, tooltip, the label's left and the domain of a
-// numeric box. The tax rate keeps 3 bytes, so that 100 fits.
+// numeric box. The tax rate keeps 3 bytes, so that 100 fits, in a box wide
+// enough to show it whole.
 const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {"得意先№(&N):", 8, 9, 0, "", nullptr, 1800, 60, 975, "得意先№を入力します。", 120, false},
     {"社名(&M):", 20, 21, 1, "", nullptr, 1800, 870, 2235, "得意先名を入力します。", 120, false},
@@ -48,13 +49,13 @@ const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {nullptr, 14, 15, 10, "", nullptr, 1800, 4500, 1695, "電話番号を入力してください。", 120, false},
     {"FAX(&X):", 14, 15, 11, "", nullptr, 1800, 4830, 1695, "FAX番号を入力してください。", 120, false},
     {"請求書名称(&Q):", 50, 51, 12, "", nullptr, 1800, 5160, 5475, "請求書名称を入力してください。", 120, false},
-    {"〆日(&I):", 2, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(月末=31)", 120, false, &kDay},
+    {"〆日(&I):", 2, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(0～31、0と31は月末)", 120, false, &kDay},
     {"請求月(&V):", 1, 3, 14, "0", nullptr, 3840, 5490, 315, "請求月を入力してください。[0:当月 1:翌月 2:翌々月]", 2760,
      false, &kBillingMonth},
-    {"請求日(&E):", 2, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(月末=31)", 4620, false, &kDay},
+    {"請求日(&E):", 2, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(0～31、0と31は月末)", 4620, false, &kDay},
     {"消費税有無(&R):", 1, 2, 16, "1", nullptr, 1800, 5820, 255, "消費税有無を入力してください。[0:無し 1:有り]", 120,
      false, &kFlag},
-    {"請求消費税率(&Z):", 3, 3, 17, "0", nullptr, 5760, 5820, 315, "消費税率を入力してください。[0:基準値、5=5%です。]",
+    {"請求消費税率(&Z):", 3, 3, 17, "0", nullptr, 5760, 5820, 435, "消費税率を入力してください。[0:基準値、5=5%です。]",
      4020, false, &kTaxRate},
     {"請求書金額(&L):", 1, 2, 18, "0", nullptr, 1800, 6150, 255,
      "請求書金額を入力してください。(0:原価金額 1:売価金額)", 120, false, &kFlag},
