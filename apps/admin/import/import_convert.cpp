@@ -75,11 +75,16 @@ class Converter {
     return true;
   }
 
-  // A numeric column: a text that is not blank must read as a number, or
-  // the line is bad (a blank column is 0).
-  bool Numeric(int column) {
+  // A numeric product column: a text that is not blank must read as a
+  // number within the range of the product ledger's `domain`, or the line is
+  // bad (a blank column is 0). Its fraction is rounded to the field's by the
+  // conversion that follows.
+  bool Numeric(int column, const FieldDomain& domain) {
     Currency value;
-    if (c_.Trimmed(column).empty() || ReadsAsNumber(c_.Raw(column), value)) return true;
+    if (c_.Trimmed(column).empty() ||
+        (ReadsAsNumber(c_.Raw(column), value) && value >= domain.low && value <= domain.high)) {
+      return true;
+    }
     Fail(column);
     return false;
   }
@@ -121,8 +126,8 @@ class Converter {
     return 0;
   }
 
-  void Scaled(Currency& field, int column, int64_t factor) {
-    if (!Numeric(column)) return;
+  void Scaled(Currency& field, int column, const FieldDomain& domain, int64_t factor) {
+    if (!Numeric(column, domain)) return;
     Currency value;
     if (ScaledNumber(c_.Raw(column), false, factor, value)) {
       field = value;
@@ -169,7 +174,7 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   v.Text(goods.SyouhinCode2, 5, false);
   v.Text(goods.Iro, 6, false);
   int32_t irisu = 0;
-  if (v.Numeric(7) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
+  if (v.Numeric(7, field_domain::kPieces) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
     goods.Irisu = irisu;
   } else {
     v.Fail(7);
@@ -177,12 +182,12 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   v.Text(goods.Size, 8, false);
   v.Text(goods.Tani, 9, false);
   Currency cost;
-  if (v.Numeric(10) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
+  if (v.Numeric(10, field_domain::kCost) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
     goods.GenTanka = cost;
   } else {
     v.Fail(10);
   }
-  v.Scaled(goods.BaiTanka, 11, 1);
+  v.Scaled(goods.BaiTanka, 11, field_domain::kSelling, 1);
   tests.name = !goods.Hinmei.IsBlank() || !goods.Kikaku.IsBlank();
   badColumn = v.BadColumn();
   return v.Ok();

@@ -72,6 +72,8 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {P, 7, "", Irisu, 0},
       {P, 7, "  ", Irisu, 0},
       {P, 7, "300000000", Irisu, 0, true},  // x 10 leaves 32 bits
+      {P, 7, "214748364.7", Irisu, 2147483647},
+      {P, 7, "214748364.74", Irisu, 0, true},  // past the product ledger's domain
       {P, 10, "0.5", GenTanka, 50 * 10000},
       {P, 10, "123.45", GenTanka, 12345 * 10000},
       {P, 10, "abc", GenTanka, 0, true},
