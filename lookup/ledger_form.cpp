@@ -45,29 +45,6 @@ std::string BoxName(const char* label) {
 
 }  // namespace
 
-bool Fnc_BoxValue(const LedgerBoxDomain& domain, std::string_view text, Currency& value) {
-  std::string plain;
-  for (char c : Trim(std::string(text))) {
-    if (!(domain.grouped && c == ',')) plain += c;
-  }
-  if (plain.empty()) {
-    if (!domain.emptyIsZero) return false;
-    value = Currency{};
-    return true;
-  }
-  // Fraction digits beyond the field's would be rounded away: no value.
-  const std::size_t dot = plain.find('.');
-  if (dot != std::string::npos) {
-    const std::size_t last = plain.find_last_not_of('0');
-    const std::size_t digits = last > dot ? last - dot : 0;
-    if (digits > static_cast<std::size_t>(domain.decimals)) return false;
-  }
-  Currency read;
-  if (!ReadsAsNumber(plain, read) || read < domain.low || read > domain.high) return false;
-  value = read;
-  return true;
-}
-
 LedgerForm::LedgerForm(forms::Services& ui, const LedgerFormDescription& description)
     : Form(ui, "SFrm_Main"), d_(description) {
   SetCaption(d_.caption);
@@ -531,7 +508,7 @@ bool LedgerForm::BoxesHoldTheirDomains() {
   for (int i = 0; i < BoxCount(); ++i) {
     const LedgerBox& b = d_.boxes[static_cast<std::size_t>(i)];
     Currency value;
-    if (b.domain == nullptr || Fnc_BoxValue(*b.domain, Text1[i].Text(), value)) continue;
+    if (b.domain == nullptr || Fnc_DomainValue(*b.domain, Text1[i].Text(), value)) continue;
     Ui().MsgBox(BoxName(b.label) + "は" + b.domain->rule + "で入力して下さい。", forms::MsgKind::Warning);
     // A number typed and not left stays what the next write takes, as the
     // write key takes it: moving the focus away from it recalls nothing.

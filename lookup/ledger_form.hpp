@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/records/kanri.hpp"
 #include "common/text/ledger_number.hpp"
 #include "lookup/code_change.hpp"
@@ -31,22 +32,10 @@ struct SavedCount;
 
 namespace lookup {
 
-// The values a numeric box takes, what its record field can hold and means:
-// a number from `low` to `high` (ends included) with no more fraction digits
-// than `decimals` (trailing zeros do not count), with thousands commas where
-// `grouped`. An empty box stands for 0 where `emptyIsZero`; elsewhere it is
-// no value. `rule` completes the refusal "<label>は<rule>で入力して下さい。".
-struct LedgerBoxDomain {
-  Currency low, high;
-  int decimals;
-  bool grouped;
-  bool emptyIsZero;
-  const char* rule;
-};
-
-// Whether the text of a box is a value of `domain`, and which; false (value
-// unchanged) for any other text.
-bool Fnc_BoxValue(const LedgerBoxDomain& domain, std::string_view text, Currency& value);
+// The values a numeric box takes: those of its record field, from the
+// ledgers' table of domains (common/records/domains.hpp). `rule` completes
+// the refusal "<label>は<rule>で入力して下さい。".
+using LedgerBoxDomain = FieldDomain;
 
 // One box of a ledger form, with its label.
 struct LedgerBox {
@@ -158,6 +147,8 @@ class LedgerForm : public forms::Form {
   void ShowSavedCount(const keyindex::SavedCount& seen);
   bool Fnc_SetNextFocus(int index);
   bool Fnc_SetBeforeFoucs(int index);
+  // What each box is (Text1(i) is box i): its bytes, tooltip and domain.
+  std::span<const LedgerBox> Boxes() const { return d_.boxes; }
 
  protected:
   // `description` outlives the form (a constant of the program).

@@ -138,7 +138,9 @@ TEST_F(DakritForm, RangeBoxesFollowTheSearchItem) {
       {3, "1225", true, "2025/12/25"},            // a date of this year
       {3, "20241325", true, "20241325"},          // no date: kept, with a message
       {3, "2024/2/29", true, "2024/02/29"},
-      {2, "1a2/2b-5", true, "2025/12/25"},        // letters and "-" are dropped
+      {2, "1a2/2b5x", true, "2025/12/25"},        // letters are dropped
+      {2, "2024-5-1", true, "2024/05/01"},        // the date boxes' kind: "-" as well
+      {2, "R7a/12/25", true, "2025/12/25"},       // and the era marks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

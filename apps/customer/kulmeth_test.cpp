@@ -17,6 +17,7 @@
 #include "apps/customer/main_form.hpp"
 #include "platform/qtview/form_window.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "testing/ledgerform/widest_boxes.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/form_clipboard.hpp"
@@ -126,6 +127,15 @@ void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&
 TEST(KulmethForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
 
 TEST(KulmethForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
+
+// Each numeric box, given the longest value its field takes, shows it whole.
+TEST(KulmethForms, EveryNumericBoxShowsItsWidestValueWhole) {
+  EXPECT_EQ(qtprogram::WidestDomainText(field_domain::kTaxRate, 3), "100");
+  EXPECT_EQ(qtprogram::WidestDomainText(field_domain::kDay, 2), "31");
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectBoxesShowWhole(ledgers, "Kulmeth", qtprogram::FormOf<SFrm_Main>("SFrm_Main"),
+                                  ledgerform::WidestNumbers);
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/fileutil/fileutil.hpp"
+#include "common/records/domains.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
@@ -19,21 +20,18 @@ namespace kulmeth {
 
 namespace {
 
-constexpr Currency Whole(int64_t n) { return Currency::FromRaw(n * Currency::kScale); }
-
-// The values of the numeric boxes, as the slips and invoices read their
-// fields: 伝票種類 1 or 2 (stored as 0 or 1); the flags 0 or 1; 請求月 0 (the
-// closing day's month) to 2; 〆日 and 請求日 a day, 0 and 31 the month's
-// end; the tax rate in percent, 0 for the invoice settings' base rate.
-constexpr lookup::LedgerBoxDomain kSlipType{Whole(1), Whole(2), 0, false, false, "1～2の範囲"};
-constexpr lookup::LedgerBoxDomain kFlag{Whole(0), Whole(1), 0, false, false, "0～1の範囲"};
-constexpr lookup::LedgerBoxDomain kBillingMonth{Whole(0), Whole(2), 0, false, false, "0～2の範囲"};
-constexpr lookup::LedgerBoxDomain kDay{Whole(0), Whole(31), 0, false, false, "0～31の範囲"};
-constexpr lookup::LedgerBoxDomain kTaxRate{Whole(0), Whole(100), 4, false, false, "0～100の範囲"};
+// The values of the numeric boxes: those of their fields (伝票種類 1-2, the
+// flags 0-1, 請求月 0-2, the days 0-31, the tax rate 0-100).
+using field_domain::kBillingMonth;
+using field_domain::kDay;
+using field_domain::kFlag;
+using field_domain::kSlipType;
+using field_domain::kTaxRate;
 
 // The 24 boxes: label, bytes kept, maximum length, setting item (records 10
 // and 11), cleared text, place, tooltip, the label's left and the domain of a
-// numeric box. The tax rate keeps 3 bytes, so that 100 fits.
+// numeric box. The tax rate keeps 3 bytes, so that 100 fits, in a box wide
+// enough to show it whole.
 const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {"得意先№(&N):", 8, 9, 0, "", nullptr, 1800, 60, 975, "得意先№を入力します。", 120, false},
     {"社名(&M):", 20, 21, 1, "", nullptr, 1800, 870, 2235, "得意先名を入力します。", 120, false},
@@ -51,13 +49,13 @@ const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {nullptr, 14, 15, 10, "", nullptr, 1800, 4500, 1695, "電話番号を入力してください。", 120, false},
     {"FAX(&X):", 14, 15, 11, "", nullptr, 1800, 4830, 1695, "FAX番号を入力してください。", 120, false},
     {"請求書名称(&Q):", 50, 51, 12, "", nullptr, 1800, 5160, 5475, "請求書名称を入力してください。", 120, false},
-    {"〆日(&I):", 2, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(月末=31)", 120, false, &kDay},
+    {"〆日(&I):", 2, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(0～31、0と31は月末)", 120, false, &kDay},
     {"請求月(&V):", 1, 3, 14, "0", nullptr, 3840, 5490, 315, "請求月を入力してください。[0:当月 1:翌月 2:翌々月]", 2760,
      false, &kBillingMonth},
-    {"請求日(&E):", 2, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(月末=31)", 4620, false, &kDay},
+    {"請求日(&E):", 2, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(0～31、0と31は月末)", 4620, false, &kDay},
     {"消費税有無(&R):", 1, 2, 16, "1", nullptr, 1800, 5820, 255, "消費税有無を入力してください。[0:無し 1:有り]", 120,
      false, &kFlag},
-    {"請求消費税率(&Z):", 3, 3, 17, "0", nullptr, 5760, 5820, 315, "消費税率を入力してください。[0:基準値、5=5%です。]",
+    {"請求消費税率(&Z):", 3, 3, 17, "0", nullptr, 5760, 5820, 435, "消費税率を入力してください。[0:基準値、5=5%です。]",
      4020, false, &kTaxRate},
     {"請求書金額(&L):", 1, 2, 18, "0", nullptr, 1800, 6150, 255,
      "請求書金額を入力してください。(0:原価金額 1:売価金額)", 120, false, &kFlag},

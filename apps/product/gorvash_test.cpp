@@ -32,6 +32,7 @@
 #include "common/data/data_files.hpp"
 #include "common/startup/data_paths.hpp"
 #include "platform/qtview/form_window.hpp"
+#include "testing/ledgerform/widest_boxes.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
 #include "testing/qtprogram/form_clipboard.hpp"
@@ -225,6 +226,13 @@ void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&
 TEST(GorvashForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
 
 TEST(GorvashForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
+
+// Each numeric box, given the longest value its field takes, shows it whole.
+TEST(GorvashForms, EveryNumericBoxShowsItsWidestValueWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectBoxesShowWhole(ledgers, "Gorvash", qtprogram::FormOf<SFrm_Main>("SFrm_Main"),
+                                  ledgerform::WidestNumbers);
+}
 
 }  // namespace
 

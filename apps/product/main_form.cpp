@@ -1,12 +1,12 @@
 #include "apps/product/main_form.hpp"
 
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "apps/product/product_write.hpp"
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
+#include "common/records/domains.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/search/first_last.hpp"
 #include "common/search/stored_records.hpp"
@@ -17,19 +17,11 @@ namespace gorvash {
 
 namespace {
 
-// The values of the numeric boxes, what their fields hold: 入り数 with one
-// decimal (Irisu counts tenths in 32 bits), the prices with the four decimals
-// of a currency value (原単価 stored times 100). An empty box is 0 (a price
-// box left empty because its value does not fit it stands for that value).
-constexpr lookup::LedgerBoxDomain kPieces{Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::min()} * 1000),
-                                          Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::max()} * 1000), 1,
-                                          false, true, "小数点以下1桁までの数値"};
-constexpr lookup::LedgerBoxDomain kCost{Currency::FromRaw(std::numeric_limits<int64_t>::min() / 100),
-                                        Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 4, true, true,
-                                        "小数点以下4桁までの数値"};
-constexpr lookup::LedgerBoxDomain kSelling{Currency::FromRaw(std::numeric_limits<int64_t>::min()),
-                                           Currency::FromRaw(std::numeric_limits<int64_t>::max()), 4, true, true,
-                                           "小数点以下4桁までの数値"};
+// The values of the numeric boxes: those of their fields (入り数 with one
+// decimal, the prices with four; an empty box is 0).
+using field_domain::kCost;
+using field_domain::kPieces;
+using field_domain::kSelling;
 
 // The eleven boxes in two columns under the number box: 品名 .. 色 on the
 // left, 入り数 .. 売単価 on the right. Each box's setting item is its index;

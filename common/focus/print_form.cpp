@@ -8,6 +8,7 @@
 
 #include "common/data/fkeys.hpp"
 #include "common/focus/focus.hpp"
+#include "common/text/char_kind.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/forms/keys.hpp"
 
@@ -20,10 +21,9 @@ void Fnc_DeclarePrintMainForm(forms::Form& form) {
 
 void Fnc_SetRangeBoxKind(forms::TextBox& box, std::function<char()> kindOf) {
   box.SetCharFilter([kindOf = std::move(kindOf)](int16_t keyAscii) {
-    const bool digit = keyAscii >= '0' && keyAscii <= '9';
     switch (kindOf()) {
-      case 'N': return digit;
-      case 'D': return digit || keyAscii == '/';
+      case 'N': return Fnc_InputCodeCheck(char_kind::kDigits, keyAscii);
+      case 'D': return Fnc_InputCodeCheck(char_kind::kDate, keyAscii);
       default: return true;
     }
   });

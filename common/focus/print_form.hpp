@@ -18,8 +18,9 @@ void Fnc_DeclarePrintMainForm(forms::Form& form);
 void Fnc_LimitBoxBytes(const forms::TextBox& box, int32_t bytes, int16_t& keyAscii);
 // Gives a range box the character filter of its search item's kind, which
 // `kindOf` names when a key or a paste comes (the item changes with the
-// list): 'N' takes digits, 'D' digits and "/", any other kind every
-// character.
+// list): 'N' the digits (char_kind::kDigits), 'D' what a date box takes
+// (char_kind::kDate: digits, "/", "-" and the era marks), any other kind
+// every character.
 void Fnc_SetRangeBoxKind(forms::TextBox& box, std::function<char()> kindOf);
 // A range box's typed character: dropped when the box's filter refuses it,
 // Enter always; then Fnc_LimitBoxBytes.

@@ -15,7 +15,11 @@ bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii) {
     case char_kind::kDoubleByte: return forms::KeyAsciiByteLength(c) == 2;
     case char_kind::kDigits: return digit;
     case char_kind::kNumber: return digit || c == '.' || c == '-';
-    case char_kind::kDate: return digit || c == '/' || c == '-';
+    case char_kind::kDate: {
+      if (digit || c == '/' || c == '-') return true;
+      const int16_t upper = c >= 'a' && c <= 'z' ? static_cast<int16_t>(c - 'a' + 'A') : c;
+      return upper == 'M' || upper == 'T' || upper == 'S' || upper == 'H' || upper == 'R';
+    }
     default: return true;
   }
 }

@@ -15,12 +15,14 @@ inline constexpr int16_t kSingleByte = 1;  // characters of one CP932 byte
 inline constexpr int16_t kDoubleByte = 2;  // characters of two CP932 bytes
 inline constexpr int16_t kDigits = 3;      // 0-9
 inline constexpr int16_t kNumber = 4;      // 0-9 . -
-inline constexpr int16_t kDate = 5;        // 0-9 / -
+inline constexpr int16_t kDate = 5;        // 0-9 / - and the era marks M T S H R (either case)
 }  // namespace char_kind
 
 // Whether a typed character (its KeyPress code: CP932, two bytes for a
 // full-width character) passes the character kind: Enter, Backspace, Tab and
-// Esc always pass; a kind outside 1-5 lets everything pass.
+// Esc always pass; a kind outside 1-5 lets everything pass. The date kind
+// takes the era marks as well, in either case as the date recognition reads
+// them, so that an era date ("R8/12/20", "r081220") keeps the era it names.
 bool Fnc_InputCodeCheck(int16_t IntPara_StringKind, int16_t IntPara_KeyAscii);
 
 namespace char_kind {

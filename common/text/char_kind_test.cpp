@@ -27,6 +27,23 @@ TEST(CharKind, KeyFilter) {
   }
 }
 
+// The date kind takes the era marks the date recognition reads, in either
+// case, and no other letter.
+TEST(CharKind, TheDateKindTakesTheEraMarks) {
+  for (char c = 'A'; c <= 'z'; ++c) {
+    if (c > 'Z' && c < 'a') continue;
+    const char upper = c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
+    const bool era = upper == 'M' || upper == 'T' || upper == 'S' || upper == 'H' || upper == 'R';
+    EXPECT_EQ(Fnc_InputCodeCheck(char_kind::kDate, c), era) << c;
+    EXPECT_FALSE(Fnc_InputCodeCheck(char_kind::kNumber, c)) << c;
+  }
+  for (const char* wide : {"令", "年", "Ｒ"}) {
+    int16_t key = 0;
+    ASSERT_TRUE(forms::CharToKeyAscii(wide, key)) << wide;
+    EXPECT_FALSE(Fnc_InputCodeCheck(char_kind::kDate, key)) << wide;
+  }
+}
+
 TEST(CharKind, ControlCodesLettersAndFullWidthDigits) {
   int16_t fullWidthSeven = 0;
   ASSERT_TRUE(forms::CharToKeyAscii("７", fullWidthSeven));

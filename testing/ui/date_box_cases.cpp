@@ -33,6 +33,32 @@ std::vector<DateBoxCase> Cases() {
                      a.Click(*p.elsewhere);
                    },
                    "2027/01/05", "2027/01/05", 0, false});
+  // An era date keeps its era mark, typed or pasted, in either case: the
+  // box's character kind takes the marks the date recognition reads.
+  struct EraDate {
+    const char* text;
+    const char* date;
+  };
+  for (const EraDate& e : {EraDate{"R8/12/20", "2026/12/20"}, EraDate{"R081220", "2026/12/20"},
+                           EraDate{"r8/12/20", "2026/12/20"}, EraDate{"H31/4/30", "2019/04/30"}}) {
+    const std::string text = e.text;
+    cases.push_back({"the typed era date " + text + " stores the date it names",
+                     [text](DateBoxProgram& p, Actor& a) {
+                       a.Click(*p.box);
+                       a.Type(text);
+                       a.Press(vbKeyTab);
+                     },
+                     e.date, e.date, 0, false});
+    cases.push_back({"the pasted era date " + text + " stores the date it names",
+                     [text](DateBoxProgram& p, Actor& a) {
+                       p.form->Ui().SetClipboardText(text);
+                       a.Click(*p.box);
+                       a.Press(static_cast<int16_t>(vbKeyA + ('V' - 'A')), vbCtrlMask);
+                       EXPECT_EQ(p.box->Text(), text) << "the paste keeps every character";
+                       a.Click(*p.elsewhere);
+                     },
+                     e.date, e.date, 0, false});
+  }
   cases.push_back({"a typed text that is no date stays when Tab leaves, with a message",
                    [](DateBoxProgram& p, Actor& a) {
                      a.Click(*p.box);

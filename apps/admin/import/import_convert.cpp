@@ -5,6 +5,7 @@
 #include "apps/admin/import/csv_text.hpp"
 #include "common/records/codings.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/text/text_helpers.hpp"
 #include "platform/files/file_handle.hpp"
 
@@ -74,24 +75,37 @@ class Converter {
     return true;
   }
 
-  // A numeric column: a text that is not blank must read as a number, or
-  // the line is bad (a blank column is 0).
-  bool Numeric(int column) {
+  // A numeric product column: a text that is not blank must read as a
+  // number within the range of the product ledger's `domain`, or the line is
+  // bad (a blank column is 0). Its fraction is rounded to the field's by the
+  // conversion that follows.
+  bool Numeric(int column, const FieldDomain& domain) {
     Currency value;
-    if (c_.Trimmed(column).empty() || ReadsAsNumber(c_.Raw(column), value)) return true;
+    if (c_.Trimmed(column).empty() ||
+        (ReadsAsNumber(c_.Raw(column), value) && value >= domain.low && value <= domain.high)) {
+      return true;
+    }
     Fail(column);
     return false;
   }
 
-  // A closing or billing day: blank or a value outside 1-31 is the month
-  // end, 31; otherwise rounded to a whole day.
-  void Day(PackedInt16& field, int column) {
-    if (!Numeric(column)) return;
+  // A numeric customer column that the customer ledger's box of `domain`
+  // also takes: a blank column is `blank`; any text the box would refuse
+  // (no number, a fraction the field does not keep, a value outside the
+  // domain) makes the line bad.
+  Currency Ledger(int column, const FieldDomain& domain, Currency blank) {
+    if (c_.Trimmed(column).empty()) return blank;
     Currency value;
-    if (!ReadsAsNumber(c_.Raw(column), value)) value = Currency{};
-    const Currency first = Currency::FromRaw(Currency::kScale);
-    const Currency last = Currency::FromRaw(31 * Currency::kScale);
-    field = static_cast<int16_t>(value < first || value > last ? 31 : value.ToInteger());
+    if (Fnc_DomainValue(domain, c_.Raw(column), value)) return value;
+    Fail(column);
+    return blank;
+  }
+
+  // A closing or billing day, a whole day 0-31 as the customer ledger takes
+  // it: 0, 31 and a blank column are the month's end, stored as 31.
+  void Day(PackedInt16& field, int column) {
+    const int64_t day = Ledger(column, field_domain::kDay, field_domain::Whole(0)).ToInteger();
+    field = static_cast<int16_t>(day == 0 ? 31 : day);
   }
 
   // A coded column: a blank column is code 0, a word of `words` (the words
@@ -112,8 +126,8 @@ class Converter {
     return 0;
   }
 
-  void Scaled(Currency& field, int column, int64_t factor) {
-    if (!Numeric(column)) return;
+  void Scaled(Currency& field, int column, const FieldDomain& domain, int64_t factor) {
+    if (!Numeric(column, domain)) return;
     Currency value;
     if (ScaledNumber(c_.Raw(column), false, factor, value)) {
       field = value;
@@ -160,7 +174,7 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   v.Text(goods.SyouhinCode2, 5, false);
   v.Text(goods.Iro, 6, false);
   int32_t irisu = 0;
-  if (v.Numeric(7) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
+  if (v.Numeric(7, field_domain::kPieces) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
     goods.Irisu = irisu;
   } else {
     v.Fail(7);
@@ -168,12 +182,12 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   v.Text(goods.Size, 8, false);
   v.Text(goods.Tani, 9, false);
   Currency cost;
-  if (v.Numeric(10) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
+  if (v.Numeric(10, field_domain::kCost) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
     goods.GenTanka = cost;
   } else {
     v.Fail(10);
   }
-  v.Scaled(goods.BaiTanka, 11, 1);
+  v.Scaled(goods.BaiTanka, 11, field_domain::kSelling, 1);
   tests.name = !goods.Hinmei.IsBlank() || !goods.Kikaku.IsBlank();
   badColumn = v.BadColumn();
   return v.Ok();
@@ -207,16 +221,9 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFil
   tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, 2);
   v.Day(tokui2.SeikyuBi, 17);
   tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
-  // 請求消費税率 is a percentage, 0-100 as the customer ledger's box takes it:
-  // a negative or larger rate would bill a wrong tax.
-  Currency rate;
-  if (v.Numeric(19) && ReadsAsNumber(c.Raw(19), rate)) {
-    if (rate < Currency{} || rate > Currency::FromRaw(100 * Currency::kScale)) {
-      v.Fail(19);
-    } else {
-      tokui2.SyouhizeiRitsu = rate;
-    }
-  }
+  // 請求消費税率, a percentage: a rate out of the ledger's domain would bill a
+  // wrong tax.
+  tokui2.SyouhizeiRitsu = v.Ledger(19, field_domain::kTaxRate, Currency{});
   tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
   tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
   v.Split(tokui2.Bikou, 22);

@@ -49,9 +49,12 @@ struct LineError {
 // imported, with the column in `badColumn` (buffers and tests then
 // undefined): a malformed field; without automatic numbering a column-1
 // number of digits longer than the field's 8 characters, before or after the
-// fill; a numeric column (入り数, 原単価, 売単価; 〆日, 請求日, 請求消費税率)
-// that is not blank and does not read as a number; a number a field cannot
-// hold; a coded customer column (伝票種類, 請求月, 消費税有無, 請求書金額,
+// fill; a numeric column (入り数, 原単価, 売単価) that is not blank and does
+// not read as a number within the product ledger's domain (field_domain), or
+// a number its field cannot hold once rounded to it; a 〆日, 請求日 or
+// 請求消費税率 that is not blank and not a value the customer ledger's box
+// takes (field_domain: a whole day 0-31, 0 and 31 the month's end stored as
+// 31, as a blank column is; a rate 0-100 with at most four decimals); a coded customer column (伝票種類, 請求月, 消費税有無, 請求書金額,
 // 請求書控え) that is not blank, not a word the customer export writes for
 // it and not one of its codes as a whole number (伝票種類 0-1, 請求月 0-2,
 // the others 0-1). A line that fails only the number or the name test

@@ -72,6 +72,8 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {P, 7, "", Irisu, 0},
       {P, 7, "  ", Irisu, 0},
       {P, 7, "300000000", Irisu, 0, true},  // x 10 leaves 32 bits
+      {P, 7, "214748364.7", Irisu, 2147483647},
+      {P, 7, "214748364.74", Irisu, 0, true},  // past the product ledger's domain
       {P, 10, "0.5", GenTanka, 50 * 10000},
       {P, 10, "123.45", GenTanka, 12345 * 10000},
       {P, 10, "abc", GenTanka, 0, true},
@@ -80,14 +82,14 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {P, 11, "1.2345", BaiTanka, 12345},
       {P, 11, "9a8", BaiTanka, 0, true},
       {P, 11, "", BaiTanka, 0},
-      {C, 15, "0", Shimebi, 31},
-      {C, 15, "32", Shimebi, 31},
+      {C, 15, "0", Shimebi, 31},  // the month's end, as 31
+      {C, 15, "32", Shimebi, 0, true},  // days the customer ledger refuses
       {C, 15, "abc", Shimebi, 0, true},
       {C, 15, "", Shimebi, 31},
-      {C, 15, "15.5", Shimebi, 16},
-      {C, 15, "14.5", Shimebi, 14},
+      {C, 15, "15.5", Shimebi, 0, true},
       {C, 15, "20", Shimebi, 20},
-      {C, 17, "0.5", SeikyuBi, 31},
+      {C, 17, "0.5", SeikyuBi, 0, true},
+      {C, 17, "-5", SeikyuBi, 0, true},
       {C, 17, "31", SeikyuBi, 31},
       {C, 17, "1O", SeikyuBi, 0, true},
       {C, 8, "2", Syurui, 0, true},
@@ -115,6 +117,7 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {C, 19, "8.5", Ritsu, 85000},
       {C, 19, "-5", Ritsu, 0, true},  // a rate the customer ledger does not take
       {C, 19, "100.5", Ritsu, 0, true},
+      {C, 19, "8.12345", Ritsu, 0, true},  // a fraction the ledger's box does not keep
       {C, 20, "売価金額", Kingaku, 1},
       {C, 20, "原価金額", Kingaku, 0},
       {C, 20, "0", Kingaku, 0},

@@ -552,16 +552,28 @@ TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage
 }
 
 // The coded customer columns take the words the customer export writes, their
-// codes as numbers, or a blank for 0; any other text stops the run at its line
-// and column, nothing changed, where it used to be stored as 0.
-TEST_F(ImportRun, ACodedCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRefused) {
+// codes as numbers, or a blank for 0; the days and the tax rate take what the
+// customer ledger's boxes take. Any other text stops the run at its line and
+// column, nothing changed, where it used to be stored as 0 or as 31.
+TEST_F(ImportRun, ACodedOrNumericCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRefused) {
   constexpr int kRefused = -1;
   struct Case {
     int column;
     const char* text;
-    int code;  // kRefused: the run stops at this column
+    int code;  // kRefused: the run stops at this column; 請求消費税率 in ten-thousandths
   };
   const Case cases[] = {
+      // 〆日 and 請求日: a whole day 0-31, 0 and 31 (and a blank cell) the
+      // month's end, stored as 31.
+      {15, "1", 1}, {15, " 20 ", 20}, {15, "31", 31}, {15, "0", 31}, {15, "00", 31}, {15, "", 31},
+      {15, "20.0", 20}, {17, "5", 5}, {17, "25", 25}, {17, "0", 31}, {17, "31", 31}, {17, "", 31},
+      {15, "52", kRefused}, {15, "99", kRefused}, {15, "32", kRefused}, {15, "-1", kRefused},
+      {15, "15.5", kRefused}, {15, "abc", kRefused}, {15, "末日", kRefused}, {15, "１５", kRefused},
+      {17, "40", kRefused}, {17, "-5", kRefused}, {17, "0.5", kRefused}, {17, "1O", kRefused},
+      // 請求消費税率: 0-100 with at most four decimals.
+      {19, "10", 100000}, {19, "8.5", 85000}, {19, "100", 1000000}, {19, "0", 0}, {19, "", 0},
+      {19, "-5", kRefused}, {19, "100.5", kRefused}, {19, "150", kRefused}, {19, "8.12345", kRefused},
+      {19, "x", kRefused},
       // 伝票種類: the export's words, 0 and 1; not the customer screen's 2 for 2型.
       {8, "ターンアラウンド1型", 0}, {8, "ターンアラウンド2型", 1}, {8, "0", 0}, {8, " 1 ", 1}, {8, "", 0},
       {8, "2", kRefused}, {8, "2型", kRefused}, {8, "-1", kRefused},
@@ -589,7 +601,10 @@ TEST_F(ImportRun, ACodedCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRefused) {
   const auto stored = [](const Typ_Tokui2& r, int column) -> int {
     switch (column) {
       case 8: return r.DenpyouSyurui;
+      case 15: return r.Shimebi;
       case 16: return r.SeikyuTsuki;
+      case 17: return r.SeikyuBi;
+      case 19: return static_cast<int>(r.SyouhizeiRitsu.raw);
       case 18: return r.SyouhizeiUmu;
       case 20: return r.SeikyusyoKingaku;
       default: return r.SeikyusyoHikae;

@@ -485,6 +485,21 @@ TEST_F(SeplinTest, BillingDateAsTheUserTypesIt) {
   testui::PlayDateBoxCases(play);
 }
 
+// The billing date takes full-width text: an era written in kanji is read
+// as the date it names, within the box's ten bytes.
+TEST_F(SeplinTest, BillingDateTakesAKanjiEra) {
+  SFrm_Main f(ui);
+  f.Show();
+  forms::User user(f);
+  user.Focus(f.Txt_Range[0]);
+  user.Press(forms::vbKeyBack);
+  user.Type("令和6/5/1");
+  EXPECT_EQ(f.Txt_Range[0].Text(), "令和6/5/1");
+  user.Focus(f.Txt_Range[1]);
+  EXPECT_EQ(f.Txt_Range[0].Text(), "2024/05/01");
+  f.Discard();
+}
+
 }  // namespace
 
 }  // namespace seplin

@@ -467,6 +467,24 @@ TEST_F(BoxEditing, OrderDateAsTheUserTypesIt) {
   testui::PlayDateBoxCases(play);
 }
 
+// An era date typed into the order date keeps its era: the preset delivery
+// date follows the date it names, not a year of the 2000s made of its digits.
+TEST_F(BoxEditing, AnEraOrderDateIsTheDateItNames) {
+  SetOption(kanri_option::kPresetDelivery, 1);
+  SetOption(kanri_option::kDeliveryDays, 1);
+  for (const char* era : {"R8/12/20", "R081220", "r8/12/20"}) {
+    SCOPED_TRACE(era);
+    OpenEditing();
+    TypeInto(form->HText01[8], era);
+    EXPECT_EQ(form->HText01[8].Text(), era);
+    user->Tab();
+    EXPECT_EQ(form->HText01[8].Text(), "2026/12/20");
+    EXPECT_EQ(Head().HacchuDate.Text(1), "20261220");
+    EXPECT_EQ(form->HText01[9].Text(), "2026/12/21");
+    EXPECT_EQ(Head().NouhinDate.Text(1), "20261221");
+  }
+}
+
 TEST_F(BoxEditing, DeliveryDatePresetNeverOverwritesATypedOne) {
   SetOption(kanri_option::kPresetDelivery, 1);
   SetOption(kanri_option::kDeliveryDays, 5);

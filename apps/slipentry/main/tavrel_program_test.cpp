@@ -25,6 +25,7 @@
 #include "platform/qtview/qtview.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/qtprogram/form_captions.hpp"
+#include "testing/qtprogram/form_boxes.hpp"
 #include "testing/qtprogram/form_clipboard.hpp"
 #include "testing/qtprogram/qt_program.hpp"
 #include "testing/qtview/date_box_view.hpp"
@@ -188,6 +189,30 @@ void ForEveryForm(const std::function<void(fixture::Ledgers&, const std::string&
 TEST(TavrelForms, EveryFormShowsItsCaptionsWhole) { ForEveryForm(qtprogram::ExpectCaptionsFit); }
 
 TEST(TavrelForms, TheClipboardKeysWorkInEveryBox) { ForEveryForm(qtprogram::ExpectClipboardKeysWork); }
+
+// The boxes whose character kind takes numbers only (digits, amounts, dates;
+// the default settings), each with the longest text its field keeps: as
+// many nines as its bytes (the box font draws every half-width character
+// equally wide, so no value of that length is wider), a date "yyyy/mm/dd".
+std::vector<qtprogram::BoxValue> WidestNumbers(forms::Form& form) {
+  auto& slip = dynamic_cast<Sfrm_Main&>(form);
+  std::vector<qtprogram::BoxValue> values;
+  const auto add = [&](forms::TextBox& box, int16_t bytes) {
+    if (!box.TakesKey('9') || box.TakesKey('x')) return;
+    values.push_back({&box, box.TakesKey('/') ? std::string("2026/12/20") : std::string(static_cast<std::size_t>(bytes), '9')});
+  };
+  for (int i : slip.RText01.Indexes()) add(slip.RText01[i], slipentry::RText01Bytes(static_cast<int16_t>(i)));
+  for (int i : slip.HText01.Indexes()) add(slip.HText01[i], slipentry::HText01Bytes(static_cast<int16_t>(i)));
+  for (int16_t c = 0; c < slipentry::kLineColumns; ++c) add(slip.MText01[c], slipentry::MText01Bytes(c));
+  for (int i : slip.RText02.Indexes()) add(slip.RText02[i], slipentry::RText02Bytes(static_cast<int16_t>(i)));
+  add(slip.Text1, 8);
+  return values;
+}
+
+TEST(TavrelForms, EveryNumericBoxShowsItsWidestValueWhole) {
+  fixture::Ledgers ledgers;
+  qtprogram::ExpectBoxesShowWhole(ledgers, "Tavrel", qtprogram::FormOf<Sfrm_Main>("Sfrm_Main"), WidestNumbers);
+}
 
 }  // namespace
 
