@@ -17,19 +17,21 @@ namespace gorvash {
 
 namespace {
 
-// The values of the numeric boxes, what their fields hold: 入り数 with one
-// decimal (Irisu counts tenths in 32 bits), the prices with the four decimals
-// of a currency value (原単価 stored times 100). An empty box is 0 (a price
-// box left empty because its value does not fit it stands for that value).
+// The values of the numeric boxes, what their fields hold and the boxes
+// show: 入り数 with one decimal (Irisu counts tenths in 32 bits), the prices
+// with the decimals of their formats, 原単価 two (stored times 100, a whole
+// number) and 売単価 none, as the slips and invoices print them. An empty box
+// is 0 (a price box left empty because its value does not fit it stands for
+// that value).
 constexpr lookup::LedgerBoxDomain kPieces{Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::min()} * 1000),
                                           Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::max()} * 1000), 1,
                                           false, true, "小数点以下1桁までの数値"};
 constexpr lookup::LedgerBoxDomain kCost{Currency::FromRaw(std::numeric_limits<int64_t>::min() / 100),
-                                        Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 4, true, true,
-                                        "小数点以下4桁までの数値"};
+                                        Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 2, true, true,
+                                        "小数点以下2桁までの数値"};
 constexpr lookup::LedgerBoxDomain kSelling{Currency::FromRaw(std::numeric_limits<int64_t>::min()),
-                                           Currency::FromRaw(std::numeric_limits<int64_t>::max()), 4, true, true,
-                                           "小数点以下4桁までの数値"};
+                                           Currency::FromRaw(std::numeric_limits<int64_t>::max()), 0, true, true,
+                                           "整数"};
 
 // The eleven boxes in two columns under the number box: 品名 .. 色 on the
 // left, 入り数 .. 売単価 on the right. Each box's setting item is its index;
