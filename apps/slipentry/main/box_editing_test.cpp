@@ -307,7 +307,7 @@ TEST_F(BoxEditing, TheWriteFromInsideALinePriceStoresWhatLeavingTheBoxShows) {
     user->Press(forms::vbKeyF4);
     ui.Verify();
     const std::string printed = bench.device.GridText(0, 0);
-    EXPECT_NE(printed.find("'8813'"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("S1 L11 C81 '8813'\n"), std::string::npos) << printed;  // in hundredths
     EXPECT_EQ(printed.find("8812"), std::string::npos) << printed;
   }
 
