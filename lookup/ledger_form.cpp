@@ -360,8 +360,7 @@ void LedgerForm::Text1_KeyDown(int index, int16_t& keyCode, int16_t /*shift*/) {
   }
   if (!enterOrDown) return;
   if (index == BoxCount() - 1 && OptionData.KanriByte[kanri_option::kSaveOnLastEnter] == 1) {
-    // The box's leave processing first, then the write with its question.
-    Text1_LostFocus(index);
+    // The write, which does the box's leave processing before its question.
     Command1_Click();
   } else {
     Fnc_SetNextFocus(index);
@@ -467,14 +466,14 @@ void LedgerForm::Command5_Click() {
 // Write
 
 void LedgerForm::Command1_Click() {
+  // Started inside a box (the key, the menu, Enter in the last box): what
+  // leaving the box shows is what the question and the write see.
+  CompleteFocusedBox();
   if (Ui().MsgBox("登録します。\r\nよろしいですか？", forms::MsgKind::Question, forms::MsgButtons::YesNo,
                   d_.questionDefault) != forms::MsgResult::Yes ||
       WriteBusy) {
     return;
   }
-  // A number typed and not left (the write key leaves no box) is written as
-  // leaving the box would have completed it.
-  if (Text1[kNumberBox].Modified()) FillNumber(kNumberBox);
   // A box outside its domain: nothing is written, its box has the focus.
   if (!BoxesHoldTheirDomains()) return;
   // The band and the disabled button for the time of the write, on every path.
@@ -502,6 +501,21 @@ void LedgerForm::Command1_Click() {
     Fnc_ClearData();
   }
   Text1[kNumberBox].SetFocus();
+}
+
+void LedgerForm::CompleteFocusedBox() {
+  forms::Control* active = ActiveControl();
+  for (int i = 0; i < BoxCount(); ++i) {
+    if (active != &Text1[i]) continue;
+    if (i != kNumberBox) {
+      BoxLeft(i);
+    } else if (Text1[i].Modified()) {
+      // Padded as leaving pads it; the recall of leaving waits until the
+      // box is left, so that the write never throws typed boxes away.
+      FillNumber(i);
+    }
+    return;
+  }
 }
 
 bool LedgerForm::BoxesHoldTheirDomains() {

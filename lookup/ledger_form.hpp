@@ -219,6 +219,11 @@ class LedgerForm : public forms::Form {
   void ShowCount(int32_t count);
   void AskClear();
   void Recall();
+  // What leaving the box with the focus does to its text (the number box
+  // padded, a ledger's own leave step), the focus staying: a write started
+  // inside a box by its key, the menu or Enter stores the value that leaving
+  // the box shows. A click on the button has left the box: nothing then.
+  void CompleteFocusedBox();
   // Every box against its domain, in box order: the first that holds no
   // value of it is named in a warning and gets the focus; false then.
   bool BoxesHoldTheirDomains();

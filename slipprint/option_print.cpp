@@ -438,7 +438,17 @@ SFrm_Option_Print::SaveResult SFrm_Option_Print::Fnc_SavePrintSettings() {
   }
 }
 
+void SFrm_Option_Print::CompleteFocusedBox() {
+  const forms::Control* active = ActiveControl();
+  if (active == &Txt_FontSize) Txt_FontSize_LostFocus();
+  for (int i = 0; i < 2; ++i) {
+    if (active == &Txt_PaperSize[i]) Txt_PaperSize_LostFocus(i);
+  }
+}
+
 void SFrm_Option_Print::Cmd_OK_Click() {
+  // 登録 by its key leaves no box (a click on the button has left it).
+  CompleteFocusedBox();
   switch (Fnc_SavePrintSettings()) {
     case SaveResult::Written: Unload(); return;
     case SaveResult::WriteFailed: Ui().MsgBox(kMsgNotSaved); return;

@@ -64,6 +64,9 @@ class SFrm_Option_Print : public forms::Form {
   void Cmd_AutoPaper_Click();
   void Cmd_CopyPrinterDriver_Click();
   SaveResult Fnc_SavePrintSettings();
+  // The leave step of the size box with the focus, the focus staying: 登録
+  // by its key stores the size that leaving the box shows.
+  void CompleteFocusedBox();
   // The paper check of a save: true to go on (the paper record may have
   // changed), false to stop the save.
   bool CheckSavedPaper(const std::string& printer, const std::string& paperName);

@@ -122,6 +122,40 @@ TEST_F(OptionPrintTest, FontSizeOnLeaving) {
   EXPECT_EQ(LeaveFontSize("1a-2.345"), "12.3");
 }
 
+// 登録 by its key with a size box typed and not yet left stores the size
+// leaving the box shows.
+TEST_F(OptionPrintTest, RegisterFromInsideASizeBoxStoresWhatLeavingItShows) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    float stored;
+  } cases[] = {
+      {"1234", "99.9", 99.9f}, {"1.25", "1.3", 1.3f}, {"", "11", 11.0f}, {".", "11", 11.0f}, {"12.", "12.0", 12.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SFrm_Option_Print& dlg = Open(0);
+    User user(dlg);
+    user.Focus(dlg.Txt_FontSize);
+    user.Press(forms::vbKeyBack);
+    user.Type(c.typed);
+    user.Press(forms::vbKeyF7);
+    EXPECT_FALSE(dlg.IsLoaded());
+    EXPECT_EQ(dlg.Txt_FontSize.Text(), c.shown);
+    EXPECT_EQ(Option().FontSize, c.stored);
+  }
+  // An emptied paper size: the size leaving it shows.
+  SFrm_Option_Print& dlg = Open(0);
+  User user(dlg);
+  user.Click(dlg.Chk_PSAssign);
+  user.Focus(dlg.Txt_PaperSize[1]);
+  user.Press(forms::vbKeyBack);
+  user.Press(forms::vbKeyF7);
+  EXPECT_FALSE(dlg.IsLoaded());
+  EXPECT_EQ(dlg.Txt_PaperSize[1].Text(), "5");
+  EXPECT_EQ(Option().PaperHeight, 5);
+}
+
 // A paste into the font size keeps what typing keeps: digits and ".", at most
 // four characters, by the box menu and by Ctrl+V alike.
 TEST_F(OptionPrintTest, APastedFontSizeKeepsWhatTypingKeeps) {

@@ -269,16 +269,22 @@ bool SFrm_Option_PrtCoord::MarginInRange(const std::string& text, int32_t& hundr
 }
 
 void SFrm_Option_PrtCoord::Txt_Margin_LostFocus(int index) {
+  Txt_Margin[index].SetBackColor(kNormalBackColor);
+  LeaveMargin(index);
+}
+
+bool SFrm_Option_PrtCoord::LeaveMargin(int index) {
   forms::TextBox& box = Txt_Margin[index];
   int64_t value = 0;
   const bool numeric = Hundredths(box.Text(), value);
   box.SetText(numeric ? Fnc_FormatMargin(value) : "0");
-  box.SetBackColor(kNormalBackColor);
   if (numeric && (value < kMarginMin || value > kMarginMax)) {
     Ui().MsgBox(kMarginRange, forms::MsgKind::Warning);
     box.SetText("0");
     box.SetFocus();
+    return false;
   }
+  return true;
 }
 
 void SFrm_Option_PrtCoord::Txt_Item_GotFocus(int index) {
@@ -311,16 +317,33 @@ void SFrm_Option_PrtCoord::NormaliseItemBox(int index) {
 }
 
 void SFrm_Option_PrtCoord::Txt_Item_LostFocus(int index) {
+  Txt_Item[index].SetBackColor(kNormalBackColor);
+  LeaveItem(index);
+}
+
+bool SFrm_Option_PrtCoord::LeaveItem(int index) {
   forms::TextBox& box = Txt_Item[index];
   NormaliseItemBox(index);
-  box.SetBackColor(kNormalBackColor);
   int64_t value = 0;
   WholeNumber(box.Text(), value);
   if (value < kOffsetMin || value > kOffsetMax) {
     Ui().MsgBox(kOffsetRange, forms::MsgKind::Warning);
     box.SetText("0");
     box.SetFocus();
+    return false;
   }
+  return true;
+}
+
+bool SFrm_Option_PrtCoord::CompleteFocusedBox() {
+  const forms::Control* active = ActiveControl();
+  for (int i : Txt_Margin.Indexes()) {
+    if (active == &Txt_Margin[i]) return LeaveMargin(i);
+  }
+  for (int i : Txt_Item.Indexes()) {
+    if (active == &Txt_Item[i]) return LeaveItem(i);
+  }
+  return true;
 }
 
 SFrm_Option_PrtCoord::SaveResult SFrm_Option_PrtCoord::Fnc_PrtCoordWrite() {
@@ -374,6 +397,8 @@ SFrm_Option_PrtCoord::SaveResult SFrm_Option_PrtCoord::Fnc_PrtCoordWrite() {
 }
 
 void SFrm_Option_PrtCoord::Cmd_OK_Click() {
+  // 登録 by its key leaves no box (a click on the button has left it).
+  if (!CompleteFocusedBox()) return;
   switch (Fnc_PrtCoordWrite()) {
     case SaveResult::Written:
       Unload();

@@ -138,6 +138,8 @@ TEST_F(PrtCoordForm, TheSaveWritesTheEditedFieldsAndKeepsEveryOtherByte) {
   EXPECT_EQ(ReadSlot(4), expected);
 }
 
+// The margin stored is the one leaving its box shows, also when 登録 is
+// pressed inside the box.
 TEST_F(PrtCoordForm, MarginsAreFormattedOnLeavingAndSavedInHundredths) {
   struct Case {
     std::string typed;
@@ -145,19 +147,26 @@ TEST_F(PrtCoordForm, MarginsAreFormattedOnLeavingAndSavedInHundredths) {
     int32_t stored;
   };
   const Case cases[] = {
-      {"2.5", "2.50", 250}, {"-1", "-1.00", -100}, {"-", "0", 0}, {"999.99", "999.99", 99999}, {"-99.99", "-99.99", -9999},
+      {"2.5", "2.50", 250},          {"-1", "-1.00", -100},          {"-", "0", 0},
+      {"999.99", "999.99", 99999},   {"-99.99", "-99.99", -9999},    {"1.125", "1.13", 113},
+      {"-0.005", "-0.01", -1},       {"2.345", "2.35", 235},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    SFrm_Option_PrtCoord& f = Open(0);
-    TypeInto(f.Txt_Margin[0], c.typed);
-    user->Focus(f.Txt_Margin[1]);
-    EXPECT_EQ(f.Txt_Margin[0].Text(), c.shown);
-    user->Press(forms::vbKeyF7);
-    EXPECT_FALSE(f.IsLoaded());
-    Typ_KanriRaw rec;
-    ASSERT_TRUE(Fnc_ReadKanriRaw(4, rec, true));
-    EXPECT_EQ(rec.RawLong[0], c.stored);
+  for (bool left : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed + (left ? " left first" : " saved from inside its box"));
+      SFrm_Option_PrtCoord& f = Open(0);
+      TypeInto(f.Txt_Margin[0], c.typed);
+      if (left) {
+        user->Focus(f.Txt_Margin[1]);
+        EXPECT_EQ(f.Txt_Margin[0].Text(), c.shown);
+      }
+      user->Press(forms::vbKeyF7);
+      EXPECT_FALSE(f.IsLoaded());
+      EXPECT_EQ(f.Txt_Margin[0].Text(), c.shown);
+      Typ_KanriRaw rec;
+      ASSERT_TRUE(Fnc_ReadKanriRaw(4, rec, true));
+      EXPECT_EQ(rec.RawLong[0], c.stored);
+    }
   }
 }
 
@@ -186,6 +195,26 @@ TEST_F(PrtCoordForm, AMarginOutsideTheRangeIsRefusedNeverCut) {
   EXPECT_TRUE(g.IsLoaded());
   EXPECT_EQ(g.Txt_Margin[1].Text(), "0");
   EXPECT_EQ(g.ActiveControl(), &g.Txt_Margin[1]);
+  EXPECT_EQ(ReadSlot(4), before);
+
+  // 登録 pressed inside a box whose value leaving refuses: refused the same
+  // way, nothing saved.
+  TypeInto(g.Txt_Margin[0], "1000");
+  ui.ExpectMessage(kMarginRange, MsgKind::Warning);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_TRUE(g.IsLoaded());
+  EXPECT_EQ(g.Txt_Margin[0].Text(), "0");
+  EXPECT_EQ(g.ActiveControl(), &g.Txt_Margin[0]);
+  EXPECT_EQ(ReadSlot(4), before);
+  SelectItem(2);
+  TypeInto(g.Txt_Item[1], "-128");
+  ui.ExpectMessage(kOffsetRange, MsgKind::Warning);
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  EXPECT_TRUE(g.IsLoaded());
+  EXPECT_EQ(g.Txt_Item[1].Text(), "0");
+  EXPECT_EQ(g.ActiveControl(), &g.Txt_Item[1]);
   EXPECT_EQ(ReadSlot(4), before);
 }
 

@@ -17,8 +17,7 @@ namespace gorvash {
 
 namespace {
 
-// The values of the numeric boxes: those of their fields (入り数 with one
-// decimal, the prices with four; an empty box is 0).
+// The values of the numeric boxes: what their fields hold and the boxes show.
 using field_domain::kCost;
 using field_domain::kPieces;
 using field_domain::kSelling;

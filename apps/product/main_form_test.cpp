@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,22 +62,22 @@ struct ProductLedger {
       {product_box::kPieces, "1.25", "入り数は小数点以下1桁までの数値で入力して下さい。"},
       {product_box::kPieces, "abc", "入り数は小数点以下1桁までの数値で入力して下さい。"},
       {product_box::kPieces, "1,000", "入り数は小数点以下1桁までの数値で入力して下さい。"},
-      {product_box::kCost, "abc", "原単価は小数点以下4桁までの数値で入力して下さい。"},
-      {product_box::kCost, "1.23456", "原単価は小数点以下4桁までの数値で入力して下さい。"},
-      {product_box::kSelling, "x", "売単価は小数点以下4桁までの数値で入力して下さい。"},
-      {product_box::kSelling, "1.00001", "売単価は小数点以下4桁までの数値で入力して下さい。"},
   };
-  // The ends of what the boxes can hold (7 and 11 characters); an empty box is 0.
+  // (The price boxes refuse nothing a write could meet: leaving them, which
+  // every write does first, rounds a number to the box's decimals and
+  // empties any other text.)
+  // The ends of what the boxes can hold (7 and 11 characters), stored as
+  // leaving the box rounds them; an empty box is 0.
   static constexpr ledgerform::DomainCase kAtTheEnds[] = {
       {product_box::kPieces, "9999999", "99999990"},
       {product_box::kPieces, "-999999", "-9999990"},
       {product_box::kPieces, "0.5", "5"},
       {product_box::kPieces, "", "0"},
-      {product_box::kCost, "0.0001", "0.01"},
+      {product_box::kCost, "0.005", "1"},
       {product_box::kCost, "99999999999", "9999999999900"},
       {product_box::kCost, "1,234.5", "123450"},
       {product_box::kSelling, "9999999", "9999999"},
-      {product_box::kSelling, "-1.5", "-1.5"},
+      {product_box::kSelling, "-1.5", "-2"},
       {product_box::kSelling, "", "0"},
   };
   // Irisu, GenTanka and BaiTanka as stored.
@@ -287,6 +288,79 @@ TEST_F(GorvashTest, EnterInTheLastBoxShowsThePriceBeforeItAsks) {
   EXPECT_EQ(Boxes(), Cleared());
   EXPECT_EQ(form->ActiveControl(), &Box(0));
   ExpectIndexesSound();
+}
+
+// 登録 by its key, its menu item or its button, with a box typed and not yet
+// left, stores what leaving the box shows (the button's click leaves it
+// first; the key and the menu do the same before the question): the box,
+// the record and the recalled record agree. A value leaving keeps but its
+// field cannot hold is refused the same way by each, nothing written.
+TEST_F(GorvashTest, TheWriteFromInsideABoxStoresWhatLeavingTheBoxShows) {
+  struct Entry {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Entry entries[] = {
+      {"F7", [this] { user().Press(forms::vbKeyF7); }},
+      {"the menu", [this] { user().Menu(form->MENU_WRITE); }},
+      {"the button", [this] { user().Click(form->Command1); }},
+  };
+  struct Case {
+    int box;
+    const char* typed;
+    const char* shown;
+    const char* stored;  // Irisu, GenTanka, BaiTanka
+  };
+  const Case cases[] = {
+      {product_box::kCost, "88.1256", "88.13", "8813"},
+      {product_box::kCost, "1234.565", "1,234.57", "123457"},
+      {product_box::kCost, "0.004", "0.00", "0"},
+      // Too wide for the box: shown empty, kept rounded as the box rounds.
+      {product_box::kCost, "1234567.125", "", "123456713"},
+      {product_box::kSelling, "199.5", "200", "200"},
+      {product_box::kSelling, "-1.5", "-2", "-2"},
+      {product_box::kSelling, "1,499.49", "1,499", "1499"},
+      {product_box::kPieces, "12.5", "12.5", "125"},
+      {product_box::kPieces, "3", "3", "30"},
+  };
+  ledgers.AddProduct("00001", "ボルト");
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    Open();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\"");
+      TypeInto(0, "00001");
+      user().Tab();
+      ASSERT_EQ(form->LoadGoodsRecNo, 1);
+      TypeInto(c.box, c.typed);
+      ExpectAskWrite();
+      ui.ExpectMessage(kWritten, MsgKind::Information);
+      entry.write();
+      ui.Verify();
+      EXPECT_EQ(Box(c.box).Text(), c.shown);
+      EXPECT_EQ(ProductLedger::Stored(1, c.box), c.stored);
+      // Recalled, the box shows what was stored; stored again unchanged,
+      // nothing changes.
+      TypeInto(0, "00001");
+      user().Tab();
+      EXPECT_EQ(Box(c.box).Text(), c.shown);
+      const auto before = Files();
+      Write({{kWritten, MsgKind::Information}});
+      EXPECT_EQ(Files(), before);
+    }
+
+    // 入り数 with two decimals: refused, the focus in the box, nothing written.
+    TypeInto(6, "1.25");
+    const auto before = Files();
+    ExpectAskWrite();
+    ui.ExpectMessage("入り数は小数点以下1桁までの数値で入力して下さい。", MsgKind::Warning);
+    entry.write();
+    ui.Verify();
+    EXPECT_EQ(form->ActiveControl(), &Box(6));
+    EXPECT_EQ(Box(6).Text(), "1.25");
+    EXPECT_EQ(Files(), before);
+    form->Discard();
+  }
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ std::string Fnc_SellingText(const numfmt::Number& price);
 // A price box's text, with or without thousands commas, as the box shows it
 // once the focus leaves it (the cost box: `cost` true). `kept` is the field
 // value behind a box that shows empty: an empty box keeps it; a number that
-// does not fit the box becomes it (the cost x 100); any other text clears it.
+// does not fit the box becomes it, rounded as the box rounds (the cost x 100);
+// any other text clears it.
 // False when a number does not fit its field at all (the box and `kept` are
 // then left as they were).
 bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& kept);

@@ -142,6 +142,8 @@ TEST(ProductBuffers, PriceBoxesReformatWhenLeft) {
       {true, "1234.567", "1,234.57", -1}, {true, "1,234.57", "1,234.57", -1}, {true, "1234.5", "1,234.50", -1},
       {true, "abc", "", -1},              {true, "1000000", "", 100000000},   {false, "999999", "999,999", -1},
       {false, "1000000", "", 1000000},    {false, "1500", "1,500", -1},       {false, "12.5", "13", -1},
+      // Too wide for the box: the value behind it rounded as the box rounds.
+      {true, "1234567.125", "", 123456713}, {false, "9999999.5", "", 10000000}, {false, "-1234567.5", "", -1234568},
   };
   for (const Case& c : cases) {
     std::string text = c.typed;

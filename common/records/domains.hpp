@@ -37,18 +37,19 @@ inline constexpr FieldDomain kBillingMonth{Whole(0), Whole(2), 0, false, false, 
 inline constexpr FieldDomain kDay{Whole(0), Whole(31), 0, false, false, "0～31の範囲"};
 inline constexpr FieldDomain kTaxRate{Whole(0), Whole(100), 4, false, false, "0～100の範囲"};
 
-// Product ledger, what the fields hold: 入り数 with one decimal (Irisu
-// counts tenths in 32 bits), the prices with the four decimals of a
-// currency value (原単価 stored times 100). An empty box is 0 (a price box
+// Product ledger, what the fields hold and the boxes show: 入り数 with one
+// decimal (Irisu counts tenths in 32 bits), the prices with the decimals of
+// their formats, 原単価 two (stored times 100, a whole number) and 売単価
+// none, as the slips and invoices print them. An empty box is 0 (a price box
 // left empty because its value does not fit it stands for that value).
 inline constexpr FieldDomain kPieces{Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::min()} * 1000),
                                      Currency::FromRaw(int64_t{std::numeric_limits<int32_t>::max()} * 1000), 1,
                                      false, true, "小数点以下1桁までの数値"};
 inline constexpr FieldDomain kCost{Currency::FromRaw(std::numeric_limits<int64_t>::min() / 100),
-                                   Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 4, true, true,
-                                   "小数点以下4桁までの数値"};
+                                   Currency::FromRaw(std::numeric_limits<int64_t>::max() / 100), 2, true, true,
+                                   "小数点以下2桁までの数値"};
 inline constexpr FieldDomain kSelling{Currency::FromRaw(std::numeric_limits<int64_t>::min()),
-                                      Currency::FromRaw(std::numeric_limits<int64_t>::max()), 4, true, true,
-                                      "小数点以下4桁までの数値"};
+                                      Currency::FromRaw(std::numeric_limits<int64_t>::max()), 0, true, true,
+                                      "整数"};
 
 }  // namespace field_domain

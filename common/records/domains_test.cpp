@@ -42,7 +42,10 @@ TEST(FieldDomains, TakeTheirValuesAndNothingElse) {
       {&kPieces, "214748364.7", int64_t{2147483647} * 1000},
       {&kPieces, "214748364.8", std::nullopt},
       {&kPieces, "1,000", std::nullopt},
-      {&kCost, "1,234.5678", 12345678},
+      {&kCost, "1,234.56", 12345600},
+      {&kCost, "1,234.5678", std::nullopt},
+      {&kSelling, "1,234", 12340000},
+      {&kSelling, "1,234.5", std::nullopt},
       {&kSelling, " ", 0},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,9 @@ namespace testpdf {
 
 namespace {
 
-Typ_DMeisai Line(const std::string& name, int32_t quantity, int64_t baiTanka, int64_t baika) {
+Typ_DMeisai Line(const std::string& name, int32_t quantity, int64_t baiTanka, int64_t baika, int64_t genTanka = 0) {
   Typ_DMeisai m{};
+  m.GenTanka = Currency::FromRaw(genTanka * Currency::kScale);  // hundredths
   m.Hinmei.Set(name);
   m.Suuryou = quantity;
   m.BaiTanka = Currency::FromRaw(baiTanka * Currency::kScale);
@@ -28,6 +29,7 @@ const std::vector<Field> kFields[2] = {
     {{"ヤマダ", 7, 4},
      {"本店", 7, 6},
      {"ボールペン黒", 5, 10},
+     {"8813", 81, 11},  // 原単価 88.13, printed in hundredths
      {"2400", 105, 11},
      {"ノート", 5, 12},
      {"2500", 105, 13}},
@@ -45,7 +47,7 @@ int32_t AddSlip(fixture::Ledgers& ledgers, int type, const std::string& ownNo, c
   slip.hacchuDate = orderDate;
   if (type == 0) {
     slip.store = "本店";
-    slip.lines = {Line("ボールペン黒", 120, 200, 2400), Line("ノート", 125, 200, 2500)};
+    slip.lines = {Line("ボールペン黒", 120, 200, 2400, 8813), Line("ノート", 125, 200, 2500)};
   } else {
     for (int k = 1; k <= 7; ++k) slip.lines.push_back(Line("品" + std::to_string(k), 10 * k, 100, 100 * k));
   }

@@ -18,8 +18,8 @@
 namespace testpdf {
 
 // A slip of `type` (0 type 1, 1 type 2) with own number `ownNo`, ordered on
-// `orderDate` ("YYYYMMDD"): company ヤマダ, and lines whose names, quantities
-// and selling amounts the check looks for.
+// `orderDate` ("YYYYMMDD"): company ヤマダ, and lines whose names, quantities,
+// selling amounts and first cost price the check looks for.
 int32_t AddSlip(fixture::Ledgers& ledgers, int type, const std::string& ownNo, const std::string& orderDate);
 
 // The page of a slip of `type` added above, printed with the margins of a

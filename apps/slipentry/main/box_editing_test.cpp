@@ -4,7 +4,9 @@
 // its dates, the column and total boxes, the field events and the line rows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "apps/slipentry/main/main_form.hpp"
 #include "testing/slipentry/date_box_program.hpp"
@@ -257,6 +259,73 @@ TEST_F(BoxEditing, ProductsByNumberAndFromTheList) {
   EXPECT_EQ(Line(1).SyouhinRecNo, penRec);
   EXPECT_EQ(form->ActiveControl(), &Cell(1, 1));
   EXPECT_TRUE(ledgers().Folder().waits.empty());
+}
+
+// 登録 by its key, its menu item or its button with the line's 原単価 typed
+// and not yet left stores what leaving the box shows (the button's click
+// leaves it first): the box, the stored line, the recalled slip and its print
+// hold one value, two decimals (the print's cells: hundredths). A product
+// whose cost has more decimals gives the line the cost its box shows.
+TEST_F(BoxEditing, TheWriteFromInsideALinePriceStoresWhatLeavingTheBoxShows) {
+  struct Entry {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Entry entries[] = {
+      {"F7", [this] { user->Press(forms::vbKeyF7); }},
+      {"the menu", [this] { user->Menu(form->MENU_WRITE); }},
+      {"the button", [this] { user->Click(form->Command3[0]); }},
+  };
+  int saved = 0;
+  for (const Entry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    OpenEditing();
+    TypeInto(Cell(0, 1), "ボルト");
+    TypeInto(Cell(0, 11), "1000");
+    TypeInto(Cell(0, 14), "88.1256");
+    ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                    MsgResult::Yes);
+    ui.ExpectMessage("登録しました。\r\n自社伝票№：" + std::to_string(++saved), MsgKind::Information);
+    entry.write();
+    ui.Verify();
+    EXPECT_EQ(Cell(0, 14).Text(), "88.13");
+    EXPECT_EQ(Cell(0, 16).Text(), "88,130");
+    Typ_DHead head{};
+    std::vector<Typ_DMeisai> lines;
+    int16_t count = 0;
+    ASSERT_TRUE(Fnc_ReadDenpyou(form->LoadDHeadRecNo, head, lines, count));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(int64_t{lines[0].GenTanka.raw}, 8813 * 10000LL);
+    EXPECT_EQ(int64_t{lines[0].GenkaKingaku.raw}, 88130 * 10000LL);
+
+    Recall(std::to_string(saved));
+    EXPECT_EQ(Cell(0, 14).Text(), "88.13");
+    EXPECT_EQ(Cell(0, 16).Text(), "88,130");
+    bench.device.ClearEvents();
+    ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+    const std::string printed = bench.device.GridText(0, 0);
+    EXPECT_NE(printed.find("S1 L11 C81 '8813'\n"), std::string::npos) << printed;  // in hundredths
+    EXPECT_EQ(printed.find("8812"), std::string::npos) << printed;
+  }
+
+  // A product with 88.1256 (an older record): the line takes 88.13.
+  Typ_Goods nut{};
+  nut.SyouhinNo.Set("7");
+  nut.Hinmei.Set("ナット");
+  nut.GenTanka = Currency::FromRaw(881256 * 100LL);
+  ledgers().AddProduct(nut);
+  OpenEditing();
+  TypeInto(Cell(0, 11), "1000");
+  TypeInto(Cell(0, 0), "7");
+  user->Tab();
+  EXPECT_EQ(Cell(0, 1).Text(), "ナット");
+  EXPECT_EQ(int64_t{Line(0).GenTanka.raw}, 8813 * 10000LL);
+  EXPECT_EQ(Cell(0, 16).Text(), "88,130");
+  user->Focus(Cell(0, 14));
+  EXPECT_EQ(Cell(0, 14).Text(), "88.13");
 }
 
 TEST_F(BoxEditing, UpAndDownAcrossTheArrays) {

@@ -202,10 +202,8 @@ void Sfrm_Main::BoxKeyPress(Section section, int16_t index, int16_t& keyAscii) {
       editor.Fnc_EnterRText02(index, keyAscii, goSave);
       break;
   }
-  if (goSave) {
-    StoreBox(section, index);
-    if (!editor.DateRefused) Command3_Click(0);
-  }
+  // The register command stores the focused box first, as from its key.
+  if (goSave) Command3_Click(0);
   if (keyAscii == forms::vbKeyReturn) keyAscii = 0;
 }
 

@@ -214,17 +214,21 @@ bool SlipEditor::Fnc_SetHText01ToDHead(int16_t index) {
       box.SetText(date);
       const std::string before = head.HacchuDate.Text(1);
       head.HacchuDate.Set(WithoutSlashes(date));
-      // The delivery date the program preset follows the order date (an
-      // emptied order date takes it along); an empty one is preset; one the
-      // user typed stands.
-      if (slip_.DeliveryPreset || TrimText(boxes_.HText01[9].Text()).empty()) {
+      // The delivery date the program preset follows a changed order date
+      // (an emptied order date takes it along); an empty one is preset; one
+      // the user typed stands. An order date only passed through presets
+      // nothing on a stored slip, which stays as stored; a new slip gets its
+      // delivery date then too.
+      const bool changed = head.HacchuDate.Text(1) != before;
+      if ((changed || slip_.LoadDHeadRecNo == 0) &&
+          (slip_.DeliveryPreset || TrimText(boxes_.HText01[9].Text()).empty())) {
         if (slip_.Fnc_PresetDeliveryDate()) {
           boxes_.HText01[9].SetText(display::Date(head.NouhinDate.Text(1)));
         }
       }
       // Worked out again when the order date changed; a billing date typed
       // since stands while the date is only passed through.
-      if (head.HacchuDate.Text(1) == before) return true;
+      if (!changed) return true;
       return SetBillingDate();
     }
     case 9: {

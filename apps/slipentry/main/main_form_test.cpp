@@ -920,6 +920,63 @@ TEST_F(TavrelTest, PrintOfASlipWithUnsavedChangesSaysSoAndPrintsNothing) {
   EXPECT_NE(printedTexts().find("S1 L11 C61 '12'\n"), std::string::npos) << printedTexts();
 }
 
+// The focus only passing through 発注日 of a recalled slip without 納品日
+// changes nothing, with the delivery preset on or off: the slip prints as
+// stored. Only a changed order date presets the delivery date there (and the
+// slip then differs from the stored one).
+TEST_F(TavrelTest, AnOrderDateOnlyPassedThroughLeavesARecalledSlipUnchanged) {
+  fixture::SlipFields fields;
+  fields.ownNo = "5";
+  fields.hacchuDate = "20241114";
+  Typ_DMeisai line{};
+  line.Hinmei.Set("品1");
+  line.Suuryou = 10;
+  fields.lines.push_back(line);
+  const int32_t recNo = ledgers().AddSlip(fields);
+  SetOption(kanri_option::kDeliveryDays, 2);
+  struct Way {
+    const char* name;
+    std::function<void()> passThrough;
+  };
+  for (uint8_t preset : {1, 0}) {
+    SetOption(kanri_option::kPresetDelivery, preset);
+    Sfrm_Main& f = Open();
+    const Way ways[] = {
+        {"clicked and left by Tab", [&] { user->Click(f.HText01[8]); user->Tab(); }},
+        {"entered by Tab from the box before it and left by Enter",
+         [&] { user->Focus(f.HText01[7]); user->Tab(); user->Press(forms::vbKeyReturn); }},
+        {"clicked, then the print button clicked", [&] { user->Click(f.HText01[8]); }},
+    };
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (preset ? ", preset on" : ", preset off"));
+      Recall("5");
+      ASSERT_EQ(f.LoadDHeadRecNo, recNo);
+      way.passThrough();
+      EXPECT_EQ(f.HText01[8].Text(), "2024/11/14");
+      EXPECT_EQ(f.HText01[9].Text(), "");
+      EXPECT_FALSE(f.slip.WorkingDiffers());
+      bench.device.ClearEvents();
+      ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                      MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+      user->Click(f.Command3[3]);
+      ui.Verify();
+      EXPECT_FALSE(bench.device.Events().empty());
+    }
+
+    // The order date changed: the delivery date follows it under the preset,
+    // and the slip must be registered before it prints.
+    Recall("5");
+    user->Click(f.HText01[8]);
+    user->Type("2024/11/20");
+    user->Tab();
+    EXPECT_EQ(f.HText01[9].Text(), preset ? "2024/11/22" : "");
+    ui.ExpectMessage("伝票の変更が登録されていません。\r\n登録してから印刷して下さい。", MsgKind::Warning);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+    Close();
+  }
+}
+
 // A print marks the slip on screen as printed too: 印刷 again asks its
 // question (the screen still equals the stored slip), and a later 登録 of a
 // change keeps the mark, in the header and in the slip's search entries,

@@ -16,6 +16,9 @@ namespace slipentry {
 
 namespace {
 
+// Wider than any currency value with its decimals.
+constexpr int16_t kUnlimitedWidth = 40;
+
 std::string Trim(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -192,8 +195,16 @@ bool SlipFields::Fnc_SetSyouhinData(int16_t row, int32_t recNo) {
   box(7).SetText(goods.Size.Text(3));
   line.Tani = goods.Tani;
   box(9).SetText(goods.Tani.Text(3));
-  line.GenTanka = goods.GenTanka;
-  box(14).SetText(PlainText(numfmt::Number::Scaled(goods.GenTanka.raw, 6)));
+  // The line keeps the cost as its box shows it: two decimals, rounded by the
+  // cost price's setting, which the slip prints and the invoices sum.
+  std::string cost;
+  Currency genTanka = goods.GenTanka;
+  if (Fnc_FormatNumber(numfmt::Number::Scaled(goods.GenTanka.raw, 6), kUnlimitedWidth, 2, 0, HasuuMode[0], "0", 1,
+                       cost)) {
+    ScaledNumber(Trim(cost), false, 100, genTanka);
+  }
+  line.GenTanka = genTanka;
+  box(14).SetText(PlainText(numfmt::Number::Scaled(line.GenTanka.raw, 6)));
   line.BaiTanka = goods.BaiTanka;
   box(17).SetText(PlainText(numfmt::Number(goods.BaiTanka)));
   return true;

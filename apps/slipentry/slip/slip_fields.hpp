@@ -139,7 +139,8 @@ class SlipFields {
   // Copies the product of GoodsBuff (record recNo, 0 = none) into working
   // line `row` and its boxes; the product number is read afresh from GOODS.
   // ケース, the quantities, 引合, 区分, the amounts and every corrected value
-  // stay as they are.
+  // stay as they are. 原単価 is kept as its box shows it, to two decimals
+  // rounded by HasuuMode(0).
   bool Fnc_SetSyouhinData(int16_t row, int32_t recNo);
 
  private:
