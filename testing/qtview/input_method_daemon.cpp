@@ -1,4 +1,5 @@
 #include "testing/qtview/input_method_daemon.hpp"
+#include "testing/qtview/x_server.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -157,21 +158,8 @@ int InputMethodDaemon::Run(const std::string& program, const std::vector<std::st
 }
 
 void InputMethodDaemon::Stop() {
-  if (pid_ > 0) {
-    // The daemon and the engine it started share its process group.
-    kill(-pid_, SIGTERM);
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 250 && !ended; ++i) {
-      ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!ended) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-    kill(-pid_, SIGKILL);
-  }
+  // The daemon and the engine it started share its process group.
+  if (pid_ > 0) EndChild(pid_, true);
   pid_ = -1;
   address_file_.clear();
   if (!dir_.empty()) {

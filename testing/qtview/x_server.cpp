@@ -129,20 +129,24 @@ XServer::XServer(int timeoutMs) {
 
 XServer::~XServer() { Stop(); }
 
-void XServer::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 250 && !ended; ++i) {
-      ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!ended) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
+void EndChild(pid_t pid, bool wholeGroup) {
+  const pid_t target = wholeGroup ? -pid : pid;
+  kill(target, SIGTERM);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 250 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  if (!ended) {
+    kill(target, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (wholeGroup) kill(target, SIGKILL);
+}
+
+void XServer::Stop() {
+  if (pid_ > 0) EndChild(pid_, false);
   pid_ = -1;
   display_.clear();
   if (!dir_.empty()) {

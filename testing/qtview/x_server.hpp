@@ -36,6 +36,12 @@ class XServer {
   std::string error_;
 };
 
+// Ends the child process `pid` and reaps it: SIGTERM, up to five seconds to
+// end, then SIGKILL. With `wholeGroup`, the signals go to its process group
+// (`pid` leads it), so what it started ends with it; the group is killed
+// once more after it ended, for any member that outlived it.
+void EndChild(pid_t pid, bool wholeGroup);
+
 // Points this process at `server`: the display, its cookie and the xcb
 // platform for the QApplication still to be made, and no print server.
 void UseXServer(const XServer& server);
