@@ -21,8 +21,6 @@ bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, in
 numfmt::Number CostOf(const Currency& genTanka) { return numfmt::Number::Scaled(genTanka.raw, 6); }
 
 constexpr int16_t kHalfUp = 5;
-// Wider than any currency value with its decimals.
-constexpr int16_t kUnlimitedWidth = 40;
 
 }  // namespace
 
@@ -77,19 +75,15 @@ bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& ke
     kept.reset();
     return true;
   }
-  const std::string shown = cost ? Fnc_CostText(value) : Fnc_SellingText(value);
+  // The value the box keeps (the rounding the import stores as well): the
+  // box shows it, or, too wide for the box, stands empty in front of it.
+  Currency field;
+  if (!Fnc_LedgerPrice(cost, value, field)) return false;
+  const std::string shown = cost ? Fnc_CostText(CostOf(field)) : Fnc_SellingText(field);
   if (!shown.empty()) {
     text = shown;
     kept.reset();
     return true;
-  }
-  // Too wide for the box: the value it stands for is rounded as the box
-  // would show it.
-  std::string rounded;
-  Currency field;
-  if (!Fnc_FormatNumber(value, kUnlimitedWidth, cost ? 2 : 0, 0, kHalfUp, "0", 1, rounded) ||
-      !ScaledNumber(Fnc_CutNullTrim(rounded, 1), false, cost ? 100 : 1, field)) {
-    return false;
   }
   text.clear();
   kept = field;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/records/domains.hpp"
+#include "common/records/product.hpp"
 
 namespace {
 
@@ -54,6 +55,41 @@ TEST(FieldDomains, TakeTheirValuesAndNothingElse) {
     const bool ok = Fnc_DomainValue(*c.domain, c.text, value);
     EXPECT_EQ(ok, c.raw.has_value());
     EXPECT_EQ(value.raw, c.raw.value_or(-7));
+  }
+}
+
+// A product price keeps the decimals its box shows, rounded half up on the
+// magnitude; a value that no longer fits its field once rounded is refused.
+TEST(LedgerPrices, KeepTheDecimalsTheirBoxesShow) {
+  struct Case {
+    bool cost;
+    const char* price;
+    std::optional<int64_t> field;  // GenTanka or BaiTanka in whole units; nullopt: refused
+  };
+  const Case cases[] = {
+      {true, "88.1256", 8813},
+      {true, "88.125", 8813},
+      {true, "88.1249", 8812},
+      {true, "-88.125", -8813},
+      {true, "0.0049", 0},
+      {true, "123.45", 12345},
+      {true, "9223372036854.77", 922337203685477},
+      {true, "9223372036854.7758", std::nullopt},  // x 100 past 64 bits once rounded up
+      {false, "199.5", 200},
+      {false, "199.4999", 199},
+      {false, "-1.5", -2},
+      {false, "-0.4", 0},
+      {false, "922337203685477.4", 922337203685477},
+      {false, "922337203685477.5", std::nullopt},  // past the range of Currency once rounded up
+      {false, "-922337203685477.5808", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cost ? "原単価 " : "売単価 ") + c.price);
+    Currency price;
+    ASSERT_TRUE(ReadsAsNumber(c.price, price));
+    Currency field = Currency::FromRaw(-7);
+    EXPECT_EQ(Fnc_LedgerPrice(c.cost, price, field), c.field.has_value());
+    EXPECT_EQ(field.raw, c.field ? *c.field * Currency::kScale : -7);
   }
 }
 

@@ -64,8 +64,10 @@ inline bool Fnc_IrisuOfText(std::string_view text, bool grouped, int32_t& irisu)
   return true;
 }
 
-// 原単価 as GenTanka stores it: the number times 100 (0.5 gives 50). False when
-// it leaves the range of Currency.
-inline bool Fnc_GenTankaOfText(std::string_view text, bool grouped, Currency& genTanka) {
-  return ScaledNumber(text, grouped, 100, genTanka);
-}
+// A price as the product ledger keeps it (`cost`: 原単価, else 売単価): rounded
+// half up, on its magnitude, to the decimals its box shows (the domains
+// field_domain::kCost and kSelling: 原単価 two, 売単価 none; 88.125 gives
+// 88.13, -1.5 gives -2), the way the box formats it, then 原単価 times 100
+// (GenTanka, a whole number) and 売単価 as it is (BaiTanka). False (`field`
+// unchanged) when the rounded value does not fit the field.
+bool Fnc_LedgerPrice(bool cost, const Currency& price, Currency& field);

@@ -81,6 +81,11 @@ class Converter {
   // conversion that follows.
   bool Numeric(int column, const FieldDomain& domain) {
     Currency value;
+    return Numeric(column, domain, value);
+  }
+  // The same, with the value read (0 for a blank column).
+  bool Numeric(int column, const FieldDomain& domain, Currency& value) {
+    value = Currency{};
     if (c_.Trimmed(column).empty() ||
         (ReadsAsNumber(c_.Raw(column), value) && value >= domain.low && value <= domain.high)) {
       return true;
@@ -126,12 +131,14 @@ class Converter {
     return 0;
   }
 
-  void Scaled(Currency& field, int column, const FieldDomain& domain, int64_t factor) {
-    if (!Numeric(column, domain)) return;
+  // A price column (`cost`: 原単価, else 売単価) stored as the product
+  // ledger's box keeps it once left: rounded to the decimals the box shows
+  // (Fnc_LedgerPrice). A blank column is 0; a value that no longer fits the
+  // field once rounded makes the line bad, as the box refuses it.
+  void Price(Currency& field, int column, bool cost) {
     Currency value;
-    if (ScaledNumber(c_.Raw(column), false, factor, value)) {
-      field = value;
-    } else {
+    if (Numeric(column, cost ? field_domain::kCost : field_domain::kSelling, value) &&
+        !Fnc_LedgerPrice(cost, value, field)) {
       Fail(column);
     }
   }
@@ -181,13 +188,8 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   }
   v.Text(goods.Size, 8, false);
   v.Text(goods.Tani, 9, false);
-  Currency cost;
-  if (v.Numeric(10, field_domain::kCost) && Fnc_GenTankaOfText(c.Raw(10), false, cost)) {
-    goods.GenTanka = cost;
-  } else {
-    v.Fail(10);
-  }
-  v.Scaled(goods.BaiTanka, 11, field_domain::kSelling, 1);
+  v.Price(goods.GenTanka, 10, true);
+  v.Price(goods.BaiTanka, 11, false);
   tests.name = !goods.Hinmei.IsBlank() || !goods.Kikaku.IsBlank();
   badColumn = v.BadColumn();
   return v.Ok();

@@ -58,7 +58,9 @@ struct LineError {
 // 請求書控え) that is not blank, not a word the customer export writes for
 // it and not one of its codes as a whole number (伝票種類 0-1, 請求月 0-2,
 // the others 0-1). A line that fails only the number or the name test
-// converts (true) and says so in `tests`.
+// converts (true) and says so in `tests`. 入り数 keeps one decimal and the
+// prices the decimals the product ledger's boxes show (原単価 two, 売単価
+// none), rounded as those boxes round a longer fraction.
 bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Goods& goods,
                       LineTests& tests, int32_t& badColumn);
 bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Tokui& tokui,

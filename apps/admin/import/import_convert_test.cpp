@@ -79,7 +79,18 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {P, 10, "abc", GenTanka, 0, true},
       {P, 10, "", GenTanka, 0},
       {P, 10, "900000000000000", GenTanka, 0, true},  // x 100 leaves the range
-      {P, 11, "1.2345", BaiTanka, 12345},
+      // The prices keep the decimals of the product ledger's boxes, a
+      // longer fraction rounded half up as the boxes round it.
+      {P, 10, "88.1256", GenTanka, 8813 * 10000},
+      {P, 10, "88.125", GenTanka, 8813 * 10000},
+      {P, 10, "88.1249", GenTanka, 8812 * 10000},
+      {P, 10, "-88.125", GenTanka, -8813 * 10000},
+      {P, 10, "9223372036854.7758", GenTanka, 0, true},  // in the domain, past the field once rounded
+      {P, 11, "1.2345", BaiTanka, 10000},
+      {P, 11, "199.5", BaiTanka, 200 * 10000},
+      {P, 11, "-1.5", BaiTanka, -2 * 10000},
+      {P, 11, "-0.4", BaiTanka, 0},
+      {P, 11, "922337203685477.5", BaiTanka, 0, true},
       {P, 11, "9a8", BaiTanka, 0, true},
       {P, 11, "", BaiTanka, 0},
       {C, 15, "0", Shimebi, 31},  // the month's end, as 31

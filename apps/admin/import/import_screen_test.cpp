@@ -402,7 +402,7 @@ const char* const kGoodsHeader = "商品№,品名,規格,商品コード1,商�
 
 TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   Fill();
-  const std::string file = Csv({kGoodsHeader, "10,鉛筆,HB,4901234567894,,黒,12,S,本,50,80",
+  const std::string file = Csv({kGoodsHeader, "10,鉛筆,HB,4901234567894,,黒,12,S,本,88.1256,199.5",
                                 "11,,,4901,,,,,,,", "abc,消しゴム,,,,,,,,,", "12,,A4,,,,1.5,,冊,0.5,120",
                                 "10,重複,,,,,,,,,", "0O121,定規,,,,,,,,,"});
   auto form = Open(SFrm_Sub13::kProducts, file, true, false, true);
@@ -420,8 +420,14 @@ TEST_F(ImportRun, AnInitialisedProductLedgerHoldsExactlyTheAcceptedLines) {
   ASSERT_EQ(goods.size(), 2u);
   EXPECT_EQ(goods[0].SyouhinNo.Text(), "10");
   EXPECT_EQ(goods[0].Hinmei.Text(), "鉛筆");
+  // The prices as Gorvash's boxes keep them: 88.13 (x 100) and 200.
+  EXPECT_EQ(int64_t{goods[0].GenTanka.raw}, 8813 * 10000);
+  EXPECT_EQ(int64_t{goods[0].BaiTanka.raw}, 200 * 10000);
   EXPECT_EQ(goods[1].SyouhinNo.Text(), "12");
   EXPECT_EQ(goods[1].Kikaku.Text(), "A4");
+  EXPECT_EQ(int64_t{goods[1].Irisu}, 15);
+  EXPECT_EQ(int64_t{goods[1].GenTanka.raw}, 50 * 10000);
+  EXPECT_EQ(int64_t{goods[1].BaiTanka.raw}, 120 * 10000);
   EXPECT_EQ(ReadKanri(KanriRecGoods).KanriLong[0], 2);
   ExpectIndexed(SFrm_Sub13::kProducts, 2);
   // The customers were not touched.
