@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/fixed_text.hpp"
 #include "common/records/packed_number.hpp"
@@ -71,3 +72,9 @@ inline bool Fnc_IrisuOfText(std::string_view text, bool grouped, int32_t& irisu)
 // (GenTanka, a whole number) and 売単価 as it is (BaiTanka). False (`field`
 // unchanged) when the rounded value does not fit the field.
 bool Fnc_LedgerPrice(bool cost, const Currency& price, Currency& field);
+
+// `price` rounded to `decimals` by `roundMode` (the modes of
+// Fnc_FormatNumber, on the magnitude), then times `factor`. False (`field`
+// unchanged) when the result leaves the range of Currency.
+bool Fnc_RoundedPrice(const numfmt::Number& price, int16_t decimals, int16_t roundMode, int64_t factor,
+                      Currency& field);

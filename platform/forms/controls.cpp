@@ -124,20 +124,34 @@ bool TextBox::TakesKey(int16_t keyAscii) const {
 }
 
 std::string TextBox::PastableText(std::string_view text) const {
-  if (!char_filter_) return std::string(text);
   std::string kept;
+  kept.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::string_view ch = NextChar(text, pos);
+    std::string_view ch = NextChar(text, pos);
     pos += ch.size();
     if (ch == "\r" || ch == "\n") {
-      if (TakesLineBreaks()) kept += ch;
+      // A box that takes no line break takes the text up to the first one;
+      // one that does breaks its lines with CR LF, as Enter does, whatever
+      // break the text brought (a bare LF or CR).
+      if (!TakesLineBreaks()) break;
+      kept += "\r\n";
+      if (ch == "\r" && pos < text.size() && text[pos] == '\n') ++pos;
       continue;
     }
-    // A character no key types (a control character, one without a CP932
-    // form) is never typed into a box that has a character kind.
+    // Typed, a tab moves the focus; between two pasted words (cells of a
+    // sheet) it becomes the space that keeps them apart.
+    if (ch == "\t") ch = " ";
+    // No key types any other control character into a box.
+    if (ch.size() == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F)) continue;
+    if (!char_filter_) {
+      kept += ch;
+      continue;
+    }
+    // A character without a CP932 form is never typed into a box that has a
+    // character kind.
     int16_t keyAscii = 0;
-    if (!CharToKeyAscii(ch, keyAscii) || (keyAscii > 0 && keyAscii < 0x20) || keyAscii == 0x7F) continue;
+    if (!CharToKeyAscii(ch, keyAscii)) continue;
     // The first character meets the box as it is, selection and all; each
     // later one the selection replaced by what was kept before it.
     const bool takes = !filter_reads_text_ || kept.empty()

@@ -39,7 +39,6 @@ class TextBox : public Control {
   // form says otherwise). A form that takes Enter in the box for something
   // else (moving on) sets false: then no edit of the user's puts a line
   // break there, neither Enter nor a paste, as in a one-line box.
-  bool EnterBreaksLine() const { return enter_breaks_line_; }
   void SetEnterBreaksLine(bool breaks) { enter_breaks_line_ = breaks; }
   // A multi-line box whose Enter starts a new line.
   bool TakesLineBreaks() const { return multi_line_ && enter_breaks_line_; }
@@ -78,9 +77,12 @@ class TextBox : public Control {
   // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X, which type nothing of
   // their own) always; a character when the filter lets it through.
   bool TakesKey(int16_t keyAscii) const;
-  // What of `text` a paste puts into the box: the characters a typed key
-  // could put there (line breaks where TakesLineBreaks). Without a filter the
-  // text as it is.
+  // What of `text` a paste puts into the box, what typing could put there:
+  // a box that takes no line break (TakesLineBreaks) the text up to its
+  // first one, a box that does its breaks as CR LF; a tab, which moves the
+  // focus when typed, as a space; no other control character; then, where a
+  // filter is set, the characters it lets through (none without a CP932
+  // form).
   std::string PastableText(std::string_view text) const;
 
   std::function<void()> OnChange;

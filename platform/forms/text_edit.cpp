@@ -36,6 +36,9 @@ void TextEdit::Replace(std::string_view text, bool honourMaxLength) {
 
 void TextEdit::Key(int16_t keyCode, int16_t shift) {
   const bool extend = (shift & vbShiftMask) != 0;
+  // Shift+Insert, Ctrl+Insert and Shift+Delete are the clipboard keys with
+  // that one modifier alone.
+  const int16_t modifiers = static_cast<int16_t>(shift & (vbShiftMask | vbCtrlMask | vbAltMask));
   const int len = CharCount(box_.text_);
   const int caret = box_.Caret();
   const int start = box_.sel_start_;
@@ -106,14 +109,14 @@ void TextEdit::Key(int16_t keyCode, int16_t shift) {
       if ((shift & vbCtrlMask) != 0 && (shift & vbAltMask) == 0) box_.SetSelectionRaw(0, len);
       break;
     case vbKeyInsert:
-      if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbShiftMask) {
+      if (modifiers == vbShiftMask) {
         PasteClipboard();
-      } else if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbCtrlMask) {
+      } else if (modifiers == vbCtrlMask) {
         Copy();
       }
       break;
     case vbKeyDelete: {
-      if ((shift & (vbShiftMask | vbCtrlMask | vbAltMask)) == vbShiftMask) {
+      if (modifiers == vbShiftMask) {
         Cut();
         break;
       }
@@ -167,32 +170,9 @@ void TextEdit::Char(int16_t keyAscii) {
 
 void TextEdit::Paste(std::string_view text) {
   if (!Editable(box_)) return;
-  const bool breaks = box_.TakesLineBreaks();
-  std::string insert;
-  insert.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      // A box that takes no line break takes the text up to the first one;
-      // one that does breaks its lines with CR LF, as Enter does, whatever
-      // break the text brought (a bare LF or CR).
-      if (!breaks) break;
-      insert += "\r\n";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\t') {
-      // Typed, a tab moves the focus; between two pasted words (cells of a
-      // sheet) it becomes the space that keeps them apart.
-      insert += ' ';
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      // No key types any other control character into a box.
-    } else {
-      insert += c;
-    }
-  }
-  // Only what the box's character kind lets a typed key put there; a paste
-  // of nothing but refused characters leaves the box as it is, as those keys
-  // typed one by one would.
-  const std::string kept = box_.PastableText(insert);
+  // Only what a typed key could put there; a paste of nothing but refused
+  // characters leaves the box as it is, as those keys typed one by one would.
+  const std::string kept = box_.PastableText(text);
   if (kept.empty() && !text.empty()) return;
   Replace(kept, true);
 }

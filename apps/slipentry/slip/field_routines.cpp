@@ -8,6 +8,7 @@
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/kanri_map.hpp"
+#include "common/records/product.hpp"
 #include "common/text/ledger_number.hpp"
 
 namespace tavrel {
@@ -15,9 +16,6 @@ namespace tavrel {
 namespace slipentry {
 
 namespace {
-
-// Wider than any currency value with its decimals.
-constexpr int16_t kUnlimitedWidth = 40;
 
 std::string Trim(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -197,12 +195,8 @@ bool SlipFields::Fnc_SetSyouhinData(int16_t row, int32_t recNo) {
   box(9).SetText(goods.Tani.Text(3));
   // The line keeps the cost as its box shows it: two decimals, rounded by the
   // cost price's setting, which the slip prints and the invoices sum.
-  std::string cost;
   Currency genTanka = goods.GenTanka;
-  if (Fnc_FormatNumber(numfmt::Number::Scaled(goods.GenTanka.raw, 6), kUnlimitedWidth, 2, 0, HasuuMode[0], "0", 1,
-                       cost)) {
-    ScaledNumber(Trim(cost), false, 100, genTanka);
-  }
+  Fnc_RoundedPrice(numfmt::Number::Scaled(goods.GenTanka.raw, 6), 2, HasuuMode[0], 100, genTanka);
   line.GenTanka = genTanka;
   box(14).SetText(PlainText(numfmt::Number::Scaled(line.GenTanka.raw, 6)));
   line.BaiTanka = goods.BaiTanka;
