@@ -29,6 +29,13 @@ std::vector<std::string> MissingFolders(const std::string& folder) {
 
 bool Fnc_FolderOrMakeIt(forms::Services& ui, const std::string& folder, std::vector<std::string>* made) {
   if (made != nullptr) made->clear();
+  bool make = false;
+  if (!Fnc_AskFolderOrMakeIt(ui, folder, make)) return false;
+  return !make || Fnc_MakeAskedFolder(ui, folder, made);
+}
+
+bool Fnc_AskFolderOrMakeIt(forms::Services& ui, const std::string& folder, bool& make) {
+  make = false;
   bool isFile = false;
   if (Fnc_CheckFolderExists(folder, isFile)) {
     if (!isFile) return true;
@@ -40,6 +47,12 @@ bool Fnc_FolderOrMakeIt(forms::Services& ui, const std::string& folder, std::vec
     ui.MsgBox("フォルダを指定してください。", forms::MsgKind::Warning);
     return false;
   }
+  make = true;
+  return true;
+}
+
+bool Fnc_MakeAskedFolder(forms::Services& ui, const std::string& folder, std::vector<std::string>* made) {
+  if (made != nullptr) made->clear();
   // What is missing now is what this call makes; only that may go again.
   std::vector<std::string> missing = MissingFolders(folder);
   int32_t code = 0;

@@ -19,6 +19,17 @@
 // hands them to Fnc_RemoveMadeFolders.
 bool Fnc_FolderOrMakeIt(forms::Services& ui, const std::string& folder, std::vector<std::string>* made = nullptr);
 
+// Fnc_FolderOrMakeIt in two steps, for a caller with more questions to ask
+// before it writes anything. The first asks: true when `folder` is a folder
+// (`make` false) or is missing and the user answered Yes to making it
+// (`make` true); false after the same messages. It makes nothing, so a run
+// the user cancels at a later question leaves nothing behind.
+bool Fnc_AskFolderOrMakeIt(forms::Services& ui, const std::string& folder, bool& make);
+// The second makes the folder the user agreed to (every missing parent too),
+// once the caller's questions are answered: false after "フォルダの作成に失敗
+// しました。", with what it made of the path removed again. `made` as above.
+bool Fnc_MakeAskedFolder(forms::Services& ui, const std::string& folder, std::vector<std::string>* made = nullptr);
+
 // Takes back the folders a failed run made (as Fnc_FolderOrMakeIt lists
 // them), the innermost first, each only while it is empty: whatever is in
 // one stays, with the folders that hold it. True when all are gone.

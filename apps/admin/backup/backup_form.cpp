@@ -244,11 +244,11 @@ bool BackupForm::Fnc_BackUp() {
     ui.MsgBox(texts_.backupFolderMissing, forms::MsgKind::Warning);
     return false;
   }
-  // A folder that does not exist yet is made, as the registration makes the
-  // data folder; a backup that fails takes back the folders it made (a
-  // journal it leaves for the next run keeps its folder).
-  std::vector<std::string> madeFolders;
-  if (!Fnc_FolderOrMakeIt(ui, folder, &madeFolders)) return false;
+  // A folder that does not exist yet is offered to be made, as the
+  // registration makes the data folder, and made only once the user has said
+  // to start: a backup cancelled at a question leaves nothing it made.
+  bool makeFolder = false;
+  if (!Fnc_AskFolderOrMakeIt(ui, folder, makeFolder)) return false;
   Fnc_SetDataFileName(true, ui);
   if (backup::AnyBackupPresent(kind_, folder) &&
       ui.MsgBox(kMsgOverwrite, forms::MsgKind::Question, forms::MsgButtons::YesNo, forms::MsgResult::No) !=
@@ -259,6 +259,10 @@ bool BackupForm::Fnc_BackUp() {
       forms::MsgResult::Yes) {
     return false;
   }
+  // A backup that fails takes back the folders it made (a journal it leaves
+  // for the next run keeps its folder).
+  std::vector<std::string> madeFolders;
+  if (makeFolder && !Fnc_MakeAskedFolder(ui, folder, &madeFolders)) return false;
   backup::Failure failure;
   if (WithProgress(kBackupBar, backup::BackUpSet, folder, failure) != backup::Outcome::Done) {
     Fnc_RemoveMadeFolders(madeFolders);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,14 +223,49 @@ TEST_F(BackupScreen, AMissingBackupFolderIsMadeWhenTheUserAgrees) {
   ui_.Verify();
   EXPECT_EQ(Contents(target).size(), 44u);  // and the completion record
 
-  // A folder that cannot be made.
+  // A folder that cannot be made: it is made once the backup starts.
   std::ofstream(backupDir_ / "file.txt") << "x";
   form.Text1[1].SetText((backupDir_ / "file.txt" / "sub").string());
   ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+  ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes, MsgResult::No);
   ui_.ExpectMessage("フォルダの作成に失敗しました。", MsgKind::Critical);
   User(form).Click(form.Command1[4]);
   ui_.Verify();
   form.Discard();
+}
+
+// Every folder and file under `root`, by its path below it.
+std::set<std::string> Tree(const fs::path& root) {
+  std::set<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    entries.insert(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
+  }
+  return entries;
+}
+
+// A backup into a new folder that the user cancels at the start question
+// leaves no folder: the data and the layout backups make the folders they
+// offered only once the backup starts.
+TEST_F(BackupScreen, ABackupCancelledAtItsStartQuestionLeavesNoFolder) {
+  std::ofstream(backupDir_ / "old.txt") << "x";
+  const fs::path root = ledgers_.Folder().Root();
+  const auto before = Tree(root);
+  for (const bool layout : {false, true}) {
+    std::unique_ptr<BackupForm> form;
+    if (layout) {
+      form = std::make_unique<SFrm_Sub12>(ui_);
+    } else {
+      form = std::make_unique<SFrm_Sub04>(ui_);
+    }
+    form->Show();
+    EnterFolder(*form, 1, (backupDir_ / "新" / "2025" / "月末").string());
+    ui_.ExpectMsgBox(kAskMakeFolder, MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes);
+    ui_.ExpectMsgBox(kStartBackup, MsgKind::Question, MsgButtons::YesNo, MsgResult::No, MsgResult::No);
+    User(*form).Press(forms::vbKeyF7);
+    ui_.Verify();
+    EXPECT_EQ(Tree(root), before) << layout;
+    form->Discard();
+  }
 }
 
 // A folder pasted with its line break is the folder up to it, in both boxes;

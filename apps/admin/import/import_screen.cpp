@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,10 @@ SFrm_Sub13::SFrm_Sub13(forms::Services& ui) : Form(ui, "SFrm_Sub13") {
   Label1[1].SetCaption("外部データファイル(&F):");
   Add(Text1, "Text1", &Frame1).Move(240, 990, 7035, 1455);
   Text1.SetMultiLine(true);
+  // The path is one line, shown wrapped: Enter types nothing here, and a
+  // path pasted with its line break (as a terminal copies it) is the path up
+  // to it.
+  Text1.SetEnterBreaksLine(false);
   Text1.SetAcceptsFileDrop(true);
   Text1.SetToolTipText("外部データファイルをフルパス名で入力します。");
   Add(Check1, "Check1", &Frame1).Move(240, 2520, 6435, 315);
@@ -198,9 +203,20 @@ void SFrm_Sub13::Form_QueryUnload(bool& cancel) {
 
 void SFrm_Sub13::Command1_Click() {
   if (busy_) return;
-  std::string path(text::Trim(Text1.Text()));
+  std::string path = FilePath();
   if (Ui().OpenFile("", kFileFilter, path)) chosen_ = path;
   Text1.SetText(text::Trim(chosen_));
+}
+
+std::string SFrm_Sub13::FilePath() const {
+  // A line break at the end, which no edit of the user's leaves there (the
+  // box takes none), is no part of a path either.
+  std::string_view path = text::Trim(Text1.Text());
+  while (!path.empty() && (path.back() == '\r' || path.back() == '\n')) {
+    path.remove_suffix(1);
+    path = text::Trim(path);
+  }
+  return std::string(path);
 }
 
 void SFrm_Sub13::Text1_FilesDropped(const std::vector<std::string>& paths) {
@@ -264,7 +280,7 @@ bool SFrm_Sub13::Fnc_InportData(int32_t kind, bool initFlag, bool autoNumber, bo
   failureKind_ = forms::MsgKind::Plain;
   skipped_ = 0;
   skips_.clear();
-  const std::string path(text::Trim(Text1.Text()));
+  const std::string path = FilePath();
   bool isFile = false;
   if (path.empty() || !Fnc_CheckFolderExists(path, isFile) || !isFile) {
     ui.MsgBox(kMsgNoFile, forms::MsgKind::Plain);

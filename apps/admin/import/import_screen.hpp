@@ -90,6 +90,9 @@ class SFrm_Sub13 : public forms::Form {
   void Command1_Click();
   void Command2_Click(int index);
   void Text1_FilesDropped(const std::vector<std::string>& paths);
+  // The file's path as the box holds it, without the spaces around it and
+  // any line break at its end.
+  std::string FilePath() const;
   void Start();
   // The writes of the accepted lines; false when a line was not written for
   // a lock or file failure.

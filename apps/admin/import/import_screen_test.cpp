@@ -722,6 +722,55 @@ TEST_F(ImportRun, NoFileAnEmptyFileAndNoToTheQuestion) {
   form->Discard();
 }
 
+// A path copied with its line break (as a terminal copies it) and pasted
+// into the file box, by Ctrl+V or Shift+Insert, is the path: the box takes
+// the text up to the break, Enter types none, and the run imports the file.
+TEST_F(ImportRun, APathPastedWithItsLineBreakIsImported) {
+  Fill();
+  const std::string file = Csv({"20,鉛筆", "21,ノート"});
+  const auto imported = [&] {
+    const std::vector<Typ_Goods> goods = Goods();
+    ASSERT_EQ(goods.size(), 2u);
+    EXPECT_EQ(goods[0].SyouhinNo.Text(), "20");
+    EXPECT_EQ(goods[0].Hinmei.Text(), "鉛筆");
+    EXPECT_EQ(goods[1].SyouhinNo.Text(), "21");
+    EXPECT_EQ(goods[1].Hinmei.Text(), "ノート");
+    ExpectIndexed(SFrm_Sub13::kProducts, 2);
+  };
+  const struct {
+    const char* end;
+    bool shiftInsert;
+  } cases[] = {{"\n", false}, {"\r\n", false}, {"\n", true}, {"\r\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shiftInsert ? "Shift+Insert" : "Ctrl+V") + (c.end[0] == '\r' ? " CR LF" : " LF"));
+    auto form = Open(SFrm_Sub13::kProducts, "", true, false, false);
+    User user(*form);
+    user.Focus(form->Text1);
+    ui_.SetClipboardText(file + c.end);
+    if (c.shiftInsert) {
+      user.Press(forms::vbKeyInsert, forms::vbShiftMask);
+    } else {
+      user.Press(forms::vbKeyA + ('V' - 'A'), forms::vbCtrlMask);
+    }
+    EXPECT_EQ(form->Text1.Text(), file);
+    user.Press(forms::vbKeyReturn);
+    EXPECT_EQ(form->Text1.Text(), file);
+    ExpectQuestion(SFrm_Sub13::kProducts);
+    ui_.ExpectMessage(kDone);
+    Run(*form);
+    imported();
+    form->Discard();
+  }
+  // A line break that the program's own write left at the end of the box is
+  // no part of the path either.
+  auto form = Open(SFrm_Sub13::kProducts, " " + file + "\r\n ", true, false, false);
+  ExpectQuestion(SFrm_Sub13::kProducts);
+  ui_.ExpectMessage(kDone);
+  Run(*form);
+  imported();
+  form->Discard();
+}
+
 TEST_F(ImportRun, TheButtonsKeysAndCloseBoxDoNothingDuringARun) {
   Fnc_CloseAllFiles();
   const std::string file = Csv({"1,鉛筆", "2,ノート", "3,定規"});
