@@ -97,7 +97,7 @@ TEST_F(GaspollTest, ProductCellsReadBackFromTheFile) {
       {2, 1, CellView::Text("00012   "), "@"},
       {2, 2, CellView::Text("消しゴム" + std::string(17, ' ')), "@"},
       {2, 3, CellView{}, "@"},
-      {2, 7, CellView::Number(12.5), "#,##0.0"},
+      {2, 7, CellView::Number(12.5), ""},
       {2, 10, CellView::Number(123.45), cents},
       {3, 10, CellView::Number(-5), cents},
       {2, 11, CellView::Number(120), "\"\u00A5\"#,##0"},

@@ -17,7 +17,7 @@ constexpr XlsLedgerItem<G> kItems[] = {
     {"商品コード1", kText, [](const G& g) { return Fnc_XlsFieldAsStored(g.SyouhinCode1); }},
     {"商品コード2", kText, [](const G& g) { return Fnc_XlsFieldAsStored(g.SyouhinCode2); }},
     {"色", kText, [](const G& g) { return Fnc_XlsFieldAsStored(g.Iro); }},
-    {"入り数", kXlsTenthsFormat, [](const G& g) { return Fnc_XlsTenths(g.Irisu); }},
+    {"入り数", "", [](const G& g) { return Fnc_XlsTenths(g.Irisu); }},
     {"サイズ", kText, [](const G& g) { return Fnc_XlsFieldAsStored(g.Size); }},
     {"単位", kText, [](const G& g) { return Fnc_XlsFieldAsStored(g.Tani); }},
     {"原単価", "\\#,##0.00;\\-#,##0.00", [](const G& g) { return Fnc_XlsHundredths(g.GenTanka); }},

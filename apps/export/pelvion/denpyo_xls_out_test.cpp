@@ -374,7 +374,9 @@ TEST(DenpyoExport, QuantitiesShowTheirTenthByLineAndBySlip) {
       for (std::size_t c = 0; c < run.rows[r].size(); ++c) {
         const int row = static_cast<int>(r) + 2, col = static_cast<int>(c) + 1;
         EXPECT_EQ(view->Cell(row, col), run.rows[r][c]) << row << "," << col;
-        EXPECT_EQ(view->Format(row, col), "#,##0.0") << row << "," << col;
+        // 入り数 and ケース keep the general format, which shows a tenth as it is.
+        const bool general = run.unit == kUnitLine && c < 2;
+        EXPECT_EQ(view->Format(row, col), general ? "" : "#,##0.0") << row << "," << col;
       }
     }
     EXPECT_EQ(view->Cell(static_cast<int>(run.rows.size()) + 2, 1), empty);
