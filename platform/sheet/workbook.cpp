@@ -622,6 +622,10 @@ std::string FormatForDisplay(const Cell& cell, std::string_view code) {
   const std::string sign = negative && rounded != 0 ? "-" : "";
   if (code == "#") return rounded == 0 ? std::string() : sign + std::to_string(rounded);
   if (code == "#,##0") return sign + Grouped(rounded);
+  if (code == "#,##0.0") {
+    const auto tenths = static_cast<uint64_t>(std::llround(std::fabs(x) * 10));
+    return (negative && tenths != 0 ? "-" : "") + Grouped(tenths / 10) + "." + std::to_string(tenths % 10);
+  }
   if (code == "0\"%\"") return sign + std::to_string(rounded) + "%";
   if (code == kLocalFormats[0].file) return sign + "\u00A5" + Grouped(rounded);
   if (code == kLocalFormats[1].file) {

@@ -214,7 +214,8 @@ class Workbook {
 };
 
 // A cell's value as its column's number format shows it (the text AutoFit
-// measures): "#,##0" 1234 gives "1,234", "yyyy/mm/dd" a date, a text itself.
+// measures): "#,##0" 1234 gives "1,234", "#,##0.0" 1234.5 "1,234.5",
+// "yyyy/mm/dd" a date, a text itself.
 std::string FormatForDisplay(const Cell& cell, std::string_view formatCode);
 // Display width: full-width characters 2, the others (ASCII, Latin-1,
 // half-width katakana) 1.

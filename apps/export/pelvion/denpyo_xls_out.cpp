@@ -17,7 +17,7 @@ using sheet::Value;
 
 constexpr const char* kText = "@";
 constexpr const char* kDate = "yyyy/mm/dd";
-constexpr const char* kCount = "#,##0";
+constexpr const char* kTenths = kXlsTenthsFormat;
 constexpr const char* kYen = "\\#,##0";
 constexpr const char* kYenCents = "\\#,##0.00;\\-#,##0.00";
 
@@ -34,12 +34,12 @@ constexpr Item kLineItems[] = {
     {"伝票区分", kText},     {"伝票番号", kText},     {"取引先コード", kText},  {"発注日", kDate},
     {"納品日", kDate},       {"便", kText},           {"品名", kText},          {"規格", kText},
     {"商品コード1", kText},  {"商品コード2", kText},  {"色", kText},            {"入り数", ""},
-    {"サイズ", kText},       {"ケース", ""},          {"単位", kText},          {"訂正数量", kCount},
-    {"数量", kCount},        {"引合", kText},         {"区分", kText},          {"原単価", kYenCents},
+    {"サイズ", kText},       {"ケース", ""},          {"単位", kText},          {"訂正数量", kTenths},
+    {"数量", kTenths},       {"引合", kText},         {"区分", kText},          {"原単価", kYenCents},
     {"訂正原価金額", kYen},  {"原価金額", kYen},      {"売単価", kYen},         {"訂正売価金額", kYen},
     {"売価金額", kYen},      {"F欄", kText},          {"G欄", kText},           {"H欄", kText},
     {"I欄", kText},          {"J欄", kText},          {"K欄", kText},           {"L欄", kText},
-    {"合計数量", kCount},    {"合計訂正数量", kCount}, {"原価金額合計", kYen},  {"訂正後原価金額合計", kYen},
+    {"合計数量", kTenths},   {"合計訂正数量", kTenths}, {"原価金額合計", kYen},  {"訂正後原価金額合計", kYen},
     {"売価金額合計", kYen},  {"訂正後売価金額合計", kYen}, {"伝票種類", ""},    {"請求日", kDate},
 };
 static_assert(std::size(kLineItems) == 52);

@@ -247,7 +247,7 @@ TEST_F(DenpyoWriter, PatternTwoAndTheOptionRecordAreRead) {
   EXPECT_EQ(xls.XlsBook->CellAt(1, 1).text, "数量");
   EXPECT_EQ(xls.XlsBook->CellAt(2, 1).number, 100) << "separate columns";
   EXPECT_EQ(xls.XlsBook->CellAt(2, 2).number, 12.5);
-  EXPECT_EQ(xls.XlsBook->NumberFormat(1), "#,##0");
+  EXPECT_EQ(xls.XlsBook->NumberFormat(1), "#,##0.0");
 }
 
 // The format codes of the file for the locale's codes of the item table.
@@ -309,6 +309,78 @@ TEST(DenpyoExport, TheDefaultListByLineReadsBackFromTheFile) {
   EXPECT_EQ(view->Cell(2, 51), CellView::Text("ターンアラウンド1型"));
   EXPECT_EQ(view->Cell(3, 1), CellView{});
   EXPECT_EQ(view->ColumnWidth(9), 21) << "the fitted width of 社名";
+}
+
+// Quantities are kept in tenths, and the sheet shows each with its tenth, by
+// line and by slip: 2.5 stays 2.5, and the rows add up to the totals beside
+// them. Written to a real file and read back.
+TEST(DenpyoExport, QuantitiesShowTheirTenthByLineAndBySlip) {
+  fixture::Ledgers ledgers;
+  Fnc_WriteKanri2Default();
+  Typ_Kanri option{};
+  option.KanriByte[0] = 1;  // corrected values in columns of their own
+  ASSERT_TRUE(Fnc_WriteKanri(8, option, true));
+  const std::vector<int> byLine = {24, 26, 28, 29, 45, 46};  // 入り数 ケース 訂正数量 数量 合計数量 合計訂正数量
+  const std::vector<int> bySlip = {26, 27};                  // 合計数量 合計訂正数量
+  for (int unit : {kUnitLine, kUnitSlip}) {
+    Typ_Kanri list{};
+    const std::vector<int>& codes = unit == kUnitLine ? byLine : bySlip;
+    for (std::size_t i = 0; i < codes.size(); ++i) list.KanriByte[i] = static_cast<uint8_t>(codes[i]);
+    ASSERT_TRUE(Fnc_WriteKanri(unit == kUnitLine ? 12 : 15, list, true));
+  }
+
+  Typ_DHead head{};
+  head.JisyaDenpyouNoText.Set("1");
+  head.GoukeiSuuryou = 12345;  // 1,234.5
+  head.TeiseiGoukeiSuuryou.Set("12340");
+  std::vector<Typ_DMeisai> lines(2);
+  lines[0].Irisu = 25;
+  lines[0].Case = 4;
+  lines[0].Suuryou = 30;
+  lines[0].TeiseiSuuryou.Set("25");
+  lines[1].Irisu = 120;
+  lines[1].Suuryou = 12315;
+  const int32_t recNo = ledgers.AddSlip(head, lines);
+
+  using sheetview::CellView;
+  const CellView empty{};
+  const struct {
+    int unit;
+    std::vector<std::vector<CellView>> rows;
+  } runs[] = {
+      {kUnitLine,
+       {{CellView::Number(2.5), CellView::Number(0.4), CellView::Number(2.5), CellView::Number(3),
+         CellView::Number(1234.5), CellView::Number(1234)},
+        {CellView::Number(12), CellView::Number(0), empty, CellView::Number(1231.5), CellView::Number(1234.5),
+         CellView::Number(1234)}}},
+      {kUnitSlip, {{CellView::Number(1234.5), CellView::Number(1234)}}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.unit == kUnitLine ? "by line" : "by slip");
+    testui::ScriptedUi ui;
+    const fs::path folder = ledgers.Folder().Root() / (run.unit == kUnitLine ? "line" : "slip");
+    sheet::XlsxBackend backend(ui, folder.string());
+    XlsExport xls(backend, [] { return XlsTime{2024, 2, 29, 10, 30, 0}; });
+    Mdl_Denpyo_xlsOut writer(xls);
+    ASSERT_EQ(writer.Fnc_DenpyoXlsStart(xls.Fnc_XlsSheetName("Pelvion"), 0, run.unit), XlsStartResult::Started);
+    ASSERT_TRUE(writer.Fnc_DenpyoAddDenpyou(recNo, Currency::FromRaw(2 * Currency::kScale), run.unit));
+    ASSERT_TRUE(writer.Fnc_DenpyoXlsFlush());
+    ASSERT_TRUE(xls.Fnc_XlsShow()) << backend.LastError();
+    xlsxread::Book read;
+    std::string error;
+    ASSERT_TRUE(xlsxread::ReadXlsx(backend.LastPath(), read, error)) << error;
+    const auto view = sheetview::ViewOf(read);
+    for (std::size_t r = 0; r < run.rows.size(); ++r) {
+      for (std::size_t c = 0; c < run.rows[r].size(); ++c) {
+        const int row = static_cast<int>(r) + 2, col = static_cast<int>(c) + 1;
+        EXPECT_EQ(view->Cell(row, col), run.rows[r][c]) << row << "," << col;
+        // 入り数 and ケース keep the general format, which shows a tenth as it is.
+        const bool general = run.unit == kUnitLine && c < 2;
+        EXPECT_EQ(view->Format(row, col), general ? "" : "#,##0.0") << row << "," << col;
+      }
+    }
+    EXPECT_EQ(view->Cell(static_cast<int>(run.rows.size()) + 2, 1), empty);
+  }
 }
 
 }  // namespace

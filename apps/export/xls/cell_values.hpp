@@ -25,6 +25,9 @@ sheet::Value Fnc_XlsFieldTrimmed(const FixedText<N>& field) {
 
 // A stored count of tenths (quantities, pieces per case).
 inline sheet::Value Fnc_XlsTenths(int32_t stored) { return sheet::Value::Number(stored / 10.0); }
+// The number format of a column of tenths: the tenth always shows, so 2.5
+// is not shown as 3 and the rows add up to their total.
+inline constexpr const char* kXlsTenthsFormat = "#,##0.0";
 
 // A unit cost stored times 100, as the amount.
 inline sheet::Value Fnc_XlsHundredths(const Currency& stored) {

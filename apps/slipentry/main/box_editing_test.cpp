@@ -168,6 +168,93 @@ TEST_F(BoxEditing, CorrectedValuesAndTheirTotals) {
   EXPECT_EQ(Head().TeiseiBaikaKingakuGoukei.Text(), "2000");
 }
 
+// 訂正後合計数量 counts every line once a line is corrected: the corrected
+// quantity where a line has one, its quantity elsewhere. Line 2's quantity
+// is typed last, so the total follows a change of 数量 too. The box shows
+// it at once, the save stores its tenths, the slip prints it as 合計訂正数量.
+TEST_F(BoxEditing, TheCorrectedTotalQuantityCountsEveryLine) {
+  struct Case {
+    const char* what;
+    const char* corrected[2];  // 訂正後数量 of lines 1 and 2 (quantities 3 and 1.5); nullptr: none
+    const char* shown;         // 訂正後合計数量
+    const char* stored;        // the header's digits of tenths; "" blank
+    const char* printed;       // 合計訂正数量 on the grid; nullptr: nothing printed there
+  };
+  const Case cases[] = {
+      {"no line corrected", {nullptr, nullptr}, "", "", nullptr},
+      {"line 1 corrected", {"2.5", nullptr}, "4", "40", "S1 L23 C71 '4'\n"},
+      {"both lines corrected", {"2.5", "1"}, "3.5", "35", "S1 L23 C71 '35'\n"},
+      {"line 1 corrected to 0", {"0", nullptr}, "1.5", "15", "S1 L23 C71 '15'\n"},
+      {"both lines corrected to 0", {"0", "0"}, "0", "0", "S1 L23 C71 '0'\n"},
+  };
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenEditing();
+    TypeInto(Cell(0, 1), "品1");
+    TypeInto(Cell(0, 11), "3");
+    if (c.corrected[0]) TypeInto(Cell(0, 10), c.corrected[0]);
+    TypeInto(Cell(1, 1), "品2");
+    if (c.corrected[1]) TypeInto(Cell(1, 10), c.corrected[1]);
+    TypeInto(Cell(1, 11), "1.5");
+    EXPECT_EQ(form->RText02[21].Text(), "4.5");
+    EXPECT_EQ(form->RText02[22].Text(), c.shown);
+    EXPECT_EQ(Head().TeiseiGoukeiSuuryou.Text(1), c.stored);
+
+    const Typ_DHead stored = SaveByF7(std::to_string(++saved));
+    EXPECT_EQ(stored.TeiseiGoukeiSuuryou.Text(1), c.stored);
+    EXPECT_EQ(stored.TeiseiGoukeiSuuryou.IsBlank(), *c.stored == '\0');
+    EXPECT_EQ(int32_t{stored.GoukeiSuuryou}, 45);
+
+    bench.device.ClearEvents();
+    ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question,
+                    MsgButtons::YesNo, MsgResult::Yes, MsgResult::Yes);
+    user->Press(forms::vbKeyF4);
+    ui.Verify();
+    const std::string printed = bench.device.GridText(0, 0);
+    EXPECT_NE(printed.find("S1 L23 C62 '45'\n"), std::string::npos) << printed;  // 合計数量
+    if (c.printed) {
+      EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    } else {
+      for (int column = 66; column <= 72; ++column) {
+        EXPECT_EQ(printed.find("S1 L23 C" + std::to_string(column) + " "), std::string::npos) << printed;
+      }
+    }
+    Close();
+  }
+}
+
+// A stored slip keeps the 訂正後合計数量 it holds until a line of it changes:
+// the recall shows it, a save with its lines as they were stores it as it
+// was, and a changed quantity counts every line.
+TEST_F(BoxEditing, AStoredCorrectedTotalQuantityStaysUntilALineChanges) {
+  Typ_DHead head{};
+  head.JisyaDenpyouNo = Currency::FromRaw(5 * Currency::kScale);
+  head.JisyaDenpyouNoText.Set("5");
+  head.GoukeiSuuryou = 45;
+  head.TeiseiGoukeiSuuryou.Set("25");  // the corrected line alone
+  std::vector<Typ_DMeisai> lines(2);
+  lines[0].Hinmei.Set("品1");
+  lines[0].Suuryou = 30;
+  lines[0].TeiseiSuuryou.Set("25");
+  lines[1].Hinmei.Set("品2");
+  lines[1].Suuryou = 15;
+  const int32_t recNo = ledgers().AddSlip(head, lines);
+
+  OpenEditing();
+  Recall("5");
+  ASSERT_EQ(form->LoadDHeadRecNo, recNo);
+  EXPECT_EQ(form->RText02[22].Text(), "2.5");
+  // A header box changed, the lines as stored.
+  TypeInto(form->HText01[10], "2");
+  EXPECT_EQ(SaveByF7("5").TeiseiGoukeiSuuryou.Text(1), "25");
+
+  Recall("5");
+  TypeInto(Cell(1, 11), "2");
+  EXPECT_EQ(form->RText02[22].Text(), "4.5");
+  EXPECT_EQ(SaveByF7("5").TeiseiGoukeiSuuryou.Text(1), "45");
+}
+
 TEST_F(BoxEditing, TotalsTooWideForTheirBoxKeepTheSum) {
   OpenEditing();
   Cell(0, 1).SetText("大口");
@@ -370,9 +457,12 @@ TEST_F(BoxEditing, LineRowsInsertAndDelete) {
   EXPECT_EQ(Cell(3, 1).Text(), "品3");
   EXPECT_EQ(Cell(8, 1).Text(), "");
 
-  // Corrected quantities that cancel out give "0", not blank.
+  // The corrected total counts every line, the uncorrected ones by their
+  // quantities (3, 4, 5, 6, 7 and 8), and follows a deleted row; one that
+  // comes to 0 is "0", not blank.
   Cell(0, 10).SetText("5");
-  Cell(1, 10).SetText("-5");
+  Cell(1, 10).SetText("-32");
+  EXPECT_EQ(Head().TeiseiGoukeiSuuryou.Text(), "60");
   user->Focus(Cell(5, 0));
   user->Press(forms::vbKeyF2);
   EXPECT_EQ(Head().TeiseiGoukeiSuuryou.Text(), "0");

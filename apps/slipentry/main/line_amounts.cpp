@@ -3,9 +3,11 @@
 // price runs on through the boxes it writes into the amounts and the slip
 // totals. Amounts are exact decimals of the stored integers; nothing passes
 // through a floating value.
+#include <optional>
 #include <string>
 
 #include "apps/slipentry/main/slip_editor.hpp"
+#include "apps/slipentry/slip/slip_totals.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
 #include "common/text/text_helpers.hpp"
@@ -197,8 +199,11 @@ bool SlipEditor::AmountsFromQuantity(int16_t row) {
   SetGridBox(row, 16, genkaFits ? Shown(genka, 11, mode[2]) : "");
   SetGridBox(row, 19, baikaFits ? Shown(baika, 11, mode[5]) : "");
   const bool quantity = QuantityTotal();
+  // The corrected quantity total counts this quantity where the line has no
+  // corrected one.
+  const bool correctedQuantity = CorrectedQuantityTotal();
   const bool corrected = fields_.Fnc_SumTeiseiGenka() && fields_.Fnc_SumTeiseiBaika();
-  return quantity && corrected;
+  return quantity && correctedQuantity && corrected;
 }
 
 bool SlipEditor::CorrectedFromQuantity(int16_t row) {
@@ -264,24 +269,19 @@ bool SlipEditor::QuantityTotal() {
 
 bool SlipEditor::CorrectedQuantityTotal() {
   Typ_DHead& head = slip_.DHeadBuff[kWorking];
-  int64_t sum = 0;
-  bool any = false;
-  for (const Typ_DMeisai& line : slip_.DMeisaiBuff[kWorking]) {
-    int32_t tenths = 0;
-    if (!StoredTenths(line.TeiseiSuuryou, tenths)) continue;
-    any = true;
-    sum += tenths;
-  }
-  if (!any) {
+  // Once a line is corrected, every line counts: its corrected quantity, or
+  // its quantity where it has none.
+  const std::optional<std::string> digits = CorrectedTotalsOf(slip_.DMeisaiBuff[kWorking]).suuryou;
+  Currency sum;
+  if (!digits || !ReadsAsNumber(*digits, sum)) {
     head.TeiseiGoukeiSuuryou.Set("");
     boxes_.RText02[22].SetText("");
     return true;
   }
-  const std::string digits = std::to_string(sum);
   // A total beyond the field's 7 characters stays off the header; the save
   // sums the lines again and refuses it.
-  head.TeiseiGoukeiSuuryou.Set(digits.size() <= sizeof head.TeiseiGoukeiSuuryou ? digits : std::string());
-  boxes_.RText02[22].SetText(display::Tenths(sum));
+  head.TeiseiGoukeiSuuryou.Set(digits->size() <= sizeof head.TeiseiGoukeiSuuryou ? *digits : std::string());
+  boxes_.RText02[22].SetText(display::Tenths(sum.raw / Currency::kScale));
   return true;
 }
 

@@ -111,6 +111,50 @@ TEST_F(TavrelPrinting, AFreshInstallationPrintsBothSlipTypesOnTheSlipForm) {
   EXPECT_EQ(PrintMark(slips[1]), 1);
 }
 
+// A slip typed with one line corrected and one not: the printed page holds
+// 合計数量 4.5 and 合計訂正数量 4, both lines counted, in their tenths cells.
+TEST_F(TavrelPrinting, TheCorrectedTotalQuantityPrintsEveryLine) {
+  Open();
+  ChooseSlipPaper(0);
+  const auto type = [this](int box, const std::string& text) {
+    user->Focus(form->MText01[box]);
+    user->Type(text);
+  };
+  type(1, "品1");
+  type(11, "3");
+  type(10, "2.5");
+  type(21, "品2");
+  type(31, "1.5");
+  ASSERT_EQ(form->RText02[22].Text(), "4");
+  ui.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
+                  MsgResult::Yes);
+  ui.ExpectMessage("登録しました。\r\n自社伝票№：1", MsgKind::Information);  // the fixture's slips took no number
+  user->Press(forms::vbKeyF7);
+  ui.Verify();
+  // The saved slip on screen prints as stored.
+  ui.ExpectMsgBox("伝票種類： 1型\r\n\r\n伝票を印刷します。\r\nよろしいですか?", MsgKind::Question, MsgButtons::YesNo,
+                  MsgResult::Yes, MsgResult::Yes);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  ASSERT_EQ(printing.Written().size(), 1u);
+  const testpdf::Document pdf = testpdf::Read(printing.Written()[0]);
+  ASSERT_TRUE(pdf.read);
+  ASSERT_EQ(pdf.pages.size(), 1u);
+  constexpr double kTopMm = 2;  // the type 1 margin of a fresh installation
+  const struct {
+    const char* text;
+    int column;
+  } fields[] = {{"45", 62}, {"4", 71}};  // 合計数量 in 6 cells, 合計訂正数量 in 7, the tenths cell empty for 4
+  for (const auto& f : fields) {
+    const testpdf::Point at = testpdf::GridCell(f.column, 23, 0, kTopMm);
+    EXPECT_TRUE(testpdf::TextAt(pdf.pages[0], f.text, at.x, at.y, testpdf::kPointsPerInch / 10)) << f.text;
+  }
+  const testpdf::Point tenths = testpdf::GridCell(72, 23, 0, kTopMm);
+  for (const char* digit : {"0", "5"}) {
+    EXPECT_FALSE(testpdf::TextAt(pdf.pages[0], digit, tenths.x, tenths.y, testpdf::kPointsPerInch / 10)) << digit;
+  }
+}
+
 // PDF出力 chosen but no paper yet: the file is the slip form's size, with
 // every field in place, and the stored settings stay as they are.
 TEST_F(TavrelPrinting, PdfOutputWithoutAChosenPaperPrintsOnTheSlipForm) {

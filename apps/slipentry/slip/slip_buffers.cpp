@@ -112,8 +112,11 @@ bool SlipBuffers::Fnc_PresetDeliveryDate() {
 }
 
 bool SlipBuffers::WorkingDiffers() const {
-  return !(HeaderValues(DHeadBuff[kWorking]) == HeaderValues(DHeadBuff[kStored])) ||
-         !(LineValues(DMeisaiBuff[kWorking]) == LineValues(DMeisaiBuff[kStored]));
+  return !(HeaderValues(DHeadBuff[kWorking]) == HeaderValues(DHeadBuff[kStored])) || LinesDiffer();
+}
+
+bool SlipBuffers::LinesDiffer() const {
+  return !(LineValues(DMeisaiBuff[kWorking]) == LineValues(DMeisaiBuff[kStored]));
 }
 
 Typ_DHead Fnc_CopyDHeadRecord(const Typ_DHead& head) { return head; }

@@ -74,6 +74,8 @@ class SlipBuffers {
   // back unchanged is no change; lines are compared as the save compacts
   // them (rows with input, in their order, whatever their line numbers).
   bool WorkingDiffers() const;
+  // The lines alone, compared the same way.
+  bool LinesDiffer() const;
 
  private:
   const SlipSettings& settings_;

@@ -93,7 +93,10 @@ SaveResult Fnc_DenpyouWrite4(SlipBuffers& slip, forms::Services& ui) {
     ui.MsgBox(msg::kTooManyLines, forms::MsgKind::Plain);
     return Refused();
   }
-  if (!SetCorrectedTotals(head, CorrectedTotalsOf(rows))) {
+  // The corrected totals follow the lines. A recalled slip whose lines are
+  // as stored keeps the totals its header holds.
+  const bool linesKept = slip.LoadDHeadRecNo != 0 && !slip.LinesDiffer();
+  if (!linesKept && !SetCorrectedTotals(head, CorrectedTotalsOf(rows))) {
     ui.MsgBox(msg::kTotalTooLong, forms::MsgKind::Warning);
     return Refused();
   }

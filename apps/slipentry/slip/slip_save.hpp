@@ -32,7 +32,9 @@ struct SaveResult {
 //
 // Checks, each refusing with its message before anything is written: the
 // required items; at least one line ("明細行が入力されていません。"); at most
-// six lines on a type 1 slip; corrected totals that fit their fields. Then,
+// six lines on a type 1 slip; corrected totals, summed again from the lines,
+// that fit their fields (a recalled slip whose lines are as stored keeps the
+// corrected totals its header holds, and skips this check). Then,
 // under the lock: a changed slip whose stored header another workstation
 // marked deleted; the order or delivery date that gives the month of a dated
 // own number (kinds 2 and 3) missing or no date (reported as that required

@@ -25,10 +25,10 @@ bool CorrectedValue(const FixedText<N>& field, Currency& value) {
   return ReadsAsGroupedNumber(field.Text(1), value);
 }
 
-// Corrected amounts: the sum over all lines of the corrected value where it
-// reads as a number and the ordinary amount elsewhere, when any line is corrected.
+// A corrected total: the sum over all lines of the corrected value where it
+// reads as a number and the ordinary value elsewhere, when any line is corrected.
 template <typename Corrected, typename Ordinary>
-std::optional<std::string> AmountTotal(const Typ_DMeisai (&lines)[kLineRows], Corrected corrected, Ordinary ordinary) {
+std::optional<std::string> CorrectedTotal(const Typ_DMeisai (&lines)[kLineRows], Corrected corrected, Ordinary ordinary) {
   Sum sum;
   bool any = false;
   for (const Typ_DMeisai& line : lines) {
@@ -58,20 +58,15 @@ void Store(FixedText<N>& field, const std::optional<std::string>& text) {
 
 CorrectedTotals CorrectedTotalsOf(const Typ_DMeisai (&lines)[kLineRows]) {
   CorrectedTotals totals;
-  Sum quantity;
-  bool anyQuantity = false;
-  for (const Typ_DMeisai& line : lines) {
-    Currency value;
-    if (CorrectedValue(line.TeiseiSuuryou, value)) {
-      anyQuantity = true;
-      quantity.Add(value);
-    }
-  }
-  if (anyQuantity) totals.suuryou = quantity.Text();
-  totals.genka = AmountTotal(
+  // Quantities count in tenths on both sides: the corrected text holds the
+  // digits of its tenths, Suuryou the tenths themselves.
+  totals.suuryou = CorrectedTotal(
+      lines, [](const Typ_DMeisai& l) -> const auto& { return l.TeiseiSuuryou; },
+      [](const Typ_DMeisai& l) { return Currency::FromRaw(static_cast<int64_t>(l.Suuryou) * Currency::kScale); });
+  totals.genka = CorrectedTotal(
       lines, [](const Typ_DMeisai& l) -> const auto& { return l.TeiseiGenkaKingaku; },
       [](const Typ_DMeisai& l) { return Currency(l.GenkaKingaku); });
-  totals.baika = AmountTotal(
+  totals.baika = CorrectedTotal(
       lines, [](const Typ_DMeisai& l) -> const auto& { return l.TeiseiBaikaKingaku; },
       [](const Typ_DMeisai& l) { return Currency(l.BaikaKingaku); });
   return totals;

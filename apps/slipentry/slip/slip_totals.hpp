@@ -1,8 +1,9 @@
-// The corrected totals of a slip header, summed from its lines: 訂正後合計数量
-// (the corrected quantities), 訂正後原価金額合計 and 訂正後売価金額合計 (the
-// corrected amounts, each line without one adding its ordinary amount). A
+// The corrected totals of a slip header, summed from its lines: 訂正後合計数量,
+// 訂正後原価金額合計 and 訂正後売価金額合計. Each counts every line: its
+// corrected value where it has one, else its ordinary quantity or amount. A
 // corrected total exists only when some line holds a corrected value that
-// reads as a number (thousands commas allowed); blank never stands for 0.
+// reads as a number (thousands commas allowed; "0" is a correction to 0);
+// blank never stands for 0.
 #pragma once
 
 #include <optional>

@@ -41,6 +41,27 @@ TEST(SlipTotals, CorrectedTotalsSumTheLinesAndStayBlankWithoutACorrection) {
          l[4].TeiseiSuuryou.Set("x");
        },
        "0", std::nullopt, std::nullopt},
+      {"one corrected quantity, the other lines their quantities",
+       [&](Lines& l) {
+         l[0].Suuryou = 30;
+         l[0].TeiseiSuuryou.Set("25");
+         l[1].Suuryou = 15;
+         l[2].Suuryou = -5;
+       },
+       "35", std::nullopt, std::nullopt},
+      {"a quantity corrected to 0",
+       [&](Lines& l) {
+         l[0].Suuryou = 30;
+         l[0].TeiseiSuuryou.Set("0");
+         l[1].Suuryou = 15;
+       },
+       "15", std::nullopt, std::nullopt},
+      {"quantities without a correction",
+       [&](Lines& l) {
+         l[0].Suuryou = 30;
+         l[1].TeiseiSuuryou.Set("abc");
+       },
+       std::nullopt, std::nullopt, std::nullopt},
       {"a corrected 0 is a correction",
        [&](Lines& l) {
          l[0].TeiseiGenkaKingaku.Set("0");
