@@ -293,7 +293,9 @@ TEST_F(BrennickTest, SevenCustomersMakeABlockAndTheLastRowWithoutGaps) {
     XlsExport xls(recording, [] { return XlsTime{2024, 2, 29, 10, 30, 0}; });
     Mdl_Tokuisaki_xlsOut writer(xls);
     fixture::OtherHandle other(dataslot::kTokui);
-    if (thirdLocked) ASSERT_TRUE(other.Lock(recNos[2]));
+    if (thirdLocked) {
+      ASSERT_TRUE(other.Lock(recNos[2]));
+    }
     ASSERT_EQ(writer.Fnc_TokuisakiXlsStart("Brennick20240229103000", 0), XlsStartResult::Started);
     std::vector<int32_t> rows;
     for (std::size_t i = 0; i < recNos.size(); ++i) {

@@ -238,7 +238,9 @@ TEST_F(UrsanthTest, TheDecorationReadsBackFromTheFile) {
       EXPECT_EQ(view->VAlign(r, c), sheet::VAlign::Center) << r << "," << c;
     }
     EXPECT_EQ(view->RowHeight(r), 18) << r;
-    if (r >= 2) EXPECT_EQ(view->HAlign(r, 2), sheet::HAlign::Left) << r;
+    if (r >= 2) {
+      EXPECT_EQ(view->HAlign(r, 2), sheet::HAlign::Left) << r;
+    }
   }
   EXPECT_EQ(view->RowHeight(6), 0);
   EXPECT_EQ(view->HAlign(1, 4), sheet::HAlign::Right);
@@ -367,7 +369,9 @@ TEST_F(UrsanthTest, AnUnreadableSlipEndsTheRunWithoutAFileAndEscAborts) {
   // The second slip's header is held elsewhere once the slips are selected
   // (the selection reads the headers too).
   ui.OnDoEvents([&](int n) {
-    if (n == 1) EXPECT_TRUE(other.Lock(locked));
+    if (n == 1) {
+      EXPECT_TRUE(other.Lock(locked));
+    }
   });
   user->Press(forms::vbKeyF4);
   ui.Verify();
