@@ -48,7 +48,7 @@ inline constexpr FieldDomain kDay{Whole(0), Whole(31), 0, false, false, 2, "0～
 inline constexpr FieldDomain kTaxRate{Whole(0), Whole(100), 1, false, false, 3, "0～100の範囲(小数点以下1桁まで)"};
 
 // The customer ledger's telephone and fax boxes keep 14 bytes of the 20 that
-// Denwa and Fax hold: a longer number is what the boxes cannot show whole.
+// Denwa and Fax hold: the import cuts a longer number there, as the box would.
 inline constexpr int kPhoneBytes = 14;
 
 // Product ledger, what the fields hold and the boxes show: 入り数 with one

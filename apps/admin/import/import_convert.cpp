@@ -126,14 +126,14 @@ class Converter {
     if (!t.empty() && !Fnc_LedgerPrice(cost, numfmt::Number(t), field)) Fail(column);
   }
 
-  // A telephone or fax number, as read, within the bytes Kulmeth's box
-  // keeps of it (field_domain::kPhoneBytes of the 20 the field holds): a
-  // longer one the box would show cut, and store cut when stored again.
+  // A telephone or fax number, cut at a whole character to the 14 bytes
+  // Kulmeth's box keeps of the field's 20 (field_domain::kPhoneBytes), as a
+  // text longer than its field is cut: the box shows the number whole and
+  // 登録 stores it again unchanged.
   template <std::size_t N>
   void Phone(FixedText<N>& field, int column) {
-    Text(field, column, false);
-    int32_t length = 0;
-    if (!Fnc_GetAnsiLen(field.Text(1), length) || length > field_domain::kPhoneBytes) Fail(column);
+    std::string cut;
+    if (!Fnc_CutAnsiLeft(c_.Raw(column), field_domain::kPhoneBytes, cut) || !field.Set(cut)) Fail(column);
   }
 
   // Split at the first half-width space into two lines.

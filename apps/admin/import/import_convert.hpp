@@ -55,8 +55,7 @@ struct LineError {
 // whole day 0-31 (0 and 31 the month's end, stored as 31, as a blank column
 // is), 請求消費税率 0-100 within Kulmeth's 3 characters ("8.5", "100"; not
 // "12.5" or "8.125"); a price that is no number or does not fit its field
-// once rounded; a 電話 or FAX longer than the 14 bytes Kulmeth's boxes
-// keep of them (field_domain::kPhoneBytes); a coded customer column (伝票種類, 請求月, 消費税有無,
+// once rounded; a coded customer column (伝票種類, 請求月, 消費税有無,
 // 請求書金額, 請求書控え) that is not blank, not a word the customer export
 // writes for it and not one of its codes as a whole number (伝票種類 0-1,
 // 請求月 0-2, the others 0-1). A line that fails only the number or the name

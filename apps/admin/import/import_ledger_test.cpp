@@ -120,12 +120,14 @@ const Cell kCustomerCells[] = {
     {21, "", "0"},
     {21, "○", "1"},
     {21, "×", nullptr},
-    // 電話 and FAX: what the boxes' 14 bytes show (blanks around kept).
+    // 電話 and FAX: the 14 bytes the box keeps (blanks around kept), a
+    // longer number cut there at a whole character.
     {11, "03-1234-567890", "03-1234-567890"},
     {12, " 03-1234-5678 ", "03-1234-5678"},
     {13, "電話なし", "電話なし"},
-    {11, "03-1234-5678-90", nullptr},
-    {13, "０３－１２３４－５６７８", nullptr},
+    {11, "03-1234-5678-90", "03-1234-5678-9"},
+    {13, "０３－１２３４－５６７８", "０３－１２３４"},
+    {12, "03-1234-567内線", "03-1234-567内"},
     // 請求消費税率: what the box's 3 characters show.
     {19, "8.5", "8.5"},
     {19, "8.50", "8.5"},
