@@ -25,13 +25,15 @@ namespace {
 using field_domain::kBillingMonth;
 using field_domain::kDay;
 using field_domain::kFlag;
+using field_domain::kPhoneBytes;
 using field_domain::kSlipType;
 using field_domain::kTaxRate;
 
 // The 24 boxes: label, bytes kept, maximum length, setting item (records 10
 // and 11), cleared text, place, tooltip, the label's left and the domain of a
-// numeric box. The tax rate keeps 3 bytes, so that 100 fits, in a box wide
-// enough to show it whole.
+// numeric box. A numeric box keeps the bytes of its domain's width, so that
+// it shows whole every value the domain (and so the import) takes: the tax
+// rate 3, so that 100 fits, in a box wide enough to show it whole.
 const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {"得意先№(&N):", 8, 9, 0, "", nullptr, 1800, 60, 975, "得意先№を入力します。", 120, false},
     {"社名(&M):", 20, 21, 1, "", nullptr, 1800, 870, 2235, "得意先名を入力します。", 120, false},
@@ -40,26 +42,28 @@ const lookup::LedgerBox kBoxes[kCustomerBoxCount] = {
     {"分類コード(&A):", 4, 5, 4, "", nullptr, 1800, 1860, 555, "分類コードを入力します。", 120, false},
     {"伝票区分(&P):", 2, 3, 5, "", nullptr, 1800, 2190, 315, "伝票区分を入力します。", 120, false},
     {"取引先コード(&D):", 6, 7, 6, "", nullptr, 1800, 2520, 735, "取引先コードを入力します。", 120, false},
-    {"伝票種類(&K):", 1, 1, 7, "2", nullptr, 1800, 2850, 255, "印刷する伝票種類を入力します。", 120, false,
-     &kSlipType},
+    {"伝票種類(&K):", kSlipType.width, 1, 7, "2", nullptr, 1800, 2850, 255, "印刷する伝票種類を入力します。", 120,
+     false, &kSlipType},
     {"郵便番号(&Y):", 8, 9, 8, "", nullptr, 1800, 3180, 975, "郵便番号を入力します。(例：123-4567)", 120, false},
     {nullptr, 50, 51, 9, "", nullptr, 1800, 3510, 5475, "住所を入力します。", 120, false},
     {nullptr, 50, 51, 9, "", nullptr, 1800, 3840, 5475, "住所を入力して下さい。", 120, false},
-    {"電話(&O):", 14, 15, 10, "", nullptr, 1800, 4170, 1695, "電話番号を入力してください。", 120, false},
-    {nullptr, 14, 15, 10, "", nullptr, 1800, 4500, 1695, "電話番号を入力してください。", 120, false},
-    {"FAX(&X):", 14, 15, 11, "", nullptr, 1800, 4830, 1695, "FAX番号を入力してください。", 120, false},
+    {"電話(&O):", kPhoneBytes, 15, 10, "", nullptr, 1800, 4170, 1695, "電話番号を入力してください。", 120, false},
+    {nullptr, kPhoneBytes, 15, 10, "", nullptr, 1800, 4500, 1695, "電話番号を入力してください。", 120, false},
+    {"FAX(&X):", kPhoneBytes, 15, 11, "", nullptr, 1800, 4830, 1695, "FAX番号を入力してください。", 120, false},
     {"請求書名称(&Q):", 50, 51, 12, "", nullptr, 1800, 5160, 5475, "請求書名称を入力してください。", 120, false},
-    {"〆日(&I):", 2, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(0～31、0と31は月末)", 120, false, &kDay},
-    {"請求月(&V):", 1, 3, 14, "0", nullptr, 3840, 5490, 315, "請求月を入力してください。[0:当月 1:翌月 2:翌々月]", 2760,
-     false, &kBillingMonth},
-    {"請求日(&E):", 2, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(0～31、0と31は月末)", 4620, false, &kDay},
-    {"消費税有無(&R):", 1, 2, 16, "1", nullptr, 1800, 5820, 255, "消費税有無を入力してください。[0:無し 1:有り]", 120,
-     false, &kFlag},
-    {"請求消費税率(&Z):", 3, 3, 17, "0", nullptr, 5760, 5820, 435, "消費税率を入力してください。[0:基準値、5=5%です。]",
-     4020, false, &kTaxRate},
-    {"請求書金額(&L):", 1, 2, 18, "0", nullptr, 1800, 6150, 255,
+    {"〆日(&I):", kDay.width, 3, 13, "31", nullptr, 1800, 5490, 315, "〆日を入力してください。(0～31、0と31は月末)", 120,
+     false, &kDay},
+    {"請求月(&V):", kBillingMonth.width, 3, 14, "0", nullptr, 3840, 5490, 315,
+     "請求月を入力してください。[0:当月 1:翌月 2:翌々月]", 2760, false, &kBillingMonth},
+    {"請求日(&E):", kDay.width, 3, 15, "31", nullptr, 5760, 5490, 315, "請求日を入力してください。(0～31、0と31は月末)",
+     4620, false, &kDay},
+    {"消費税有無(&R):", kFlag.width, 2, 16, "1", nullptr, 1800, 5820, 255,
+     "消費税有無を入力してください。[0:無し 1:有り]", 120, false, &kFlag},
+    {"請求消費税率(&Z):", kTaxRate.width, 3, 17, "0", nullptr, 5760, 5820, 435,
+     "消費税率を入力してください。[0:基準値、5=5%です。]", 4020, false, &kTaxRate},
+    {"請求書金額(&L):", kFlag.width, 2, 18, "0", nullptr, 1800, 6150, 255,
      "請求書金額を入力してください。(0:原価金額 1:売価金額)", 120, false, &kFlag},
-    {"請求書控え(&U):", 1, 2, 19, "1", nullptr, 5760, 6150, 255,
+    {"請求書控え(&U):", kFlag.width, 2, 19, "1", nullptr, 5760, 6150, 255,
      "請求書控えを入力してください。(0:印刷しない 1:印刷する)", 4200, false, &kFlag},
     {"備考(&B):", 50, 51, 20, "", nullptr, 1800, 6510, 5475, "備考を入力してください。", 120, false},
     {nullptr, 50, 51, 20, "", nullptr, 1800, 6840, 5475, "備考を入力してください。", 120, false},

@@ -24,7 +24,9 @@ using field_domain::kSelling;
 
 // The eleven boxes in two columns under the number box: 品名 .. 色 on the
 // left, 入り数 .. 売単価 on the right. Each box's setting item is its index;
-// 新規 clears 原単価 to "0", the clear key and the recall to "0.00".
+// 新規 clears 原単価 to "0", the clear key and the recall to "0.00". 入り数
+// keeps the bytes of its domain's width, so that it shows whole every value
+// the domain (and so the import) takes.
 const lookup::LedgerBox kBoxes[kProductBoxCount] = {
     {"商品№(&N):", 8, 9, 0, "", nullptr, 1560, 60, 1005, "商品№を入力します。", 120, false},
     {"品名(&G):", 25, 26, 1, "", nullptr, 1560, 960, 2715, "品名を入力します。", 120, false},
@@ -32,7 +34,7 @@ const lookup::LedgerBox kBoxes[kProductBoxCount] = {
     {"商品コード1(&C):", 13, 14, 3, "", nullptr, 1560, 1860, 1485, "商品コード1を入力します。", 120, false},
     {"商品コード2(&E):", 13, 14, 4, "", nullptr, 1560, 2310, 1485, "商品コード2を入力します。", 120, false},
     {"色(&R):", 7, 8, 5, "", nullptr, 1560, 2760, 885, "色を入力します。", 120, false},
-    {"入り数(&I):", 7, 8, 6, "0", nullptr, 6420, 960, 885, "入り数を入力します。", 4920, true, &kPieces},
+    {"入り数(&I):", kPieces.width, 8, 6, "0", nullptr, 6420, 960, 885, "入り数を入力します。", 4920, true, &kPieces},
     {"サイズ(&Z):", 5, 6, 7, "", nullptr, 6420, 1410, 690, "サイズを入力します。", 4920, false},
     {"単位(&U):", 3, 4, 8, "", nullptr, 6420, 1860, 495, "単位を入力します。", 4920, false},
     {"原単価(&P):", 11, 11, 9, "0.00", "0", 6420, 2310, 1185, "原単価を入力します。", 4920, true, &kCost},

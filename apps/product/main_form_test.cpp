@@ -88,15 +88,17 @@ struct ProductLedger {
     return (box == product_box::kCost ? goods.GenTanka : goods.BaiTanka).ToText();
   }
   // 入り数 12.5, 原単価 123.45, a selling price too long for its box (shown
-  // empty), reserved bytes.
+  // empty), reserved bytes, texts with blanks in front (as the import keeps
+  // them) and a character of two codes (NEC-selected IBM ED40, whose
+  // encoding is FA5C).
   static std::string AddUnusual(fixture::Ledgers& ledgers) {
     Typ_Goods g{};
     g.SyouhinNo.Set("0077");
     g.Hinmei.Set("ナット");
-    g.Kikaku.Set("M6");
+    g.Kikaku.SetBytes("M6 \xED\x40");
     g.SyouhinCode1.Set("4901234567890");
-    g.SyouhinCode2.Set("");
-    g.Iro.Set("");
+    g.SyouhinCode2.Set(" A-1");
+    g.Iro.Set(" 白");
     g.Size.Set("");
     g.Tani.Set("個");
     g.Irisu = 125;

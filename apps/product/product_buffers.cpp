@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/records/domains.hpp"
 #include "common/records/fixed_text.hpp"
 
 namespace gorvash {
@@ -20,22 +21,30 @@ bool ScaledPrice(const std::string& box, const std::optional<Currency>& kept, in
 // 原単価: GenTanka / 100, exactly.
 numfmt::Number CostOf(const Currency& genTanka) { return numfmt::Number::Scaled(genTanka.raw, 6); }
 
-constexpr int16_t kHalfUp = 5;
-
 }  // namespace
 
 bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& number, const KeptPrices& kept,
                             Typ_Goods& goods) {
   namespace b = product_box;
   auto text = [&boxes](int box) { return Fnc_CutNullTrim(boxes[static_cast<std::size_t>(box)], 1); };
-  bool ok = goods.SyouhinNo.Set(Fnc_CutNullTrim(number, 1));
-  ok = goods.Hinmei.Set(text(b::kName)) && ok;
-  ok = goods.Kikaku.Set(text(b::kSpec)) && ok;
-  ok = goods.SyouhinCode1.Set(text(b::kCode1)) && ok;
-  ok = goods.SyouhinCode2.Set(text(b::kCode2)) && ok;
-  ok = goods.Iro.Set(text(b::kColour)) && ok;
-  ok = goods.Size.Set(text(b::kSize)) && ok;
-  ok = goods.Tani.Set(text(b::kUnit)) && ok;
+  // What the buffer's record shows, box by box: a text box that still shows
+  // it keeps its field's bytes (blanks around a code as the import keeps
+  // them, a character of two codes).
+  KeptPrices unused;
+  const ProductBoxTexts shown = Fnc_GoodsBuffToBoxes(goods, unused);
+  bool ok = true;
+  auto store = [&](int box, auto& field, const std::string& now) {
+    if (!now.empty() && now == shown[static_cast<std::size_t>(box)]) return;
+    ok = field.Set(Fnc_CutNullTrim(now, 1)) && ok;
+  };
+  store(b::kNumber, goods.SyouhinNo, number);
+  store(b::kName, goods.Hinmei, boxes[b::kName]);
+  store(b::kSpec, goods.Kikaku, boxes[b::kSpec]);
+  store(b::kCode1, goods.SyouhinCode1, boxes[b::kCode1]);
+  store(b::kCode2, goods.SyouhinCode2, boxes[b::kCode2]);
+  store(b::kColour, goods.Iro, boxes[b::kColour]);
+  store(b::kSize, goods.Size, boxes[b::kSize]);
+  store(b::kUnit, goods.Tani, boxes[b::kUnit]);
 
   int32_t irisu = 0;
   if (!Fnc_IrisuOfText(text(b::kPieces), false, irisu)) return false;
@@ -53,13 +62,19 @@ bool Fnc_ProductBoxesToBuff(const ProductBoxTexts& boxes, const std::string& num
 
 std::string Fnc_CostText(const numfmt::Number& price) {
   std::string text;
-  if (!Fnc_FormatNumber(price, 11, 2, 1, kHalfUp, "0", 1, text)) return {};
+  if (!Fnc_FormatNumber(price, 11, static_cast<int16_t>(field_domain::kCost.decimals), 1, field_domain::kPriceRounding,
+                        "0", 1, text)) {
+    return {};
+  }
   return Fnc_CutNullTrim(text, 1);
 }
 
 std::string Fnc_SellingText(const numfmt::Number& price) {
   std::string text;
-  if (!Fnc_FormatNumber(price, 7, 0, 1, kHalfUp, "0", 0, text)) return {};
+  if (!Fnc_FormatNumber(price, 7, static_cast<int16_t>(field_domain::kSelling.decimals), 1,
+                        field_domain::kPriceRounding, "0", 0, text)) {
+    return {};
+  }
   return Fnc_CutNullTrim(text, 1);
 }
 
@@ -69,8 +84,10 @@ bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& ke
     text.clear();
     return true;
   }
-  Currency value;
-  if (!ReadsAsGroupedNumber(trimmed, value)) {
+  // The number as typed, every digit of it: rounded once, to the box's
+  // decimals.
+  const numfmt::Number value = numfmt::Number::Grouped(trimmed);
+  if (!value.Valid()) {
     text.clear();
     kept.reset();
     return true;

@@ -40,8 +40,9 @@ struct KeptPrices {
 };
 
 // The two price formats of the boxes, trimmed: 原単価 "1,234.50" (11
-// characters, 2 decimals, half up), 売単価 "1,234" (7 characters, no
-// decimals, half up). Empty when the value does not fit.
+// characters), 売単価 "1,234" (7 characters), each with the decimals of its
+// domain (field_domain::kCost, kSelling) and rounded by
+// field_domain::kPriceRounding. Empty when the value does not fit.
 std::string Fnc_CostText(const numfmt::Number& price);
 std::string Fnc_SellingText(const numfmt::Number& price);
 
@@ -49,7 +50,8 @@ std::string Fnc_SellingText(const numfmt::Number& price);
 // once the focus leaves it (the cost box: `cost` true). `kept` is the field
 // value behind a box that shows empty: an empty box keeps it; a number that
 // does not fit the box becomes it, rounded as the box rounds (the cost x 100);
-// any other text clears it.
+// any other text clears it. A number is rounded once, from its digits as
+// typed (Fnc_LedgerPrice): 88.12499 shows 88.12, 199.49995 shows 199.
 // False when a number does not fit its field at all (the box and `kept` are
 // then left as they were).
 bool Fnc_ReformatPrice(bool cost, std::string& text, std::optional<Currency>& kept);
@@ -62,8 +64,10 @@ ProductBoxTexts Fnc_GoodsBuffToBoxes(const Typ_Goods& goods, KeptPrices& kept);
 
 // Stores the boxes into the fields they show; the fields no box shows (the
 // reserved ones) keep what they hold. `number` is the product number (the
-// trimmed box 0, or the number the prompt gave). Texts are trimmed and cut to
-// their field at a whole character. 入り数 is read as a number, times 10,
+// trimmed box 0, or the number the prompt gave). A text box that still shows
+// the non-empty text of its field in `goods` keeps the field's bytes as they
+// are (blanks around a code, a character of two codes); other texts are
+// trimmed and cut to their field at a whole character. 入り数 is read as a number, times 10,
 // rounded half to even (1.25 gives 12, 1.35 gives 14); 原単価 times 100 and
 // 売単価 as they are, both read with or without thousands commas. A text that
 // is no number gives 0, except an empty price box that a kept value stands

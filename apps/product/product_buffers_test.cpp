@@ -144,6 +144,12 @@ TEST(ProductBuffers, PriceBoxesReformatWhenLeft) {
       {false, "1000000", "", 1000000},    {false, "1500", "1,500", -1},       {false, "12.5", "13", -1},
       // Too wide for the box: the value behind it rounded as the box rounds.
       {true, "1234567.125", "", 123456713}, {false, "9999999.5", "", 10000000}, {false, "-1234567.5", "", -1234568},
+      // Rounded once, half up, from the digits as typed (never first to four
+      // decimals, which would make 88.12499 88.1250 and then 88.13).
+      {true, "88.12499", "88.12", -1},    {true, "-88.12499", "-88.12", -1},   {true, "88.125", "88.13", -1},
+      {true, "-88.125", "-88.13", -1},    {true, "0.00499", "0.00", -1},       {true, "-0.00499", "0.00", -1},
+      {false, "199.49995", "199", -1},    {false, "-199.49995", "-199", -1},   {false, "0.00499", "0", -1},
+      {false, "-0.00499", "0", -1},       {false, "1,199.49995", "1,199", -1}, {true, "1234567.12499", "", 123456712},
   };
   for (const Case& c : cases) {
     std::string text = c.typed;

@@ -99,6 +99,15 @@ Number::Number(std::string_view text) {
   Normalise();
 }
 
+Number Number::Grouped(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (char c : text) {
+    if (c != ',') plain += c;
+  }
+  return Number(std::string_view(plain));
+}
+
 Number Number::Scaled(int64_t value, int scale) {
   Number n;
   if (scale < 0 || scale > 18) return n;

@@ -32,6 +32,10 @@ class Number {
   Number(std::string_view text);  // NOLINT(google-explicit-constructor)
   Number(const char* text) : Number(std::string_view(text)) {}  // NOLINT
   Number(const std::string& text) : Number(std::string_view(text)) {}  // NOLINT
+  // A text as the boxes show a number, with thousands commas: every ","
+  // is dropped first ("1,234.567" is 1234.567), then read as above, every
+  // digit kept.
+  static Number Grouped(std::string_view text);
 
   // A fixed-point amount such as Currency (a `raw` count of 1/kScale units,
   // kScale a power of ten), exactly.
@@ -65,12 +69,17 @@ class Number {
   std::string fraction_;
 };
 
+// Fnc_FormatNumber's half up: a dropped 5 or more rounds the magnitude up,
+// so 1.25 gives 1.3 and -1.25 gives -1.3 at one decimal.
+inline constexpr int16_t kRoundHalfUp = 5;
+
 }  // namespace numfmt
 
 // Formats `value` right-aligned in `width` characters with `decimals`
 // decimals. comma != 0 groups the integer digits by three; roundMode 1 rounds
 // up on any dropped digit, 2 to 9 when the first dropped digit is at least the
-// mode (5 = half up), anything else cuts off; rounding acts on the magnitude.
+// mode (5, numfmt::kRoundHalfUp, is half up), anything else cuts off;
+// rounding acts on the magnitude, on the value's exact digits.
 // `fill` (used only when it is one single-byte character, else a space)
 // stands for missing or zero decimals; showPoint == 0 shows a point with no
 // visible decimals as a space. False with an empty result when the value is

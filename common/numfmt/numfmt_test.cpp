@@ -99,6 +99,10 @@ TEST(FormatNumber, ValuesAreReadAsExactDecimals) {
       ROW("12345678901234567890.123456789", 30, 8, 0, 5, " ", 0,
           "12345678901234567890.12345679", 1, true),
       ROW("1,234", 8, 0, 0, 0, " ", 0, "", 0, false),
+      // A box's text with its thousands commas, every digit kept.
+      ROW(numfmt::Number::Grouped(" 1,234.56789 "), 10, 4, 1, numfmt::kRoundHalfUp, "0", 1, "1,234.5679", 0, true),
+      ROW(numfmt::Number::Grouped("-88.12499"), 8, 2, 0, numfmt::kRoundHalfUp, "0", 1, "-88.12", 2, true),
+      ROW(numfmt::Number::Grouped("1,2a"), 8, 0, 0, 0, " ", 0, "", 0, false),
       ROW("1e3", 8, 0, 0, 0, " ", 0, "", 0, false),
       ROW(".", 8, 0, 0, 0, " ", 0, "", 0, false),
       ROW(1.15, 6, 1, 0, 5, " ", 0, "1.2", 3, true),     // not 1.149999...

@@ -27,6 +27,7 @@ bool Fnc_DomainValue(const FieldDomain& domain, std::string_view text, Currency&
   }
   Currency read;
   if (!ReadsAsNumber(plain, read) || read < domain.low || read > domain.high) return false;
+  if (domain.width > 0 && read.ToText().size() > static_cast<std::size_t>(domain.width)) return false;
   value = read;
   return true;
 }

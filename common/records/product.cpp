@@ -17,8 +17,9 @@ bool Fnc_RoundedPrice(const numfmt::Number& price, int16_t decimals, int16_t rou
   return ScaledNumber(rounded, false, factor, field);
 }
 
-bool Fnc_LedgerPrice(bool cost, const Currency& price, Currency& field) {
-  constexpr int16_t kHalfUp = 5;
+bool Fnc_LedgerPrice(bool cost, const numfmt::Number& price, Currency& field) {
+  if (!price.Valid()) return false;
   const FieldDomain& domain = cost ? field_domain::kCost : field_domain::kSelling;
-  return Fnc_RoundedPrice(price, static_cast<int16_t>(domain.decimals), kHalfUp, cost ? 100 : 1, field);
+  return Fnc_RoundedPrice(price, static_cast<int16_t>(domain.decimals), field_domain::kPriceRounding, cost ? 100 : 1,
+                          field);
 }

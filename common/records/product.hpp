@@ -65,13 +65,15 @@ inline bool Fnc_IrisuOfText(std::string_view text, bool grouped, int32_t& irisu)
   return true;
 }
 
-// A price as the product ledger keeps it (`cost`: 原単価, else 売単価): rounded
-// half up, on its magnitude, to the decimals its box shows (the domains
-// field_domain::kCost and kSelling: 原単価 two, 売単価 none; 88.125 gives
-// 88.13, -1.5 gives -2), the way the box formats it, then 原単価 times 100
-// (GenTanka, a whole number) and 売単価 as it is (BaiTanka). False (`field`
-// unchanged) when the rounded value does not fit the field.
-bool Fnc_LedgerPrice(bool cost, const Currency& price, Currency& field);
+// A price as the product ledger keeps it (`cost`: 原単価, else 売単価), from
+// the number as typed or imported (numfmt::Number, every digit written):
+// rounded once to the decimals its box shows (the domains field_domain::kCost
+// and kSelling: 原単価 two, 売単価 none) by field_domain::kPriceRounding, half
+// up on the magnitude (88.12499 gives 88.12, 88.125 gives 88.13, -1.5 gives
+// -2), the way the box formats it; then 原単価 times 100 (GenTanka, a whole
+// number) and 売単価 as it is (BaiTanka). False (`field` unchanged) when
+// `price` is no number or the rounded value does not fit the field.
+bool Fnc_LedgerPrice(bool cost, const numfmt::Number& price, Currency& field);
 
 // `price` rounded to `decimals` by `roundMode` (the modes of
 // Fnc_FormatNumber, on the magnitude), then times `factor`. False (`field`

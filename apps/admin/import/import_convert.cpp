@@ -3,6 +3,7 @@
 #include <span>
 
 #include "apps/admin/import/csv_text.hpp"
+#include "common/numfmt/numfmt.hpp"
 #include "common/records/codings.hpp"
 #include "common/records/currency.hpp"
 #include "common/records/domains.hpp"
@@ -75,29 +76,11 @@ class Converter {
     return true;
   }
 
-  // A numeric product column: a text that is not blank must read as a
-  // number within the range of the product ledger's `domain`, or the line is
-  // bad (a blank column is 0). Its fraction is rounded to the field's by the
-  // conversion that follows.
-  bool Numeric(int column, const FieldDomain& domain) {
-    Currency value;
-    return Numeric(column, domain, value);
-  }
-  // The same, with the value read (0 for a blank column).
-  bool Numeric(int column, const FieldDomain& domain, Currency& value) {
-    value = Currency{};
-    if (c_.Trimmed(column).empty() ||
-        (ReadsAsNumber(c_.Raw(column), value) && value >= domain.low && value <= domain.high)) {
-      return true;
-    }
-    Fail(column);
-    return false;
-  }
-
-  // A numeric customer column that the customer ledger's box of `domain`
-  // also takes: a blank column is `blank`; any text the box would refuse
-  // (no number, a fraction the field does not keep, a value outside the
-  // domain) makes the line bad.
+  // A numeric column that its ledger box of `domain` also takes: a blank
+  // column is `blank`; any text the box would refuse (no number, a fraction
+  // the field does not keep, a value outside the domain or wider than the
+  // box) makes the line bad, so that the record stores only what its box
+  // shows whole and keeps when it is stored again unchanged.
   Currency Ledger(int column, const FieldDomain& domain, Currency blank) {
     if (c_.Trimmed(column).empty()) return blank;
     Currency value;
@@ -115,32 +98,42 @@ class Converter {
 
   // A coded column: a blank column is code 0, a word of `words` (the words
   // the customer export writes) is its code, and a number is the code it
-  // names, a whole one of 0..high. Any other text (a word the table does
-  // not hold, a code out of range, a fraction) makes the line bad, so that
-  // the column never stores a code its text did not say.
-  int16_t Coded(int column, std::span<const CodeText> words, int16_t high) {
+  // names, a value of `codes` (a whole number). Any other text (a word the
+  // table does not hold, a code out of range, a fraction) makes the line
+  // bad, so that the column never stores a code its text did not say.
+  int16_t Coded(int column, std::span<const CodeText> words, const FieldDomain& codes) {
     const std::string_view t = c_.Trimmed(column);
     int16_t code = 0;
     if (t.empty() || Fnc_TextCode(words, t, code)) return code;
-    Currency value;
-    if (ReadsAsNumber(t, value) && value.raw % Currency::kScale == 0 && value.raw >= 0 &&
-        value.raw <= int64_t{high} * Currency::kScale) {
-      return static_cast<int16_t>(value.raw / Currency::kScale);
-    }
-    Fail(column);
-    return 0;
+    return static_cast<int16_t>(Ledger(column, codes, Currency{}).ToInteger());
+  }
+
+  // 入り数 as Irisu stores it, in tenths: a value Gorvash's box takes (one
+  // decimal at most, within its seven characters); a blank column is 0.
+  int32_t Pieces(int column) {
+    const Currency pieces = Ledger(column, field_domain::kPieces, Currency{});
+    return static_cast<int32_t>(pieces.raw / (Currency::kScale / 10));
   }
 
   // A price column (`cost`: 原単価, else 売単価) stored as the product
-  // ledger's box keeps it once left: rounded to the decimals the box shows
-  // (Fnc_LedgerPrice). A blank column is 0; a value that no longer fits the
-  // field once rounded makes the line bad, as the box refuses it.
+  // ledger's box keeps it once left: rounded once, from the digits as
+  // written, to the decimals the box shows (Fnc_LedgerPrice). A blank column
+  // is 0; a text that is no number (thousands commas included), or a value
+  // that does not fit the field once rounded, makes the line bad.
   void Price(Currency& field, int column, bool cost) {
-    Currency value;
-    if (Numeric(column, cost ? field_domain::kCost : field_domain::kSelling, value) &&
-        !Fnc_LedgerPrice(cost, value, field)) {
-      Fail(column);
-    }
+    const std::string_view t = c_.Trimmed(column);
+    field = Currency{};
+    if (!t.empty() && !Fnc_LedgerPrice(cost, numfmt::Number(t), field)) Fail(column);
+  }
+
+  // A telephone or fax number, cut at a whole character to the 14 bytes
+  // Kulmeth's box keeps of the field's 20 (field_domain::kPhoneBytes), as a
+  // text longer than its field is cut: the box shows the number whole and
+  // 登録 stores it again unchanged.
+  template <std::size_t N>
+  void Phone(FixedText<N>& field, int column) {
+    std::string cut;
+    if (!Fnc_CutAnsiLeft(c_.Raw(column), field_domain::kPhoneBytes, cut) || !field.Set(cut)) Fail(column);
   }
 
   // Split at the first half-width space into two lines.
@@ -180,12 +173,7 @@ bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& 
   v.Text(goods.SyouhinCode1, 4, false);
   v.Text(goods.SyouhinCode2, 5, false);
   v.Text(goods.Iro, 6, false);
-  int32_t irisu = 0;
-  if (v.Numeric(7, field_domain::kPieces) && Fnc_IrisuOfText(c.Raw(7), false, irisu)) {
-    goods.Irisu = irisu;
-  } else {
-    v.Fail(7);
-  }
+  goods.Irisu = v.Pieces(7);
   v.Text(goods.Size, 8, false);
   v.Text(goods.Tani, 9, false);
   v.Price(goods.GenTanka, 10, true);
@@ -212,22 +200,22 @@ bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFil
   v.Text(tokui.DenpyouKubun, 6, false);
   v.Text(tokui.TorihikisakiCode, 7, false);
 
-  tokui2.DenpyouSyurui = static_cast<uint8_t>(v.Coded(8, kDenpyouSyuruiTexts, 1));
+  tokui2.DenpyouSyurui = static_cast<uint8_t>(v.Coded(8, kDenpyouSyuruiTexts, field_domain::kSlipTypeCode));
   v.Text(tokui2.YuubinNo, 9, false);
   v.Split(tokui2.Address, 10);
-  v.Text(tokui2.Denwa[0], 11, false);
-  v.Text(tokui2.Denwa[1], 12, false);
-  v.Text(tokui2.Fax, 13, false);
+  v.Phone(tokui2.Denwa[0], 11);
+  v.Phone(tokui2.Denwa[1], 12);
+  v.Phone(tokui2.Fax, 13);
   v.Text(tokui2.SeikyusyoName, 14, false);
   v.Day(tokui2.Shimebi, 15);
-  tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, 2);
+  tokui2.SeikyuTsuki = v.Coded(16, kSeikyuTsukiTexts, field_domain::kBillingMonth);
   v.Day(tokui2.SeikyuBi, 17);
-  tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, 1));
+  tokui2.SyouhizeiUmu = static_cast<uint8_t>(v.Coded(18, kSyouhizeiUmuTexts, field_domain::kFlag));
   // 請求消費税率, a percentage: a rate out of the ledger's domain would bill a
-  // wrong tax.
+  // wrong tax, one wider than Kulmeth's box would change when stored again.
   tokui2.SyouhizeiRitsu = v.Ledger(19, field_domain::kTaxRate, Currency{});
-  tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, 1));
-  tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, 1));
+  tokui2.SeikyusyoKingaku = static_cast<uint8_t>(v.Coded(20, kSeikyusyoKingakuTexts, field_domain::kFlag));
+  tokui2.SeikyusyoHikae = static_cast<uint8_t>(v.Coded(21, kSeikyusyoHikaeTexts, field_domain::kFlag));
   v.Split(tokui2.Bikou, 22);
   tests.name = !tokui.SyaName.IsBlank() || !tokui.TenName.IsBlank();
   badColumn = v.BadColumn();

@@ -49,18 +49,21 @@ struct LineError {
 // imported, with the column in `badColumn` (buffers and tests then
 // undefined): a malformed field; without automatic numbering a column-1
 // number of digits longer than the field's 8 characters, before or after the
-// fill; a numeric column (入り数, 原単価, 売単価) that is not blank and does
-// not read as a number within the product ledger's domain (field_domain), or
-// a number its field cannot hold once rounded to it; a 〆日, 請求日 or
-// 請求消費税率 that is not blank and not a value the customer ledger's box
-// takes (field_domain: a whole day 0-31, 0 and 31 the month's end stored as
-// 31, as a blank column is; a rate 0-100 with at most four decimals); a coded customer column (伝票種類, 請求月, 消費税有無, 請求書金額,
-// 請求書控え) that is not blank, not a word the customer export writes for
-// it and not one of its codes as a whole number (伝票種類 0-1, 請求月 0-2,
-// the others 0-1). A line that fails only the number or the name test
-// converts (true) and says so in `tests`. 入り数 keeps one decimal and the
-// prices the decimals the product ledger's boxes show (原単価 two, 売単価
-// none), rounded as those boxes round a longer fraction.
+// fill; a numeric column that is not blank and not a value its ledger box
+// takes and shows whole (the table of field domains, field_domain): 入り数
+// with one decimal at most within Gorvash's 7 characters, 〆日 and 請求日 a
+// whole day 0-31 (0 and 31 the month's end, stored as 31, as a blank column
+// is), 請求消費税率 0-100 within Kulmeth's 3 characters ("8.5", "100"; not
+// "12.5" or "8.125"); a price that is no number or does not fit its field
+// once rounded; a coded customer column (伝票種類, 請求月, 消費税有無,
+// 請求書金額, 請求書控え) that is not blank, not a word the customer export
+// writes for it and not one of its codes as a whole number (伝票種類 0-1,
+// 請求月 0-2, the others 0-1). A line that fails only the number or the name
+// test converts (true) and says so in `tests`. The prices are stored as the
+// product ledger's boxes keep them (原単価 two decimals, 売単価 none),
+// rounded once, half up, from the digits as written (Fnc_LedgerPrice), so
+// that every record converted is one Gorvash or Kulmeth shows whole and
+// stores again unchanged.
 bool ConvertGoodsLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Goods& goods,
                       LineTests& tests, int32_t& badColumn);
 bool ConvertCustomerLine(std::string_view line, bool autoNumber, const NumberFill& fill, Typ_Tokui& tokui,

@@ -62,32 +62,53 @@ int64_t Hikae(const ImportLine& l) { return l.tokui2.SeikyusyoHikae; }
 TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
   const Kind P = Kind::Products, C = Kind::Customers;
   const ConvertCase cases[] = {
-      {P, 7, "12.35", Irisu, 124},
+      // 入り数: what Gorvash's box takes, one decimal at most within its
+      // seven characters; a longer fraction is no value there, not rounded.
       {P, 7, "12.5", Irisu, 125},
+      {P, 7, "12.50", Irisu, 125},
       {P, 7, " 12 ", Irisu, 120},
       {P, 7, "0012", Irisu, 120},
       {P, 7, "-3", Irisu, -30},
-      {P, 7, "1e3", Irisu, 0, true},    // a numeric column that is no number
-      {P, 7, "1,000", Irisu, 0, true},
       {P, 7, "", Irisu, 0},
       {P, 7, "  ", Irisu, 0},
-      {P, 7, "300000000", Irisu, 0, true},  // x 10 leaves 32 bits
-      {P, 7, "214748364.7", Irisu, 2147483647},
-      {P, 7, "214748364.74", Irisu, 0, true},  // past the product ledger's domain
+      {P, 7, "9999999", Irisu, 99999990},
+      {P, 7, "99999.9", Irisu, 999999},
+      {P, 7, "-999999", Irisu, -9999990},
+      {P, 7, "-9999.9", Irisu, -99999},
+      {P, 7, "1.25", Irisu, 0, true},
+      {P, 7, "12.35", Irisu, 0, true},
+      {P, 7, "1.20001", Irisu, 0, true},
+      {P, 7, "12345678", Irisu, 0, true},  // shown as 1234567
+      {P, 7, "123456.5", Irisu, 0, true},
+      {P, 7, "-1000000", Irisu, 0, true},
+      {P, 7, "300000000", Irisu, 0, true},
+      {P, 7, "214748364.7", Irisu, 0, true},
+      {P, 7, "1e3", Irisu, 0, true},  // a numeric column that is no number
+      {P, 7, "1,000", Irisu, 0, true},
       {P, 10, "0.5", GenTanka, 50 * 10000},
       {P, 10, "123.45", GenTanka, 12345 * 10000},
       {P, 10, "abc", GenTanka, 0, true},
+      {P, 10, "1,234", GenTanka, 0, true},
       {P, 10, "", GenTanka, 0},
       {P, 10, "900000000000000", GenTanka, 0, true},  // x 100 leaves the range
       // The prices keep the decimals of the product ledger's boxes, a
-      // longer fraction rounded half up as the boxes round it.
+      // longer fraction rounded once, half up, from the digits as written,
+      // as the boxes round it.
       {P, 10, "88.1256", GenTanka, 8813 * 10000},
       {P, 10, "88.125", GenTanka, 8813 * 10000},
       {P, 10, "88.1249", GenTanka, 8812 * 10000},
+      {P, 10, "88.12499", GenTanka, 8812 * 10000},
+      {P, 10, "-88.12499", GenTanka, -8812 * 10000},
       {P, 10, "-88.125", GenTanka, -8813 * 10000},
-      {P, 10, "9223372036854.7758", GenTanka, 0, true},  // in the domain, past the field once rounded
+      {P, 10, "0.00499", GenTanka, 0},
+      {P, 10, "-0.00499", GenTanka, 0},
+      {P, 10, "9223372036854.7758", GenTanka, 0, true},  // past the field once rounded
       {P, 11, "1.2345", BaiTanka, 10000},
       {P, 11, "199.5", BaiTanka, 200 * 10000},
+      {P, 11, "199.49995", BaiTanka, 199 * 10000},
+      {P, 11, "-199.49995", BaiTanka, -199 * 10000},
+      {P, 11, "0.00499", BaiTanka, 0},
+      {P, 11, "-0.00499", BaiTanka, 0},
       {P, 11, "-1.5", BaiTanka, -2 * 10000},
       {P, 11, "-0.4", BaiTanka, 0},
       {P, 11, "922337203685477.5", BaiTanka, 0, true},
@@ -120,6 +141,10 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {C, 18, "×", Umu, 0, true},
       {C, 18, "1", Umu, 1},
       {C, 18, "099", Umu, 0, true},
+      {C, 18, "1.0", Umu, 1},
+      {C, 18, "1.00001", Umu, 0, true},  // no code, though it reads as 1.0000
+      {C, 16, "2.00001", Tsuki, 0, true},
+      {C, 8, "0.00001", Syurui, 0, true},
       {C, 19, "8", Ritsu, 80000},
       {C, 19, "x", Ritsu, 0, true},
       {C, 19, " ", Ritsu, 0},
@@ -129,6 +154,15 @@ TEST(ImportConvert, ColumnsConvertAsTheTablesSay) {
       {C, 19, "-5", Ritsu, 0, true},  // a rate the customer ledger does not take
       {C, 19, "100.5", Ritsu, 0, true},
       {C, 19, "8.12345", Ritsu, 0, true},  // a fraction the ledger's box does not keep
+      // 請求消費税率 within the three characters of Kulmeth's box.
+      {C, 19, "9.9", Ritsu, 99000},
+      {C, 19, "0.5", Ritsu, 5000},
+      {C, 19, "8.50", Ritsu, 85000},
+      {C, 19, "100.0", Ritsu, 100 * 10000},
+      {C, 19, "8.125", Ritsu, 0, true},  // shown as 8.1
+      {C, 19, "12.3456", Ritsu, 0, true},  // shown as 12.
+      {C, 19, "12.5", Ritsu, 0, true},
+      {C, 19, "8.25", Ritsu, 0, true},
       {C, 20, "売価金額", Kingaku, 1},
       {C, 20, "原価金額", Kingaku, 0},
       {C, 20, "0", Kingaku, 0},

@@ -304,6 +304,37 @@ TEST_F(BoxEditing, MoneyColumnsEditPlainAndShowFormatted) {
   EXPECT_EQ(Cell(1, 16).Text(), "1,234");
 }
 
+// A unit price or an amount is rounded once, from the digits as typed or
+// pasted, by its setting (half up here): 88.12499 is 88.12, never first read
+// to four decimals (88.1250) and then rounded again. (The 売単価 box keeps 7
+// bytes, too few for such a fraction.)
+TEST_F(BoxEditing, PricesAndAmountsAreRoundedOnceFromTheDigitsTyped) {
+  struct Case {
+    int column;
+    const char* typed;
+    const char* shown;
+    int64_t stored;  // GenTanka (x 100) or BaikaKingaku, in whole units
+  };
+  const Case cases[] = {
+      {14, "88.12499", "88.12", 8812},  {14, "-88.12499", "-88.12", -8812}, {14, "88.125", "88.13", 8813},
+      {14, "0.00499", "0.00", 0},       {19, "1234.49995", "1,234", 1234},  {19, "-199.49995", "-199", -199},
+      {19, "199.5", "200", 200},
+  };
+  OpenEditing();
+  int16_t row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + " \"" + c.typed + "\"");
+    forms::TextBox& box = Cell(row, c.column);
+    user->Focus(box);
+    box.SetText(c.typed);  // as a paste gives it, in one change
+    user->Tab();
+    EXPECT_EQ(box.Text(), c.shown);
+    const Typ_DMeisai& line = Line(row);
+    EXPECT_EQ(int64_t{(c.column == 14 ? line.GenTanka : line.BaikaKingaku).raw}, c.stored * 10000);
+    row = static_cast<int16_t>((row + 1) % 6);
+  }
+}
+
 TEST_F(BoxEditing, ProductsByNumberAndFromTheList) {
   SetOption(kanri_option::kGoodsFixedDigits, 1);
   SetOption(kanri_option::kGoodsDigits, 6);

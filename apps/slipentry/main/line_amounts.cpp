@@ -135,9 +135,8 @@ bool SlipEditor::Fnc_ChangeMText01(int16_t index) {
       }
       case 15:
       case 18: {
-        Currency value;
-        const std::string shown =
-            ReadsAsGroupedNumber(text, value) ? Shown(numfmt::Number(value), 11, mode[column == 15 ? 1 : 4]) : "";
+        const numfmt::Number value = numfmt::Number::Grouped(text);
+        const std::string shown = value.Valid() ? Shown(value, 11, mode[column == 15 ? 1 : 4]) : "";
         RewriteBox(box, shown, MText01Changing);
         (column == 15 ? line.TeiseiGenkaKingaku : line.TeiseiBaikaKingaku).Set(WithoutCommas(shown));
         return column == 15 ? fields_.Fnc_SumTeiseiGenka() : fields_.Fnc_SumTeiseiBaika();
@@ -145,10 +144,11 @@ bool SlipEditor::Fnc_ChangeMText01(int16_t index) {
       case 16:
       case 17:
       case 19: {
-        Currency value;
-        if (!ReadsAsGroupedNumber(text, value)) value = Currency{};
+        // Rounded once, from the digits as typed.
+        numfmt::Number value = numfmt::Number::Grouped(text);
+        if (!value.Valid()) value = numfmt::Number(0);
         const int16_t width = column == 17 ? 7 : 11;
-        const std::string shown = Shown(numfmt::Number(value), width, mode[column == 16 ? 2 : column == 17 ? 3 : 5]);
+        const std::string shown = Shown(value, width, mode[column == 16 ? 2 : column == 17 ? 3 : 5]);
         RewriteBox(box, shown, MText01Changing);
         Currency stored;
         if (!ReadsAsGroupedNumber(shown, stored)) stored = Currency{};

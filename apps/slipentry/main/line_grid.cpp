@@ -10,6 +10,7 @@
 #include "common/data/record_access.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/search/ledger_search.hpp"
 #include "common/search/match_modes.hpp"
 #include "common/text/text_helpers.hpp"
@@ -39,12 +40,15 @@ std::string WithoutCommas(const std::string& text) {
   return out;
 }
 
-// How a money column shows its value once the box is left.
+// How a money column shows its value once the box is left: the unit prices
+// with the decimals of the product ledger's prices, the amounts whole.
 struct MoneyFormat {
   int16_t width, decimals, modeIndex, showPoint;
 };
+constexpr int16_t kCostDecimals = static_cast<int16_t>(field_domain::kCost.decimals);
+constexpr int16_t kSellingDecimals = static_cast<int16_t>(field_domain::kSelling.decimals);
 constexpr MoneyFormat kMoneyFormat[6] = {
-    {11, 2, 0, 1}, {11, 0, 1, 0}, {11, 0, 2, 0}, {7, 0, 3, 0}, {11, 0, 4, 0}, {11, 0, 5, 0},
+    {11, kCostDecimals, 0, 1}, {11, 0, 1, 0}, {11, 0, 2, 0}, {7, kSellingDecimals, 3, 0}, {11, 0, 4, 0}, {11, 0, 5, 0},
 };
 
 }  // namespace
@@ -59,8 +63,8 @@ bool SlipEditor::Fnc_EditMText01(int16_t index) {
   forms::TextBox& box = boxes_.MText01[index];
   std::string text = box.Text();
   if (column >= 14) {
-    Currency value;
-    text = ReadsAsGroupedNumber(text, value) ? PlainText(numfmt::Number(value)) : WithoutCommas(text);
+    const numfmt::Number value = numfmt::Number::Grouped(text);
+    text = value.Valid() ? PlainText(value) : WithoutCommas(text);
   }
   MText01OldText[row] = text;
   if (column >= 14) box.SetText(text);
@@ -154,11 +158,12 @@ bool SlipEditor::Fnc_SetMText01ToDMeisai(int16_t index) {
   if (column == 0) return LeaveNumber(ProductNumberBox(row));
   if (column < 14) return true;
   const MoneyFormat& f = kMoneyFormat[column - 14];
-  Currency value;
+  // The number as typed, every digit of it, rounded once to the box's
+  // decimals by the column's setting.
+  const numfmt::Number value = numfmt::Number::Grouped(box.Text());
   std::string shown;
-  if (ReadsAsGroupedNumber(box.Text(), value) &&
-      Fnc_FormatNumber(numfmt::Number(value), f.width, f.decimals, 1, fields_.HasuuMode[f.modeIndex], "0",
-                       f.showPoint, shown)) {
+  if (value.Valid() &&
+      Fnc_FormatNumber(value, f.width, f.decimals, 1, fields_.HasuuMode[f.modeIndex], "0", f.showPoint, shown)) {
     shown = TrimText(shown);
   } else {
     shown.clear();

@@ -9,6 +9,7 @@
 #include "common/dates/dates.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/text/text_helpers.hpp"
 #include "common/search/slip_stored.hpp"
 
@@ -87,7 +88,10 @@ std::string Amount(const Currency& value, int16_t width, int16_t mode) {
 
 std::string UnitCost(const Currency& genTanka, int16_t mode) {
   std::string out;
-  if (!Fnc_FormatNumber(numfmt::Number::Scaled(genTanka.raw, 6), 11, 2, 1, mode, "0", 1, out)) return {};
+  if (!Fnc_FormatNumber(numfmt::Number::Scaled(genTanka.raw, 6), 11, static_cast<int16_t>(field_domain::kCost.decimals),
+                        1, mode, "0", 1, out)) {
+    return {};
+  }
   return std::string(text::Trim(out));
 }
 

@@ -7,6 +7,7 @@
 #include "common/data/record_access.hpp"
 #include "common/numfmt/numfmt.hpp"
 #include "common/records/currency.hpp"
+#include "common/records/domains.hpp"
 #include "common/records/kanri_map.hpp"
 #include "common/records/product.hpp"
 #include "common/text/ledger_number.hpp"
@@ -193,10 +194,11 @@ bool SlipFields::Fnc_SetSyouhinData(int16_t row, int32_t recNo) {
   box(7).SetText(goods.Size.Text(3));
   line.Tani = goods.Tani;
   box(9).SetText(goods.Tani.Text(3));
-  // The line keeps the cost as its box shows it: two decimals, rounded by the
-  // cost price's setting, which the slip prints and the invoices sum.
+  // The line keeps the cost as its box shows it: the cost's decimals, rounded
+  // by the cost price's setting, which the slip prints and the invoices sum.
   Currency genTanka = goods.GenTanka;
-  Fnc_RoundedPrice(numfmt::Number::Scaled(goods.GenTanka.raw, 6), 2, HasuuMode[0], 100, genTanka);
+  Fnc_RoundedPrice(numfmt::Number::Scaled(goods.GenTanka.raw, 6), static_cast<int16_t>(field_domain::kCost.decimals),
+                   HasuuMode[0], 100, genTanka);
   line.GenTanka = genTanka;
   box(14).SetText(PlainText(numfmt::Number::Scaled(line.GenTanka.raw, 6)));
   line.BaiTanka = goods.BaiTanka;
