@@ -128,6 +128,7 @@ void LedgerForm::DeclareForm(const std::function<void()>& afterBoxes, const std:
     Text1[i].OnChange = [this, i] { Text1_Change(i); };
     Text1[i].OnGotFocus = [this, i] { Text1_GotFocus(i); };
     Text1[i].OnLostFocus = [this, i] { Text1_LostFocus(i); };
+    Text1[i].OnLeaveInPlace = [this, i](bool&) { Text1_LeaveInPlace(i); };
     Text1[i].OnKeyDown = [this, i](int16_t& k, int16_t s) { Text1_KeyDown(i, k, s); };
     Text1[i].OnKeyPress = [this, i](int16_t& k) { Text1_KeyPress(i, k); };
   }
@@ -468,7 +469,7 @@ void LedgerForm::Command5_Click() {
 void LedgerForm::Command1_Click() {
   // Started inside a box (the key, the menu, Enter in the last box): what
   // leaving the box shows is what the question and the write see.
-  CompleteFocusedBox();
+  if (!LeaveInPlace()) return;
   if (Ui().MsgBox("登録します。\r\nよろしいですか？", forms::MsgKind::Question, forms::MsgButtons::YesNo,
                   d_.questionDefault) != forms::MsgResult::Yes ||
       WriteBusy) {
@@ -503,18 +504,13 @@ void LedgerForm::Command1_Click() {
   Text1[kNumberBox].SetFocus();
 }
 
-void LedgerForm::CompleteFocusedBox() {
-  forms::Control* active = ActiveControl();
-  for (int i = 0; i < BoxCount(); ++i) {
-    if (active != &Text1[i]) continue;
-    if (i != kNumberBox) {
-      BoxLeft(i);
-    } else if (Text1[i].Modified()) {
-      // Padded as leaving pads it; the recall of leaving waits until the
-      // box is left, so that the write never throws typed boxes away.
-      FillNumber(i);
-    }
-    return;
+void LedgerForm::Text1_LeaveInPlace(int index) {
+  if (index != kNumberBox) {
+    BoxLeft(index);
+  } else if (Text1[index].Modified()) {
+    // Padded as leaving pads it; the recall of leaving waits until the box
+    // is left, so that the write never throws typed boxes away.
+    FillNumber(index);
   }
 }
 

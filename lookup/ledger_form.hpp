@@ -203,6 +203,12 @@ class LedgerForm : public forms::Form {
   void Text1_Change(int index);
   void Text1_GotFocus(int index);
   void Text1_LostFocus(int index);
+  // What leaving box `index` does to its text (the number box padded, not
+  // recalled; a ledger's own leave step), the focus staying: the write runs
+  // it first (the form model's LeaveInPlace) when its key, the menu or
+  // Enter starts it inside the box, and stores the value that leaving the
+  // box shows.
+  void Text1_LeaveInPlace(int index);
   void Text1_KeyDown(int index, int16_t& keyCode, int16_t shift);
   void Text1_KeyPress(int index, int16_t& keyAscii);
   void Command1_Click();
@@ -219,11 +225,6 @@ class LedgerForm : public forms::Form {
   void ShowCount(int32_t count);
   void AskClear();
   void Recall();
-  // What leaving the box with the focus does to its text (the number box
-  // padded, a ledger's own leave step), the focus staying: a write started
-  // inside a box by its key, the menu or Enter stores the value that leaving
-  // the box shows. A click on the button has left the box: nothing then.
-  void CompleteFocusedBox();
   // Every box against its domain, in box order: the first that holds no
   // value of it is named in a warning and gets the focus; false then.
   bool BoxesHoldTheirDomains();

@@ -209,6 +209,7 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
     Txt_FontSize.SetBackColor(kNormalBackColor);
     Txt_FontSize_LostFocus();
   };
+  Txt_FontSize.OnLeaveInPlace = [this](bool&) { Txt_FontSize_LostFocus(); };
   for (int i = 0; i < 2; ++i) {
     Txt_PaperSize[i].OnKeyPress = [this, i](int16_t& k) { Txt_PaperSize_KeyPress(i, k); };
     Txt_PaperSize[i].SetCharFilter(IsDigitKey);
@@ -221,6 +222,7 @@ SFrm_Option_Print::SFrm_Option_Print(forms::Services& ui) : Form(ui, "SFrm_Optio
       Txt_PaperSize[i].SetBackColor(kNormalBackColor);
       Txt_PaperSize_LostFocus(i);
     };
+    Txt_PaperSize[i].OnLeaveInPlace = [this, i](bool&) { Txt_PaperSize_LostFocus(i); };
   }
   Cmd_PPropaty.OnClick = [this] { Fnc_ShowPrinterProperties(Cmb_Printer.Text(), Ui()); };
   Cmd_AutoPaper.OnClick = [this] { Cmd_AutoPaper_Click(); };
@@ -438,17 +440,10 @@ SFrm_Option_Print::SaveResult SFrm_Option_Print::Fnc_SavePrintSettings() {
   }
 }
 
-void SFrm_Option_Print::CompleteFocusedBox() {
-  const forms::Control* active = ActiveControl();
-  if (active == &Txt_FontSize) Txt_FontSize_LostFocus();
-  for (int i = 0; i < 2; ++i) {
-    if (active == &Txt_PaperSize[i]) Txt_PaperSize_LostFocus(i);
-  }
-}
-
 void SFrm_Option_Print::Cmd_OK_Click() {
-  // 登録 by its key leaves no box (a click on the button has left it).
-  CompleteFocusedBox();
+  // 登録 by its key leaves no box (a click on the button has left it): the
+  // size box with the focus does its leave step in place first.
+  if (!LeaveInPlace()) return;
   switch (Fnc_SavePrintSettings()) {
     case SaveResult::Written: Unload(); return;
     case SaveResult::WriteFailed: Ui().MsgBox(kMsgNotSaved); return;

@@ -56,6 +56,9 @@ class SFrm_Option_Print : public forms::Form {
   void Form_KeyDown(int16_t& keyCode, int16_t shift);
   void Cmb_Printer_Click();
   void Txt_FontSize_KeyPress(int16_t& keyAscii);
+  // What leaving a size box does to its text, the colour aside (also the
+  // box's leave step in place, which 登録 by its key runs first): the size
+  // in its range and format, the default size for a text that is no number.
   void Txt_FontSize_LostFocus();
   void Txt_PaperSize_KeyPress(int index, int16_t& keyAscii);
   void Txt_PaperSize_LostFocus(int index);
@@ -64,9 +67,6 @@ class SFrm_Option_Print : public forms::Form {
   void Cmd_AutoPaper_Click();
   void Cmd_CopyPrinterDriver_Click();
   SaveResult Fnc_SavePrintSettings();
-  // The leave step of the size box with the focus, the focus staying: 登録
-  // by its key stores the size that leaving the box shows.
-  void CompleteFocusedBox();
   // The paper check of a save: true to go on (the paper record may have
   // changed), false to stop the save.
   bool CheckSavedPaper(const std::string& printer, const std::string& paperName);

@@ -103,6 +103,10 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : PrintMainForm(ui, "Dakrit4", {"ï¼­ï¼
     });
     box.OnChange = [this, i] { Txt_Range_Change(i); };
     box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
+    box.OnLeaveInPlace = [this, i](bool& cancel) {
+      const Typ_SearchItem* item = CurrentItem();
+      if (item != nullptr && !item->ItemFormat.empty()) cancel = !Fnc_SettleDateBox(Txt_Range[i]);
+    };
   }
   for (forms::Control* c : Controls()) {
     const auto kind = c->Kind();

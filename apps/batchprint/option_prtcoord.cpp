@@ -166,6 +166,7 @@ SFrm_Option_PrtCoord::SFrm_Option_PrtCoord(forms::Services& ui) : Form(ui, "SFrm
     Txt_Margin[i].OnKeyPress = [this, i](int16_t& k) { Txt_Margin_KeyPress(i, k); };
     Txt_Margin[i].SetCharFilter([](int16_t k) { return (k >= '0' && k <= '9') || k == '-' || k == '.'; });
     Txt_Margin[i].OnLostFocus = [this, i] { Txt_Margin_LostFocus(i); };
+    Txt_Margin[i].OnLeaveInPlace = [this, i](bool& cancel) { cancel = !LeaveMargin(i); };
   }
   for (int i : Txt_Item.Indexes()) {
     Txt_Item[i].OnGotFocus = [this, i] { Txt_Item_GotFocus(i); };
@@ -173,6 +174,7 @@ SFrm_Option_PrtCoord::SFrm_Option_PrtCoord(forms::Services& ui) : Form(ui, "SFrm
     Txt_Item[i].SetCharFilter([](int16_t k) { return (k >= '0' && k <= '9') || k == '-'; });
     Txt_Item[i].OnChange = [this, i] { Txt_Item_Change(i); };
     Txt_Item[i].OnLostFocus = [this, i] { Txt_Item_LostFocus(i); };
+    Txt_Item[i].OnLeaveInPlace = [this, i](bool& cancel) { cancel = !LeaveItem(i); };
   }
   Cmd_OK.OnClick = [this] { Cmd_OK_Click(); };
   Cmd_Check.OnClick = [this] { Cmd_Check_Click(); };
@@ -335,17 +337,6 @@ bool SFrm_Option_PrtCoord::LeaveItem(int index) {
   return true;
 }
 
-bool SFrm_Option_PrtCoord::CompleteFocusedBox() {
-  const forms::Control* active = ActiveControl();
-  for (int i : Txt_Margin.Indexes()) {
-    if (active == &Txt_Margin[i]) return LeaveMargin(i);
-  }
-  for (int i : Txt_Item.Indexes()) {
-    if (active == &Txt_Item[i]) return LeaveItem(i);
-  }
-  return true;
-}
-
 SFrm_Option_PrtCoord::SaveResult SFrm_Option_PrtCoord::Fnc_PrtCoordWrite() {
   // 1. The offset boxes: a box that holds no number (the save key pressed
   // before its leave handling ran) becomes "0" as on leaving it.
@@ -397,8 +388,10 @@ SFrm_Option_PrtCoord::SaveResult SFrm_Option_PrtCoord::Fnc_PrtCoordWrite() {
 }
 
 void SFrm_Option_PrtCoord::Cmd_OK_Click() {
-  // 登録 by its key leaves no box (a click on the button has left it).
-  if (!CompleteFocusedBox()) return;
+  // 登録 by its key leaves no box (a click on the button has left it): the
+  // box with the focus does its leave step in place, and a value it refuses
+  // stops the save.
+  if (!LeaveInPlace()) return;
   switch (Fnc_PrtCoordWrite()) {
     case SaveResult::Written:
       Unload();

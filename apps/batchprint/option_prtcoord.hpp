@@ -54,12 +54,10 @@ class SFrm_Option_PrtCoord : public forms::Form {
   void Cmd_Reset_Click();
   SaveResult Fnc_PrtCoordWrite();
   // What leaving a margin or offset box does to its text: formatted, or a
-  // value out of range told, the box "0" with the focus; false then.
+  // value out of range told, the box "0" with the focus; false then. Also
+  // each box's leave step in place, which 登録 by its key runs first.
   bool LeaveMargin(int index);
   bool LeaveItem(int index);
-  // The leave step of the box with the focus, the focus staying: 登録 by its
-  // key stores the value that leaving the box shows. False when it refused.
-  bool CompleteFocusedBox();
   // An offset box's text as its leave handling makes it: the whole number,
   // or "0" for a text that is no number.
   void NormaliseItemBox(int index);

@@ -9,7 +9,6 @@
 #include "apps/batchprint/main_form.hpp"
 #include "apps/batchprint/print_message.hpp"
 #include "common/data/record_access.hpp"
-#include "common/focus/date_box.hpp"
 #include "common/records/kanri2_map.hpp"
 #include "common/search/slip_search.hpp"
 #include "keyindex/slip_marks.hpp"
@@ -53,11 +52,8 @@ bool Fnc_CountDenpyouSyurui(const std::vector<int32_t>& recNos, std::array<int32
 
 void SFrm_Main::Cmd_Print_Click() {
   if (run_.busy) return;
-  const auto isDate = [this](int) {
-    const Typ_SearchItem* item = CurrentItem();
-    return item != nullptr && !item->ItemFormat.empty();
-  };
-  if (!Fnc_SettleFocusedDateBox(Txt_Range, isDate)) return;
+  // Started inside a date box by its key: the box is settled first.
+  if (!LeaveInPlace()) return;
   RunPrint();
 }
 

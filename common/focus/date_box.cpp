@@ -21,13 +21,9 @@ bool Fnc_LeaveDateBox(forms::TextBox& box, std::string& date, bool timeIsNoDate)
   return false;
 }
 
-bool Fnc_SettleFocusedDateBox(forms::ControlArray<forms::TextBox>& boxes, const std::function<bool(int index)>& isDateBox) {
-  for (int i : boxes.Indexes()) {
-    forms::TextBox& box = boxes[i];
-    if (box.Parent() == nullptr || box.Parent()->ActiveControl() != &box || !isDateBox(i)) continue;
-    std::string date;
-    if (!Fnc_LeaveDateBox(box, date)) return false;
-    box.SetText(date);
-  }
+bool Fnc_SettleDateBox(forms::TextBox& box) {
+  std::string date;
+  if (!Fnc_LeaveDateBox(box, date)) return false;
+  box.SetText(date);
   return true;
 }

@@ -2,7 +2,6 @@
 // of the print and export programs, the invoice's billing date).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/forms/forms.hpp"
@@ -20,9 +19,9 @@ inline constexpr const char* kMsgNotADate = "日付が正しくありません�
 // ends in the box again.
 bool Fnc_LeaveDateBox(forms::TextBox& box, std::string& date, bool timeIsNoDate = false);
 
-// Before a run that a key or a menu item starts, so that the focus stays in
-// its box: when the focused control is one of `boxes` and `isDateBox` holds
-// for its index, it is settled as leaving it would (Fnc_LeaveDateBox, its
-// date shown). False, with the message shown and the focus kept, when it
-// holds no date: the run does not start.
-bool Fnc_SettleFocusedDateBox(forms::ControlArray<forms::TextBox>& boxes, const std::function<bool(int index)>& isDateBox);
+// A date box's leave step in place (its OnLeaveInPlace, which a run that a
+// key or a menu item starts inside the box runs first through the form's
+// LeaveInPlace): settled as leaving it would (Fnc_LeaveDateBox, its date
+// shown). False, with the message shown and the focus kept, when it holds
+// no date: the run does not start.
+bool Fnc_SettleDateBox(forms::TextBox& box);

@@ -132,6 +132,11 @@ class Control {
   std::function<void()> OnLostFocus;
   std::function<void(int16_t& keyCode, int16_t shift)> OnKeyDown;
   std::function<void(int16_t& keyAscii)> OnKeyPress;
+  // What leaving the control does to its value, raised only by
+  // Form::LeaveInPlace (a command started while the control has the focus),
+  // never by a focus move, which runs LostFocus. Setting `cancel` refuses
+  // the value (the handler has told the user): the command stops.
+  std::function<void(bool& cancel)> OnLeaveInPlace;
 
  protected:
   explicit Control(ControlKind kind);

@@ -266,6 +266,14 @@ bool Form::SetFocusTo(Control& control) {
   return true;
 }
 
+bool Form::LeaveInPlace() {
+  Control* control = active_;
+  if (!loaded_ || moving_focus_ || control == nullptr || !control->OnLeaveInPlace) return true;
+  bool cancel = false;
+  control->OnLeaveInPlace(cancel);
+  return !cancel && loaded_;
+}
+
 Control* Form::NextTabStop(Control* from, bool forward) const {
   const int n = static_cast<int>(tab_order_.size());
   if (n == 0) return nullptr;

@@ -177,6 +177,18 @@ class Form {
   // The next (or previous) control in tab order that takes the focus by Tab,
   // from `from` (nullptr: from the start).
   Control* NextTabStop(Control* from, bool forward) const;
+  // The first step of a command that a key, a menu item or Enter starts
+  // while a control has the focus (a write, a print): raises that control's
+  // OnLeaveInPlace once, so that the command sees, stores and prints the
+  // value that leaving the control shows. The focus stays where it is: no
+  // LostFocus, no GotFocus (the handler's SetFocus of its own control does
+  // nothing). Nothing is raised, and true, when no control has the focus,
+  // when it has no such handler (a button: a click has left the box
+  // already), or while a focus move runs (the control is being left
+  // anyway). False when the handler cancelled or unloaded the form: the
+  // command stops there. An exception passes to the caller, the command's
+  // own handler.
+  bool LeaveInPlace();
 
   // Events of the form.
   std::function<void()> OnLoad;

@@ -3,6 +3,9 @@
 // the form's lifecycle.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/forms/forms.hpp"
 #include "testing/ui/event_cases.hpp"
 #include "testing/ui/event_log_form.hpp"
@@ -184,6 +187,107 @@ TEST(Focus, LostFocusHandlerCanRedirectTheMove) {
   s.form.Text2.SetFocus();
   EXPECT_EQ(s.log, (EventLog{"Text1_LostFocus", "Text3_GotFocus"}));
   EXPECT_EQ(s.form.ActiveControl(), &s.form.Text3);
+}
+
+// A form whose write command (F7 through the form's keys, the menu item, a
+// click on Command1) starts with LeaveInPlace; Text1 and Text2 have a leave
+// step in place, Text2's refusing while `refuse` is set.
+struct WritingForm : ShownForm {
+  bool refuse = false;
+  WritingForm() {
+    auto write = [this] { log.push_back(form.LeaveInPlace() ? "write" : "write stopped"); };
+    form.keyHooks["Form_KeyDown"] = [write](int16_t& k) {
+      if (k == vbKeyF7) write();
+    };
+    form.hooks["MENU_WRITE_Click"] = write;
+    form.hooks["Command1_Click"] = write;
+    form.Text1.OnLeaveInPlace = [this](bool&) { log.push_back("Text1_LeaveInPlace " + form.Text1.Text()); };
+    form.Text2.OnLeaveInPlace = [this](bool& cancel) {
+      log.push_back("Text2_LeaveInPlace");
+      if (!refuse) return;
+      // As a refusing leave step does: the box keeps (takes) the focus.
+      form.Text2.SetFocus();
+      cancel = true;
+    };
+  }
+};
+
+TEST(LeaveInPlace, ACommandStartedInsideABoxRunsItsLeaveStepOnceAndTheFocusStays) {
+  struct Case {
+    const char* name;
+    std::function<void(WritingForm&)> act;
+    EventLog expected;
+    const char* focus;  // the control with the focus afterwards
+  };
+  const std::vector<Case> cases = {
+      {"the form's key", [](WritingForm& w) { w.user.Press(vbKeyF7); },
+       {"Form_KeyDown 118", "Text1_LeaveInPlace x", "write", "Text1_KeyDown 118"},
+       "Text1"},
+      // A shortcut is the menu's alone: the form sees no key, the step runs once.
+      {"the menu's shortcut", [](WritingForm& w) { w.user.Press('W', vbCtrlMask); },
+       {"MENU_WRITE_Click", "Text1_LeaveInPlace x", "write"},
+       "Text1"},
+      {"the menu", [](WritingForm& w) { w.user.Menu(w.form.MENU_WRITE); },
+       {"MENU_WRITE_Click", "Text1_LeaveInPlace x", "write"},
+       "Text1"},
+      // An access key clicks the button without moving the focus.
+      {"the button's access key", [](WritingForm& w) { w.user.Press('O', vbAltMask); },
+       {"Form_KeyDown 79 shift 4", "Text1_KeyDown 79", "Command1_Click", "Text1_LeaveInPlace x", "write"},
+       "Text1"},
+      // A click has left the box: the button has the focus and no leave step.
+      {"a click on the button", [](WritingForm& w) { w.user.Click(w.form.Command1); },
+       {"Text1_LostFocus", "Command1_GotFocus", "Command1_Click", "write"},
+       "Command1"},
+      // A box without a leave step in place.
+      {"a box without the step",
+       [](WritingForm& w) {
+         w.form.Text3.SetFocus();
+         w.log.clear();
+         w.user.Press(vbKeyF7);
+       },
+       {"Form_KeyDown 118", "write", "Text3_KeyDown 118"},
+       "Text3"},
+      {"a refusing box",
+       [](WritingForm& w) {
+         w.form.Text2.SetFocus();
+         w.log.clear();
+         w.refuse = true;
+         w.user.Press(vbKeyF7);
+       },
+       {"Form_KeyDown 118", "Text2_LeaveInPlace", "write stopped", "Text2_KeyDown 118"},
+       "Text2"},
+      // Run from a LostFocus handler the box is being left already.
+      {"during a focus move",
+       [](WritingForm& w) {
+         w.form.hooks["Text1_LostFocus"] = [&w] { w.log.push_back(w.form.LeaveInPlace() ? "write" : "stopped"); };
+         w.user.Tab();
+       },
+       {"Text1_LostFocus", "write", "Text2_GotFocus"},
+       "Text2"},
+  };
+  for (const Case& c : cases) {
+    WritingForm w;
+    w.form.Text1.SetText("x");
+    w.log.clear();
+    c.act(w);
+    EXPECT_EQ(w.log, c.expected) << c.name;
+    ASSERT_NE(w.form.ActiveControl(), nullptr) << c.name;
+    EXPECT_EQ(w.form.ActiveControl()->Name(), c.focus) << c.name;
+  }
+}
+
+TEST(LeaveInPlace, NothingToDoWithoutAFocusedControl) {
+  testui::ScriptedUi ui;
+  Form form(ui, "F");
+  Label label;
+  form.Add(label, "Label1");
+  bool raised = false;
+  label.OnLeaveInPlace = [&raised](bool&) { raised = true; };
+  EXPECT_TRUE(form.LeaveInPlace());  // not loaded
+  form.Show();
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+  EXPECT_TRUE(form.LeaveInPlace());
+  EXPECT_FALSE(raised);
 }
 
 TEST(Values, SettingTextRaisesChangeOnceAndPutsTheCaretAtTheStart) {

@@ -122,6 +122,10 @@ void XlsExportForm::ConnectEvents() {
     box.OnChange = [this, i] { Txt_Range_Change(i); };
     box.OnGotFocus = [this, i] { Txt_Range_GotFocus(i); };
     box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
+    box.OnLeaveInPlace = [this, i](bool& cancel) {
+      const XlsSearchItem* item = RangeItem(i);
+      if (item != nullptr && !item->format.empty() && item->kind == 'D') cancel = !Fnc_SettleDateBox(Txt_Range[i]);
+    };
   }
   for (forms::Control* c : Controls()) {
     const auto kind = c->Kind();
@@ -318,11 +322,8 @@ int XlsExportForm::PatternIndex() const { return Opt_Pattern[1].Value() ? 1 : 0;
 
 void XlsExportForm::Cmd_Print_Click() {
   if (running_) return;
-  const auto isDate = [this](int index) {
-    const XlsSearchItem* item = RangeItem(index);
-    return item != nullptr && !item->format.empty() && item->kind == 'D';
-  };
-  if (!Fnc_SettleFocusedDateBox(Txt_Range, isDate)) return;
+  // Started inside a date box by its key: the box is settled first.
+  if (!LeaveInPlace()) return;
   Run();
 }
 

@@ -90,6 +90,9 @@ SFrm_Main::SFrm_Main(forms::Services& ui) : PrintMainForm(ui, "Seplin4", {"ï¼­ï¼
     box.OnChange = [this, i] { Txt_Range_Change(i); };
     box.OnGotFocus = [this, i] { Txt_Range_GotFocus(i); };
     box.OnLostFocus = [this, i] { Txt_Range_LostFocus(i); };
+    box.OnLeaveInPlace = [this, i](bool& cancel) {
+      if (IsDateBox(i)) cancel = !Fnc_SettleDateBox(Txt_Range[i]);
+    };
   }
   for (forms::CommandButton* b : {&Cmd_Print, &Cmd_Cancel}) {
     b->OnGotFocus = [this, b] { Fnc_SetFocusColor(*b, SBar_Bottom); };

@@ -229,6 +229,31 @@ TEST_F(SeplinTest, ABlankBillingDateStopsTheRun) {
   EXPECT_TRUE(f.Cmd_Print.Enabled());
 }
 
+// A run started by its key leaves no box: a billing date that holds no date
+// is told so and the run does not start; a date typed there is shown settled
+// and is the date the run takes.
+TEST_F(SeplinTest, ARunByItsKeyFromInsideTheBillingDateSettlesItFirst) {
+  Slip(Customer("1"), "A1", Lines(1));
+  SFrm_Main& f = Open();
+  user->Focus(f.Txt_Range[0]);
+  user->Press(forms::vbKeyBack);
+  user->Type("abc");
+  ui.ExpectMessage(kMsgNotADate, MsgKind::Warning);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "abc");
+  EXPECT_EQ(f.ActiveControl(), &f.Txt_Range[0]);
+  EXPECT_TRUE(device.Documents().empty());
+  EXPECT_FALSE(f.PrintBusy());
+
+  user->Type("2025/1/31");  // over the text the refusal selected
+  ui.ExpectMessage(kMsgPrintFinished, MsgKind::Information);
+  user->Press(forms::vbKeyF4);
+  ui.Verify();
+  EXPECT_EQ(f.Txt_Range[0].Text(), "2025/01/31");
+  EXPECT_EQ(JobCustomers(), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(SeplinTest, CustomersInTheirOrderAndRange) {
   for (const char* n : {"1", "10", "2", "3"}) Slip(Customer(n), std::string("S") + n, Lines(1));
   Customer("11");  // no slips: no invoice

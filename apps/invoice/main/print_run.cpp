@@ -11,7 +11,6 @@
 #include "common/data/data_files.hpp"
 #include "common/data/record_access.hpp"
 #include "common/dates/dates.hpp"
-#include "common/focus/date_box.hpp"
 #include "common/search/billing_select.hpp"
 #include "common/search/ledger_search.hpp"
 #include "platform/printer/printer_device.hpp"
@@ -41,7 +40,8 @@ std::string PrintFailureMessage(const std::string& customerNo) {
 }
 
 void SFrm_Main::Cmd_Print_Click() {
-  if (run_.busy || !Fnc_SettleFocusedDateBox(Txt_Range, IsDateBox)) return;
+  // Started inside a date box by its key: the box is settled first.
+  if (run_.busy || !LeaveInPlace()) return;
   run_.abort = false;
   failed_ = false;
   pageOpen_ = false;

@@ -25,6 +25,7 @@ void Sfrm_Main::ConnectBoxEvents() {
       forms::TextBox& box = array[i];
       box.OnGotFocus = [this, section, index] { BoxGotFocus(section, index); };
       box.OnLostFocus = [this, section, index] { BoxLostFocus(section, index); };
+      box.OnLeaveInPlace = [this, section, index](bool& cancel) { BoxLeaveInPlace(section, index, cancel); };
       box.OnChange = [this, section, index] { BoxChange(section, index); };
       box.OnKeyDown = [this, section, index](int16_t& k, int16_t s) { BoxKeyDown(section, index, k, s); };
       box.OnKeyPress = [this, section, index](int16_t& k) { BoxKeyPress(section, index, k); };
@@ -116,22 +117,16 @@ void Sfrm_Main::BoxLostFocus(Section section, int16_t index) {
   StoreBox(section, index);
 }
 
-bool Sfrm_Main::StoreFocusedBox() {
-  forms::Control* active = ActiveControl();
-  if (active == nullptr || active->Kind() != forms::ControlKind::TextBox || active == &Text1) return true;
-  for (Section section : kSections) {
-    auto& array = boxes.Array(section);
-    const int i = active->Index();
-    if (i >= 0 && array.Exists(i) && &array[i] == active) {
-      StoreBox(section, static_cast<int16_t>(i));
-      if (editor.DateRefused) return false;
-      // What the box holds now is stored: leaving it later stores nothing new.
-      if (section == Section::HText01) editor.HText01OldText[i] = array[i].Text();
-      if (section == Section::MText01) editor.MText01OldText[i / slipentry::kLineColumns] = array[i].Text();
-      return true;
-    }
+void Sfrm_Main::BoxLeaveInPlace(Section section, int16_t index, bool& cancel) {
+  StoreBox(section, index);
+  if (editor.DateRefused) {
+    cancel = true;
+    return;
   }
-  return true;
+  // What the box holds now is stored: leaving it later stores nothing new.
+  const std::string& text = boxes.Array(section)[index].Text();
+  if (section == Section::HText01) editor.HText01OldText[index] = text;
+  if (section == Section::MText01) editor.MText01OldText[index / slipentry::kLineColumns] = text;
 }
 
 void Sfrm_Main::BoxChange(Section section, int16_t index) {

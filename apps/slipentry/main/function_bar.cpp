@@ -242,7 +242,9 @@ void Sfrm_Main::Command3_Click(int index) {
 }
 
 void Sfrm_Main::Register() {
-  if (!StoreFocusedBox()) return;
+  // Started inside a box (the key, the menu, Enter in the last box): the box
+  // stores what leaving it stores, and the save takes what the box shows.
+  if (!LeaveInPlace()) return;
   if (Ui().MsgBox(tavrel::kMsgAskRegister, forms::MsgKind::Question, forms::MsgButtons::YesNo,
                   forms::MsgResult::Yes) != forms::MsgResult::Yes) {
     return;
@@ -339,7 +341,7 @@ void Sfrm_Main::Print() {
   // (a box typed in and not yet left counts) prints nothing, and the user is
   // told before any question. Saving is the user's own step (登録), with its
   // checks and its question; printing never writes the slip.
-  if (!StoreFocusedBox()) return;
+  if (!LeaveInPlace()) return;
   if (slip.WorkingDiffers()) {
     Ui().MsgBox(tavrel::kMsgNotRegistered, forms::MsgKind::Warning);
     return;

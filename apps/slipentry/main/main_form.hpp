@@ -128,9 +128,11 @@ class Sfrm_Main : public forms::Form {
   // Gives every box of the four arrays the character kind of its field.
   void ApplyCharKinds();
   bool StoreBox(slipentry::Section section, int16_t index);
-  // The focused box of the four arrays stores its text (before a register);
-  // false when it is a date box that kept a text that is no date.
-  bool StoreFocusedBox();
+  // A box's leave step in place, which 登録 and 印刷 run first (the form
+  // model's LeaveInPlace) when started inside the box: its text is stored,
+  // as leaving it stores it; cancelled when it is a date box that kept a
+  // text that is no date.
+  void BoxLeaveInPlace(slipentry::Section section, int16_t index, bool& cancel);
   int16_t SettingSlot(slipentry::Section section, int16_t index) const;
   void SetFocusColor(forms::Control& control);
 
