@@ -25,6 +25,7 @@ void CheckIndex(int index, int count, const char* what) {
 TextBox::TextBox() : Control(ControlKind::TextBox) {}
 
 void TextBox::SetText(std::string_view text) {
+  undo_.reset();
   if (text == text_) return;
   SetTextRaw(std::string(text));
   SetSelectionRaw(0, 0);
@@ -67,6 +68,7 @@ void TextBox::SetSelLength(int length) { SetSelectionRaw(sel_start_, length); }
 std::string TextBox::SelText() const { return CharMid(text_, sel_start_, sel_length_); }
 
 void TextBox::SetSelText(std::string_view text) {
+  undo_.reset();
   const std::size_t from = CharOffset(text_, sel_start_);
   const std::size_t to = CharOffset(text_, sel_start_ + sel_length_);
   std::string next = text_.substr(0, from);
@@ -79,7 +81,7 @@ void TextBox::SetSelText(std::string_view text) {
   if (changed && Live()) Parent()->Raise(OnChange, "Change");
 }
 
-bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) {
+bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength, EditKind kind) {
   if (locked_) return false;
   std::string insert(text);
   if (honourMaxLength && max_length_ > 0) {
@@ -100,9 +102,59 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) 
     SetSelectionRaw(caret, 0);
     return false;
   }
+  const int inserted = CharCount(insert);
+  std::string removed = text_.substr(from, to - from);
+  const int removedCount = sel_length_;
+  // A typed character right after the run typed before it, a Backspace or
+  // Delete right next to the characters the presses before it took: the
+  // same step.
+  UndoStep* run = undo_ && !undo_->undo && undo_->kind == kind ? &*undo_ : nullptr;
+  if (run != nullptr && kind == EditKind::Typing && removed.empty() && sel_start_ == run->pos + run->inserted) {
+    run->inserted += inserted;
+  } else if (run != nullptr && kind == EditKind::Backspace && run->inserted == 0 &&
+             sel_start_ + removedCount == run->pos) {
+    run->removed.insert(0, removed);
+    run->pos = sel_start_;
+  } else if (run != nullptr && kind == EditKind::Delete && run->inserted == 0 && sel_start_ == run->pos) {
+    run->removed += removed;
+  } else {
+    // The selection the user had before the edit: the caret before the
+    // character a Backspace took, after the one a Delete took; else the
+    // selection replaced.
+    UndoStep step{sel_start_, std::move(removed), inserted, sel_start_, removedCount, kind, false};
+    if (kind == EditKind::Backspace) {
+      step.sel_start += removedCount;
+      step.sel_length = 0;
+    } else if (kind == EditKind::Delete) {
+      step.sel_length = 0;
+    }
+    undo_ = std::move(step);
+  }
   SetTextRaw(std::move(next));
   SetSelectionRaw(caret, 0);
   return true;
+}
+
+bool TextBox::UserUndo() {
+  if (locked_ || !undo_) return false;
+  const UndoStep step = std::move(*undo_);
+  const std::size_t from = CharOffset(text_, step.pos);
+  const std::size_t to = CharOffset(text_, step.pos + step.inserted);
+  std::string back = step.removed;
+  if (max_length_ > 0) {
+    const int room = std::max(0, max_length_ - (CharCount(text_) - step.inserted));
+    if (CharCount(back) > room) back = CharMid(back, 0, room);
+  }
+  std::string next = text_.substr(0, from) + back + text_.substr(to);
+  // What the undo replaced, and the selection before it: the level a second
+  // undo puts back.
+  undo_ = UndoStep{step.pos, text_.substr(from, to - from), CharCount(back), sel_start_, sel_length_,
+                   EditKind::Other, !step.undo};
+  modified_ = true;
+  const bool changed = next != text_;
+  if (changed) SetTextRaw(std::move(next));
+  SetSelectionRaw(step.sel_start, step.sel_length);
+  return changed;
 }
 
 void TextBox::SetCharFilter(CharFilter filter) {
