@@ -25,8 +25,8 @@ void CheckIndex(int index, int count, const char* what) {
 TextBox::TextBox() : Control(ControlKind::TextBox) {}
 
 void TextBox::SetText(std::string_view text) {
-  undo_.reset();
   if (text == text_) return;
+  ProgramWrite();
   SetTextRaw(std::string(text));
   SetSelectionRaw(0, 0);
   if (Live()) Parent()->Raise(OnChange, "Change");
@@ -68,7 +68,6 @@ void TextBox::SetSelLength(int length) { SetSelectionRaw(sel_start_, length); }
 std::string TextBox::SelText() const { return CharMid(text_, sel_start_, sel_length_); }
 
 void TextBox::SetSelText(std::string_view text) {
-  undo_.reset();
   const std::size_t from = CharOffset(text_, sel_start_);
   const std::size_t to = CharOffset(text_, sel_start_ + sel_length_);
   std::string next = text_.substr(0, from);
@@ -76,7 +75,10 @@ void TextBox::SetSelText(std::string_view text) {
   next += text_.substr(to);
   const int caret = sel_start_ + CharCount(text);
   const bool changed = next != text_;
-  if (changed) SetTextRaw(std::move(next));
+  if (changed) {
+    ProgramWrite();
+    SetTextRaw(std::move(next));
+  }
   SetSelectionRaw(caret, 0);
   if (changed && Live()) Parent()->Raise(OnChange, "Change");
 }
@@ -102,28 +104,25 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength, 
     SetSelectionRaw(caret, 0);
     return false;
   }
-  const int inserted = CharCount(insert);
-  std::string removed = text_.substr(from, to - from);
-  const int removedCount = sel_length_;
-  // A typed character right after the run typed before it, a Backspace or
-  // Delete right next to the characters the presses before it took: the
-  // same step.
-  UndoStep* run = undo_ && !undo_->undo && undo_->kind == kind ? &*undo_ : nullptr;
-  if (run != nullptr && kind == EditKind::Typing && removed.empty() && sel_start_ == run->pos + run->inserted) {
-    run->inserted += inserted;
-  } else if (run != nullptr && kind == EditKind::Backspace && run->inserted == 0 &&
-             sel_start_ + removedCount == run->pos) {
-    run->removed.insert(0, removed);
-    run->pos = sel_start_;
-  } else if (run != nullptr && kind == EditKind::Delete && run->inserted == 0 && sel_start_ == run->pos) {
-    run->removed += removed;
-  } else {
-    // The selection the user had before the edit: the caret before the
-    // character a Backspace took, after the one a Delete took; else the
-    // selection replaced.
-    UndoStep step{sel_start_, std::move(removed), inserted, sel_start_, removedCount, kind, false};
+  // A typed character where the run typed before it left the caret, a
+  // Backspace or Delete next to the characters the presses before it took:
+  // the same step. Else a new step holds the text and the selection the user
+  // had before the edit (the caret before the character a Backspace took,
+  // after the one a Delete took; else the selection replaced).
+  const UndoStep* run = undo_ && !undo_->undo && undo_->kind == kind && undo_->after == text_ ? &*undo_ : nullptr;
+  bool joins = false;
+  if (run != nullptr) {
+    switch (kind) {
+      case EditKind::Typing: joins = sel_length_ == 0 && sel_start_ == run->after_caret; break;
+      case EditKind::Backspace: joins = sel_start_ + sel_length_ == run->after_caret; break;
+      case EditKind::Delete: joins = sel_start_ == run->after_caret; break;
+      case EditKind::Other: break;
+    }
+  }
+  if (!joins) {
+    UndoStep step{text_, sel_start_, sel_length_, {}, 0, kind, false};
     if (kind == EditKind::Backspace) {
-      step.sel_start += removedCount;
+      step.sel_start += sel_length_;
       step.sel_length = 0;
     } else if (kind == EditKind::Delete) {
       step.sel_length = 0;
@@ -132,29 +131,36 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength, 
   }
   SetTextRaw(std::move(next));
   SetSelectionRaw(caret, 0);
+  UserEditDone();
   return true;
 }
 
 bool TextBox::UserUndo() {
   if (locked_ || !undo_) return false;
-  const UndoStep step = std::move(*undo_);
-  const std::size_t from = CharOffset(text_, step.pos);
-  const std::size_t to = CharOffset(text_, step.pos + step.inserted);
-  std::string back = step.removed;
-  if (max_length_ > 0) {
-    const int room = std::max(0, max_length_ - (CharCount(text_) - step.inserted));
-    if (CharCount(back) > room) back = CharMid(back, 0, room);
+  UndoStep step = std::move(*undo_);
+  // No longer than MaxLength lets it be, unless the text already is.
+  const int now = CharCount(text_);
+  if (max_length_ > 0 && CharCount(step.text) > std::max(max_length_, now)) {
+    step.text = CharMid(step.text, 0, std::max(max_length_, now));
   }
-  std::string next = text_.substr(0, from) + back + text_.substr(to);
-  // What the undo replaced, and the selection before it: the level a second
-  // undo puts back.
-  undo_ = UndoStep{step.pos, text_.substr(from, to - from), CharCount(back), sel_start_, sel_length_,
-                   EditKind::Other, !step.undo};
+  // The text and selection before the undo: what a second undo puts back.
+  undo_ = UndoStep{text_, sel_start_, sel_length_, {}, 0, EditKind::Other, !step.undo};
   modified_ = true;
-  const bool changed = next != text_;
-  if (changed) SetTextRaw(std::move(next));
+  const bool changed = step.text != text_;
+  if (changed) SetTextRaw(std::move(step.text));
   SetSelectionRaw(step.sel_start, step.sel_length);
+  UserEditDone();
   return changed;
+}
+
+void TextBox::UserEditDone() {
+  if (!undo_) return;
+  undo_->after = text_;
+  undo_->after_caret = Caret();
+}
+
+void TextBox::ProgramWrite() {
+  if (user_change_depth_ == 0) undo_.reset();
 }
 
 void TextBox::SetCharFilter(CharFilter filter) {

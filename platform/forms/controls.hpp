@@ -88,11 +88,14 @@ class TextBox : public Control {
   std::string PastableText(std::string_view text) const;
   // Whether the user's last edit of the box can be undone (Ctrl+Z, the box
   // menu's 元に戻す). The box keeps one level, as the platform's edit control
-  // did: what the last edit replaced (a run of typed characters, or of
-  // Backspace or Delete presses, counts as one edit), and after an undo what
-  // the undo replaced, so that a second undo redoes. The program's own
-  // writes (SetText, SetSelText) empty it: the text it set is not the user's
-  // to take back.
+  // did: the text and selection from before the last edit (a run of typed
+  // characters, or of Backspace or Delete presses, counts as one edit), and
+  // after an undo those from before the undo, so that a second undo redoes.
+  // A write of the program's (SetText, SetSelText) that changes the text
+  // empties it: the text it set is not the user's to take back. Two writes
+  // leave it: one of the text the box holds, and one that the box's own
+  // Change handler makes in answer to the user's edit (a cut to a byte
+  // limit), which belongs to that edit.
   bool CanUndo() const { return undo_.has_value(); }
 
   std::function<void()> OnChange;
@@ -106,13 +109,21 @@ class TextBox : public Control {
   // and Delete presses that take one character each, next to those taken
   // before. Any other edit is a step of its own.
   enum class EditKind { Other, Typing, Backspace, Delete };
-  // Replaces the selection as the user's edit does, and keeps what it
-  // replaced as the undo level; false when nothing changed.
+  // Replaces the selection as the user's edit does, and keeps the text and
+  // selection from before it as the undo level; false when nothing changed.
   bool UserReplaceSelection(std::string_view text, bool honourMaxLength, EditKind kind = EditKind::Other);
-  // Puts back what the undo level holds (within MaxLength), with the
-  // selection from before that edit, and keeps what it replaced instead;
-  // false when the text did not change.
+  // Puts back the text and selection the undo level holds (within
+  // MaxLength), and keeps those it replaced instead; false when the text did
+  // not change.
   bool UserUndo();
+  // The text and caret a user's edit left, once its Change has run: where
+  // the next edit of the same kind joins it.
+  void UserEditDone();
+  // A write of the program's: it empties the undo level, unless the box's
+  // own Change handler makes it while the user's edit raises that Change
+  // (a cut to the box's byte limit, a format): that write is part of the
+  // edit, and an undo gives back the text from before the edit.
+  void ProgramWrite();
   void SetTextRaw(std::string text);
   void SetSelectionRaw(int start, int length);
   // A selection from the fixed end `anchor` to the caret (Shift with arrows).
@@ -130,18 +141,20 @@ class TextBox : public Control {
   int16_t ime_mode_ = vbIMENoOp;
   bool accepts_drop_ = false;
   bool modified_ = false;
-  // The undo level: the edit put `inserted` characters at `pos` in place of
-  // `removed`; the selection before it; whether it was an undo itself.
+  // The undo level: the text and selection an undo gives back; the text and
+  // caret the edit left; whether the edit was an undo itself.
   struct UndoStep {
-    int pos = 0;
-    std::string removed;
-    int inserted = 0;
+    std::string text;
     int sel_start = 0;
     int sel_length = 0;
+    std::string after;
+    int after_caret = 0;
     EditKind kind = EditKind::Other;
     bool undo = false;
   };
   std::optional<UndoStep> undo_;
+  // Set while a user's edit of the box raises its Change.
+  int user_change_depth_ = 0;
   TextCharFilter char_filter_;
   bool filter_reads_text_ = false;
 };

@@ -1,6 +1,7 @@
 // Behaviour of the controls that the forms' algorithms rely on: editing with
 // limits, characters and their codes, lists, groups, arrays, menus and the
 // default and cancel buttons.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest-spi.h>
@@ -269,9 +270,10 @@ TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
   user.Undo(box);
   EXPECT_EQ(box.Text(), "abc");
 
-  // SetText and SetSelText empty the level, even where they change nothing.
+  // SetText and SetSelText that change the text empty the level; a write of
+  // the text the box holds leaves it.
   for (const auto& [what, write] : std::vector<std::pair<const char*, std::function<void()>>>{
-           {"SetText", [&] { box.SetText(box.Text()); }}, {"SetSelText", [&] { box.SetSelText("!"); }}}) {
+           {"SetText", [&] { box.SetText(box.Text() + "!"); }}, {"SetSelText", [&] { box.SetSelText("!"); }}}) {
     SCOPED_TRACE(what);
     user.Type("e");
     write();
@@ -279,6 +281,14 @@ TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
     EXPECT_FALSE(box.CanUndo());
     user.Press(kKeyZ, vbCtrlMask);
     EXPECT_EQ(box.Text(), held);
+  }
+  {
+    const std::string before = box.Text();
+    user.Type("e");
+    box.SetText(box.Text());
+    box.SetSelText("");
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), before) << "written back unchanged";
   }
 
   // The level is the box's own: an edit of another box leaves it.
@@ -289,6 +299,41 @@ TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
   user.Undo(box);
   EXPECT_EQ(box.Text(), held);
   EXPECT_EQ(other.Text(), "g");
+}
+
+// A form that cuts its box to a byte limit in Change (SetText there): the
+// cut is part of the user's edit, and Ctrl+Z gives back the text from
+// before the paste; typing on after a cut stays one run.
+TEST(TextEditing, TheChangeHandlersOwnWriteIsPartOfTheUsersEdit) {
+  Bench b;
+  TextBox box;
+  TextBox other;
+  b.form.Add(box, "Text1");
+  b.form.Add(other, "Text2");
+  box.OnChange = [&] {
+    if (CharCount(box.Text()) > 4) {
+      const int caret = box.SelStart();
+      box.SetText(CharMid(box.Text(), 0, 4));
+      box.SetSelStart(std::min(caret, 4));
+    }
+    other.SetText(box.Text());
+  };
+  b.Show();
+  box.SetText("山田");
+  box.SetSelLength(2);
+  User user(b.form);
+  user.Paste(box, "丸山商事株式会社");
+  EXPECT_EQ(box.Text(), "丸山商事");
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "山田");
+  EXPECT_EQ(box.SelLength(), 2);
+  EXPECT_EQ(other.Text(), "山田");
+  EXPECT_FALSE(other.CanUndo());
+  box.SetSelStart(2);
+  user.Type("abcd");
+  EXPECT_EQ(box.Text(), "山田ab");
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "山田");
 }
 
 TEST(TextEditing, MultiLineEnterBreaksTheLineUnlessKeyAsciiIsZero) {

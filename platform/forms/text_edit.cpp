@@ -31,7 +31,14 @@ std::vector<int> LineStarts(std::string_view text) {
 bool TextEdit::Editable(const TextBox& box) { return box.IsUsable() && !box.Locked(); }
 
 void TextEdit::Replace(std::string_view text, bool honourMaxLength, TextBox::EditKind kind) {
-  if (box_.UserReplaceSelection(text, honourMaxLength, kind)) form_.Raise(box_.OnChange, "Change");
+  if (box_.UserReplaceSelection(text, honourMaxLength, kind)) RaiseChange();
+}
+
+void TextEdit::RaiseChange() {
+  ++box_.user_change_depth_;
+  form_.Raise(box_.OnChange, "Change");
+  --box_.user_change_depth_;
+  box_.UserEditDone();
 }
 
 void TextEdit::Key(int16_t keyCode, int16_t shift) {
@@ -188,7 +195,7 @@ void TextEdit::Paste(std::string_view text) {
 }
 
 void TextEdit::Undo() {
-  if (Editable(box_) && box_.UserUndo()) form_.Raise(box_.OnChange, "Change");
+  if (Editable(box_) && box_.UserUndo()) RaiseChange();
 }
 
 void TextEdit::PasteClipboard() {

@@ -56,6 +56,9 @@ class TextEdit {
   // Replaces the selection as the user's edit does, and raises Change when
   // the text changed.
   void Replace(std::string_view text, bool honourMaxLength, TextBox::EditKind kind = TextBox::EditKind::Other);
+  // The box's Change for the user's edit just made; what its handler writes
+  // into the box is part of that edit (TextBox::ProgramWrite).
+  void RaiseChange();
 
   Form& form_;
   TextBox& box_;

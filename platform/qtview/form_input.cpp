@@ -278,6 +278,20 @@ void FormInput::ForwardToWidget(QObject* widget, QInputMethodEvent& event) {
   forwarding_ime_ = false;
 }
 
+void FormInput::EndComposition(QObject* widget, forms::TextBox& box) {
+  composing_ = nullptr;
+  QInputMethodEvent clear;
+  ForwardToWidget(widget, clear);
+  widgets_.Apply(box, forms::Prop::Text);
+}
+
+void FormInput::InputMethodChanged(forms::Control& control) {
+  if (form_ == nullptr || control.Kind() != ControlKind::TextBox) return;
+  auto& box = static_cast<forms::TextBox&>(control);
+  QWidget* widget = widgets_.WidgetOf(box);
+  if (widget != nullptr && composing_ == widget && !TakesInputMethod(box)) EndComposition(widget, box);
+}
+
 bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event) {
   auto* box = control != nullptr && control->Kind() == ControlKind::TextBox ? static_cast<forms::TextBox*>(control)
                                                                             : nullptr;
@@ -526,9 +540,7 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       if (watched == composing_ && control != nullptr && control->Kind() == ControlKind::TextBox) {
         composing_ = nullptr;
         QGuiApplication::inputMethod()->reset();
-        QInputMethodEvent clear;
-        ForwardToWidget(watched, clear);
-        widgets_.Apply(*control, forms::Prop::Text);
+        EndComposition(watched, static_cast<forms::TextBox&>(*control));
       }
       break;
     case QEvent::DragEnter:

@@ -1,6 +1,7 @@
 // The clipboard sweep's hands in a real window: a mouse click to focus a
 // box, real Qt key and input-method events, the box menu opened by a context
-// menu event and its 貼り付け chosen, the Qt clipboard of the view's services.
+// menu event and its 貼り付け or 元に戻す chosen, the Qt clipboard of the
+// view's services.
 #pragma once
 
 #include <QApplication>
@@ -33,6 +34,7 @@ class QtClipboardHands : public testui::ClipboardHands {
   void Press(int16_t keyCode, int16_t shift) override { actor_.Press(keyCode, shift); }
   void Type(std::string_view text) override { actor_.Type(text); }
   void MenuPaste(forms::TextBox& box) override { ChooseInBoxMenu(WidgetOf(box), QStringLiteral("貼り付け(&P)")); }
+  void MenuUndo(forms::TextBox& box) override { actor_.MenuUndo(box); }
   void SetClipboard(std::string_view text) override { services_.SetClipboardText(text); }
   std::string Clipboard() override { return services_.ClipboardText(); }
   std::string Shown(const forms::TextBox& box) override {
