@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6
+  qt6-base-private-dev  # the view's tests: an input method of their own on the offscreen platform
   libxlsxwriter-dev libicu-dev libkakasi2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev

@@ -26,6 +26,7 @@ TextBox::TextBox() : Control(ControlKind::TextBox) {}
 
 void TextBox::SetText(std::string_view text) {
   if (text == text_) return;
+  ProgramWrite();
   SetTextRaw(std::string(text));
   SetSelectionRaw(0, 0);
   if (Live()) Parent()->Raise(OnChange, "Change");
@@ -74,12 +75,15 @@ void TextBox::SetSelText(std::string_view text) {
   next += text_.substr(to);
   const int caret = sel_start_ + CharCount(text);
   const bool changed = next != text_;
-  if (changed) SetTextRaw(std::move(next));
+  if (changed) {
+    ProgramWrite();
+    SetTextRaw(std::move(next));
+  }
   SetSelectionRaw(caret, 0);
   if (changed && Live()) Parent()->Raise(OnChange, "Change");
 }
 
-bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) {
+bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength, EditKind kind) {
   if (locked_) return false;
   std::string insert(text);
   if (honourMaxLength && max_length_ > 0) {
@@ -100,9 +104,63 @@ bool TextBox::UserReplaceSelection(std::string_view text, bool honourMaxLength) 
     SetSelectionRaw(caret, 0);
     return false;
   }
+  // A typed character where the run typed before it left the caret, a
+  // Backspace or Delete next to the characters the presses before it took:
+  // the same step. Else a new step holds the text and the selection the user
+  // had before the edit (the caret before the character a Backspace took,
+  // after the one a Delete took; else the selection replaced).
+  const UndoStep* run = undo_ && !undo_->undo && undo_->kind == kind && undo_->after == text_ ? &*undo_ : nullptr;
+  bool joins = false;
+  if (run != nullptr) {
+    switch (kind) {
+      case EditKind::Typing: joins = sel_length_ == 0 && sel_start_ == run->after_caret; break;
+      case EditKind::Backspace: joins = sel_start_ + sel_length_ == run->after_caret; break;
+      case EditKind::Delete: joins = sel_start_ == run->after_caret; break;
+      case EditKind::Other: break;
+    }
+  }
+  if (!joins) {
+    UndoStep step{text_, sel_start_, sel_length_, {}, 0, kind, false};
+    if (kind == EditKind::Backspace) {
+      step.sel_start += sel_length_;
+      step.sel_length = 0;
+    } else if (kind == EditKind::Delete) {
+      step.sel_length = 0;
+    }
+    undo_ = std::move(step);
+  }
   SetTextRaw(std::move(next));
   SetSelectionRaw(caret, 0);
+  UserEditDone();
   return true;
+}
+
+bool TextBox::UserUndo() {
+  if (locked_ || !undo_) return false;
+  UndoStep step = std::move(*undo_);
+  // No longer than MaxLength lets it be, unless the text already is.
+  const int now = CharCount(text_);
+  if (max_length_ > 0 && CharCount(step.text) > std::max(max_length_, now)) {
+    step.text = CharMid(step.text, 0, std::max(max_length_, now));
+  }
+  // The text and selection before the undo: what a second undo puts back.
+  undo_ = UndoStep{text_, sel_start_, sel_length_, {}, 0, EditKind::Other, !step.undo};
+  modified_ = true;
+  const bool changed = step.text != text_;
+  if (changed) SetTextRaw(std::move(step.text));
+  SetSelectionRaw(step.sel_start, step.sel_length);
+  UserEditDone();
+  return changed;
+}
+
+void TextBox::UserEditDone() {
+  if (!undo_) return;
+  undo_->after = text_;
+  undo_->after_caret = Caret();
+}
+
+void TextBox::ProgramWrite() {
+  if (user_change_depth_ == 0) undo_.reset();
 }
 
 void TextBox::SetCharFilter(CharFilter filter) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,8 +75,9 @@ class TextBox : public Control {
   using TextCharFilter = std::function<bool(int16_t keyAscii, std::string_view held)>;
   void SetTextCharFilter(TextCharFilter filter);
   // Whether a key may go on to the box: control keys (Enter, Backspace, Tab,
-  // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X, which type nothing of
-  // their own) always; a character when the filter lets it through.
+  // Esc, the clipboard keys Ctrl+C, Ctrl+V and Ctrl+X and the undo keys
+  // Ctrl+Z and Ctrl+Y, which type nothing of their own) always; a character
+  // when the filter lets it through.
   bool TakesKey(int16_t keyAscii) const;
   // What of `text` a paste puts into the box, what typing could put there:
   // a box that takes no line break (TakesLineBreaks) the text up to its
@@ -84,6 +86,17 @@ class TextBox : public Control {
   // filter is set, the characters it lets through (none without a CP932
   // form).
   std::string PastableText(std::string_view text) const;
+  // Whether the user's last edit of the box can be undone (Ctrl+Z, the box
+  // menu's 元に戻す). The box keeps one level, as the platform's edit control
+  // did: the text and selection from before the last edit (a run of typed
+  // characters, or of Backspace or Delete presses, counts as one edit), and
+  // after an undo those from before the undo, so that a second undo redoes.
+  // A write of the program's (SetText, SetSelText) that changes the text
+  // empties it: the text it set is not the user's to take back. Two writes
+  // leave it: one of the text the box holds, and one that the box's own
+  // Change handler makes in answer to the user's edit (a cut to a byte
+  // limit), which belongs to that edit.
+  bool CanUndo() const { return undo_.has_value(); }
 
   std::function<void()> OnChange;
   std::function<void(const std::vector<std::string>& paths)> OnFilesDropped;
@@ -91,8 +104,26 @@ class TextBox : public Control {
  private:
   friend class Form;
   friend class TextEdit;
-  // Replaces the selection as the user's edit does; false when nothing changed.
-  bool UserReplaceSelection(std::string_view text, bool honourMaxLength);
+  // How an edit of the user's joins the one before it into one undo step:
+  // typed characters, each at the end of those typed before it; Backspace
+  // and Delete presses that take one character each, next to those taken
+  // before. Any other edit is a step of its own.
+  enum class EditKind { Other, Typing, Backspace, Delete };
+  // Replaces the selection as the user's edit does, and keeps the text and
+  // selection from before it as the undo level; false when nothing changed.
+  bool UserReplaceSelection(std::string_view text, bool honourMaxLength, EditKind kind = EditKind::Other);
+  // Puts back the text and selection the undo level holds (within
+  // MaxLength), and keeps those it replaced instead; false when the text did
+  // not change.
+  bool UserUndo();
+  // The text and caret a user's edit left, once its Change has run: where
+  // the next edit of the same kind joins it.
+  void UserEditDone();
+  // A write of the program's: it empties the undo level, unless the box's
+  // own Change handler makes it while the user's edit raises that Change
+  // (a cut to the box's byte limit, a format): that write is part of the
+  // edit, and an undo gives back the text from before the edit.
+  void ProgramWrite();
   void SetTextRaw(std::string text);
   void SetSelectionRaw(int start, int length);
   // A selection from the fixed end `anchor` to the caret (Shift with arrows).
@@ -110,6 +141,20 @@ class TextBox : public Control {
   int16_t ime_mode_ = vbIMENoOp;
   bool accepts_drop_ = false;
   bool modified_ = false;
+  // The undo level: the text and selection an undo gives back; the text and
+  // caret the edit left; whether the edit was an undo itself.
+  struct UndoStep {
+    std::string text;
+    int sel_start = 0;
+    int sel_length = 0;
+    std::string after;
+    int after_caret = 0;
+    EditKind kind = EditKind::Other;
+    bool undo = false;
+  };
+  std::optional<UndoStep> undo_;
+  // Set while a user's edit of the box raises its Change.
+  int user_change_depth_ = 0;
   TextCharFilter char_filter_;
   bool filter_reads_text_ = false;
 };

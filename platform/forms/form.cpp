@@ -694,6 +694,10 @@ void Form::InputCut(TextBox& box) {
   if (box.form_ == this) TextEdit(*this, box).Cut();
 }
 
+void Form::InputUndo(TextBox& box) {
+  if (box.form_ == this) TextEdit(*this, box).Undo();
+}
+
 void Form::InputFilesDropped(TextBox& box, const std::vector<std::string>& paths) {
   if (box.form_ != this || !loaded_ || !box.IsUsable() || !box.AcceptsFileDrop() || paths.empty()) return;
   Raise(box.OnFilesDropped, "OLEDragDrop", paths);

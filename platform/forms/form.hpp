@@ -235,6 +235,8 @@ class Form {
   // character kind lets through (TextEdit::Paste); "" deletes the selection.
   void InputPaste(TextBox& box, std::string_view text);
   void InputCut(TextBox& box);
+  // The box menu's 元に戻す: the last edit undone (TextEdit::Undo).
+  void InputUndo(TextBox& box);
   void InputFilesDropped(TextBox& box, const std::vector<std::string>& paths);
   // True when Alt with this key would act on a control (an access key).
   bool HasAccessKey(char key) const;

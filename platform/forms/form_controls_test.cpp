@@ -1,6 +1,7 @@
 // Behaviour of the controls that the forms' algorithms rely on: editing with
 // limits, characters and their codes, lists, groups, arrays, menus and the
 // default and cancel buttons.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest-spi.h>
@@ -101,6 +102,238 @@ TEST(TextEditing, TheModifyFlagFollowsTheUsersEditsOnly) {
   EXPECT_TRUE(modifiedBy([&] { user.Press(vbKeyBack); }));
   EXPECT_TRUE(modifiedBy([&] { user.Paste(box, "9"); }));
   EXPECT_EQ(box.Text(), "92");
+}
+
+constexpr int16_t kKeyZ = vbKeyA + ('Z' - 'A');
+constexpr int16_t kKeyY = vbKeyA + ('Y' - 'A');
+
+// The one undo level: what one edit of the user's took back by Ctrl+Z, with
+// the selection from before it, and put again by a second Ctrl+Z. A run of
+// typed characters, of Backspace or of Delete presses is one edit; any other
+// edit, or a caret moved away from the run, starts a new one.
+TEST(TextEditing, CtrlZUndoesTheLastEditAndASecondCtrlZRedoesIt) {
+  struct State {
+    std::string text;
+    int start;
+    int length;
+  };
+  const struct {
+    const char* name;
+    bool multiLine;
+    State before;
+    std::function<void(User&)> edit;
+    std::string edited;
+    State undone;
+  } cases[] = {
+      {"a typed run over a selection", false, {"abcdef", 1, 2}, [](User& u) { u.Type("xyz"); }, "axyzdef",
+       {"abcdef", 1, 2}},
+      {"typing after the caret moved is a new step", false, {"ab", 2, 0},
+       [](User& u) {
+         u.Type("c");
+         u.Press(vbKeyLeft);
+         u.Type("d");
+       },
+       "abdc", {"abc", 2, 0}},
+      {"a Backspace run", false, {"abcd", 4, 0},
+       [](User& u) {
+         u.Press(vbKeyBack);
+         u.Press(vbKeyBack);
+       },
+       "ab", {"abcd", 4, 0}},
+      {"a Delete run", false, {"abcd", 1, 0},
+       [](User& u) {
+         u.Press(vbKeyDelete);
+         u.Press(vbKeyDelete);
+       },
+       "ad", {"abcd", 1, 0}},
+      {"Delete over a selection", false, {"abcd", 1, 2}, [](User& u) { u.Press(vbKeyDelete); }, "ad",
+       {"abcd", 1, 2}},
+      {"a Backspace after typing is a step of its own", false, {"a", 1, 0},
+       [](User& u) {
+         u.Type("bc");
+         u.Press(vbKeyBack);
+       },
+       "ab", {"abc", 3, 0}},
+      {"a paste after typing is a step of its own", false, {"", 0, 0},
+       [](User& u) {
+         u.Type("ab");
+         u.Press(vbKeyA + ('V' - 'A'), vbCtrlMask);
+       },
+       "abXY", {"ab", 2, 0}},
+      {"an input-method commit joins the typed run", false, {"", 0, 0},
+       [](User& u) {
+         u.Type("a");
+         u.Commit("山田");
+       },
+       "a山田", {"", 0, 0}},
+      {"Enter's line break joins the typed run", true, {"", 0, 0},
+       [](User& u) {
+         u.Type("a");
+         u.Press(vbKeyReturn);
+         u.Type("b");
+       },
+       "a\r\nb", {"", 0, 0}},
+      {"Backspace takes a line break whole, the undo puts it back whole", true, {"a\r\nb", 3, 0},
+       [](User& u) { u.Press(vbKeyBack); }, "ab", {"a\r\nb", 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    TextBox box;
+    b.form.Add(box, "Text1");
+    box.SetMultiLine(c.multiLine);
+    std::vector<std::string> changes;
+    box.OnChange = [&] { changes.push_back(box.Text()); };
+    b.Show();
+    box.SetText(c.before.text);
+    box.SetSelStart(c.before.start);
+    box.SetSelLength(c.before.length);
+    b.ui.SetClipboardText("XY");
+    User user(b.form);
+    c.edit(user);
+    ASSERT_EQ(box.Text(), c.edited);
+    const int caret = box.SelStart();
+    EXPECT_TRUE(box.CanUndo());
+    box.SetModified(false);
+    changes.clear();
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), c.undone.text);
+    EXPECT_EQ(box.SelStart(), c.undone.start);
+    EXPECT_EQ(box.SelLength(), c.undone.length);
+    EXPECT_EQ(changes, std::vector<std::string>{c.undone.text});
+    EXPECT_TRUE(box.Modified());
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), c.edited) << "a second Ctrl+Z redoes";
+    EXPECT_EQ(box.SelStart(), caret);
+    EXPECT_EQ(box.SelLength(), 0);
+  }
+}
+
+// Ctrl+Y redoes only what an undo took; the undo keeps to MaxLength as any
+// edit does; a box the user cannot edit takes no undo but keeps its level;
+// the program's writes empty the level.
+TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
+  Bench b;
+  TextBox box;
+  TextBox other;
+  b.form.Add(box, "Text1");
+  b.form.Add(other, "Text2");
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  b.Show();
+  User user(b.form);
+  EXPECT_FALSE(box.CanUndo());
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(changes, 0) << "nothing to undo";
+
+  user.Type("a");
+  user.Press(kKeyY, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "a") << "Ctrl+Y before an undo";
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "");
+  user.Press(kKeyY, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "a");
+  user.Press(kKeyY, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "a") << "Ctrl+Y after a redo";
+  user.Press(kKeyZ, vbCtrlMask | vbShiftMask);
+  EXPECT_EQ(box.Text(), "") << "Ctrl+Shift+Z is Ctrl+Z";
+
+  // A paste over the whole text, MaxLength lowered by the program: the undo
+  // puts back what fits.
+  box.SetMaxLength(5);
+  box.SetText("abcde");
+  box.SetSelLength(5);
+  user.Paste(box, "x");
+  box.SetMaxLength(3);
+  user.Undo(box);
+  EXPECT_EQ(box.Text(), "abc");
+  box.SetMaxLength(0);
+
+  // Locked, disabled or hidden: no undo, by key or menu; the level waits.
+  box.SetText("abc");
+  box.SetSelStart(3);
+  user.Type("d");
+  for (const auto& [what, set] : std::vector<std::pair<const char*, std::function<void(bool)>>>{
+           {"locked", [&](bool on) { box.SetLocked(on); }},
+           {"disabled", [&](bool on) { box.SetEnabled(!on); }},
+           {"hidden", [&](bool on) { box.SetVisible(!on); }}}) {
+    SCOPED_TRACE(what);
+    set(true);
+    changes = 0;
+    user.Press(kKeyZ, vbCtrlMask);
+    user.Undo(box);
+    EXPECT_EQ(box.Text(), "abcd");
+    EXPECT_EQ(changes, 0);
+    set(false);
+    box.SetFocus();
+  }
+  user.Undo(box);
+  EXPECT_EQ(box.Text(), "abc");
+
+  // SetText and SetSelText that change the text empty the level; a write of
+  // the text the box holds leaves it.
+  for (const auto& [what, write] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"SetText", [&] { box.SetText(box.Text() + "!"); }}, {"SetSelText", [&] { box.SetSelText("!"); }}}) {
+    SCOPED_TRACE(what);
+    user.Type("e");
+    write();
+    const std::string held = box.Text();
+    EXPECT_FALSE(box.CanUndo());
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), held);
+  }
+  {
+    const std::string before = box.Text();
+    user.Type("e");
+    box.SetText(box.Text());
+    box.SetSelText("");
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), before) << "written back unchanged";
+  }
+
+  // The level is the box's own: an edit of another box leaves it.
+  const std::string held = box.Text();
+  user.Type("f");
+  user.Focus(other);
+  user.Type("g");
+  user.Undo(box);
+  EXPECT_EQ(box.Text(), held);
+  EXPECT_EQ(other.Text(), "g");
+}
+
+// A form that cuts its box to a byte limit in Change (SetText there): the
+// cut is part of the user's edit, and Ctrl+Z gives back the text from
+// before the paste; typing on after a cut stays one run.
+TEST(TextEditing, TheChangeHandlersOwnWriteIsPartOfTheUsersEdit) {
+  Bench b;
+  TextBox box;
+  TextBox other;
+  b.form.Add(box, "Text1");
+  b.form.Add(other, "Text2");
+  box.OnChange = [&] {
+    if (CharCount(box.Text()) > 4) {
+      const int caret = box.SelStart();
+      box.SetText(CharMid(box.Text(), 0, 4));
+      box.SetSelStart(std::min(caret, 4));
+    }
+    other.SetText(box.Text());
+  };
+  b.Show();
+  box.SetText("山田");
+  box.SetSelLength(2);
+  User user(b.form);
+  user.Paste(box, "丸山商事株式会社");
+  EXPECT_EQ(box.Text(), "丸山商事");
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "山田");
+  EXPECT_EQ(box.SelLength(), 2);
+  EXPECT_EQ(other.Text(), "山田");
+  EXPECT_FALSE(other.CanUndo());
+  box.SetSelStart(2);
+  user.Type("abcd");
+  EXPECT_EQ(box.Text(), "山田ab");
+  user.Press(kKeyZ, vbCtrlMask);
+  EXPECT_EQ(box.Text(), "山田");
 }
 
 TEST(TextEditing, MultiLineEnterBreaksTheLineUnlessKeyAsciiIsZero) {

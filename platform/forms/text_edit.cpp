@@ -30,8 +30,15 @@ std::vector<int> LineStarts(std::string_view text) {
 
 bool TextEdit::Editable(const TextBox& box) { return box.IsUsable() && !box.Locked(); }
 
-void TextEdit::Replace(std::string_view text, bool honourMaxLength) {
-  if (box_.UserReplaceSelection(text, honourMaxLength)) form_.Raise(box_.OnChange, "Change");
+void TextEdit::Replace(std::string_view text, bool honourMaxLength, TextBox::EditKind kind) {
+  if (box_.UserReplaceSelection(text, honourMaxLength, kind)) RaiseChange();
+}
+
+void TextEdit::RaiseChange() {
+  ++box_.user_change_depth_;
+  form_.Raise(box_.OnChange, "Change");
+  --box_.user_change_depth_;
+  box_.UserEditDone();
 }
 
 void TextEdit::Key(int16_t keyCode, int16_t shift) {
@@ -121,12 +128,14 @@ void TextEdit::Key(int16_t keyCode, int16_t shift) {
         break;
       }
       if (!Editable(box_)) break;
+      TextBox::EditKind kind = TextBox::EditKind::Other;
       if (box_.sel_length_ == 0) {
         if (caret >= len) break;
         const int count = CharMid(box_.text_, caret, 2) == "\r\n" ? 2 : 1;
         box_.SetSelectionRaw(caret, count);
+        kind = TextBox::EditKind::Delete;
       }
-      Replace("", false);
+      Replace("", false, kind);
       break;
     }
     default:
@@ -138,17 +147,19 @@ void TextEdit::Char(int16_t keyAscii) {
   switch (keyAscii) {
     case 8: {  // Backspace
       if (!Editable(box_)) return;
+      TextBox::EditKind kind = TextBox::EditKind::Other;
       if (box_.sel_length_ == 0) {
         const int caret = box_.sel_start_;
         if (caret == 0) return;
         const int count = caret >= 2 && CharMid(box_.text_, caret - 2, 2) == "\r\n" ? 2 : 1;
         box_.SetSelectionRaw(caret - count, count);
+        kind = TextBox::EditKind::Backspace;
       }
-      Replace("", false);
+      Replace("", false, kind);
       return;
     }
     case 13:  // Enter breaks the line of a multi-line box that takes breaks; a one-line box ignores it
-      if (box_.TakesLineBreaks() && Editable(box_)) Replace("\r\n", true);
+      if (box_.TakesLineBreaks() && Editable(box_)) Replace("\r\n", true, TextBox::EditKind::Typing);
       return;
     case 3:  // Ctrl+C
       Copy();
@@ -159,13 +170,19 @@ void TextEdit::Char(int16_t keyAscii) {
     case 24:  // Ctrl+X
       Cut();
       return;
+    case 26:  // Ctrl+Z (and Ctrl+Shift+Z): undo, or redo right after an undo
+      Undo();
+      return;
+    case 25:  // Ctrl+Y: redo, only right after an undo
+      if (box_.undo_ && box_.undo_->undo) Undo();
+      return;
     default:
       break;
   }
   if (keyAscii > 0 && keyAscii < 32) return;  // other control characters type nothing
   const std::string ch = KeyAsciiToChar(keyAscii);
   if (ch.empty() || !Editable(box_)) return;
-  Replace(ch, true);
+  Replace(ch, true, TextBox::EditKind::Typing);
 }
 
 void TextEdit::Paste(std::string_view text) {
@@ -175,6 +192,10 @@ void TextEdit::Paste(std::string_view text) {
   const std::string kept = box_.PastableText(text);
   if (kept.empty() && !text.empty()) return;
   Replace(kept, true);
+}
+
+void TextEdit::Undo() {
+  if (Editable(box_) && box_.UserUndo()) RaiseChange();
 }
 
 void TextEdit::PasteClipboard() {

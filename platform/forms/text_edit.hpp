@@ -1,9 +1,10 @@
 // The user's editing of a text box, as the platform's edit control did it:
 // caret moves and selections by the arrow keys, Home and End (by line in a
 // multi-line box), Ctrl+A selecting the whole text, Delete and Backspace (a CRLF goes as one), Enter in a
-// multi-line box, typing over the selection (within MaxLength), and the
+// multi-line box, typing over the selection (within MaxLength), the
 // clipboard keys (Ctrl+C, Ctrl+V, Ctrl+X and their twins Ctrl+Insert,
-// Shift+Insert, Shift+Delete) and commands. An edit that changes the text raises the
+// Shift+Insert, Shift+Delete) and commands, and the undo of the last edit
+// (Ctrl+Z; Ctrl+Y redoes after an undo). An edit that changes the text raises the
 // box's Change through the form's safety net; a locked, disabled or hidden
 // box is not changed.
 //
@@ -14,10 +15,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/forms/controls.hpp"
+
 namespace forms {
 
 class Form;
-class TextBox;
 
 class TextEdit {
  public:
@@ -27,7 +29,7 @@ class TextEdit {
   // the clipboard keys Ctrl+Insert (copy), Shift+Insert (paste) and
   // Shift+Delete (cut), which type no character.
   void Key(int16_t keyCode, int16_t shift);
-  // The character's own action: typing, Backspace, Enter, Ctrl+C/V/X.
+  // The character's own action: typing, Backspace, Enter, Ctrl+C/V/X/Z/Y.
   void Char(int16_t keyAscii);
   // Replaces the selection with `text` as the user's edit (Change, the
   // modify flag), keeping only what typing could put there: a box whose
@@ -44,13 +46,19 @@ class TextEdit {
   void Copy();
   // The selection to the clipboard, then out of the box.
   void Cut();
+  // The box's last edit undone as the user's edit (Change, the modify flag,
+  // within MaxLength); a second undo redoes it. See TextBox::CanUndo.
+  void Undo();
 
   static bool Editable(const TextBox& box);
 
  private:
   // Replaces the selection as the user's edit does, and raises Change when
   // the text changed.
-  void Replace(std::string_view text, bool honourMaxLength);
+  void Replace(std::string_view text, bool honourMaxLength, TextBox::EditKind kind = TextBox::EditKind::Other);
+  // The box's Change for the user's edit just made; what its handler writes
+  // into the box is part of that edit (TextBox::ProgramWrite).
+  void RaiseChange();
 
   Form& form_;
   TextBox& box_;

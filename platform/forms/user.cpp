@@ -43,6 +43,7 @@ void User::Menu(forms::Menu& menu) { form_.InputMenu(menu); }
 void User::Close() { form_.InputClose(); }
 void User::Focus(Control& control) { form_.InputFocus(control); }
 void User::Paste(TextBox& box, std::string_view text) { form_.InputPaste(box, text); }
+void User::Undo(TextBox& box) { form_.InputUndo(box); }
 void User::Drop(TextBox& box, const std::vector<std::string>& paths) { form_.InputFilesDropped(box, paths); }
 
 }  // namespace forms

@@ -45,6 +45,8 @@ class User {
   void Close();
   void Focus(Control& control);
   void Paste(TextBox& box, std::string_view text);
+  // The box menu's 元に戻す.
+  void Undo(TextBox& box);
   void Drop(TextBox& box, const std::vector<std::string>& paths);
 
  private:

@@ -79,6 +79,9 @@ QWidget* ControlWidgets::Create(forms::Control& control) {
       if (box.MultiLine()) {
         auto* edit = new LinesBox(box, client_);
         edit->setTabChangesFocus(true);
+        // The box's undo is the model's (Ctrl+Z reaches the form as a key,
+        // the box menu is the view's own): the widget keeps no undo stack.
+        edit->setUndoRedoEnabled(false);
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         widget = edit;
       } else {

@@ -199,12 +199,15 @@ void FormInput::ShowEditMenu(forms::TextBox& box, const QPoint& globalPos) {
   QMenu menu(window_);
   const bool selected = box.SelLength() > 0;
   const bool editable = !box.Locked();
+  QAction* undo = menu.addAction(QStringLiteral("元に戻す(&U)"));
+  menu.addSeparator();
   QAction* cut = menu.addAction(QStringLiteral("切り取り(&T)"));
   QAction* copy = menu.addAction(QStringLiteral("コピー(&C)"));
   QAction* paste = menu.addAction(QStringLiteral("貼り付け(&P)"));
   QAction* erase = menu.addAction(QStringLiteral("削除(&D)"));
   menu.addSeparator();
   QAction* all = menu.addAction(QStringLiteral("すべて選択(&A)"));
+  undo->setEnabled(editable && box.CanUndo());
   cut->setEnabled(selected && editable);
   copy->setEnabled(selected);
   paste->setEnabled(editable && !services_.ClipboardText().empty());
@@ -212,7 +215,9 @@ void FormInput::ShowEditMenu(forms::TextBox& box, const QPoint& globalPos) {
   QPointer<FormInput> self(this);
   QAction* chosen = menu.exec(globalPos);
   if (!self || form_ == nullptr || chosen == nullptr) return;
-  if (chosen == cut) {
+  if (chosen == undo) {
+    form_->InputUndo(box);
+  } else if (chosen == cut) {
     form_->InputCut(box);
   } else if (chosen == copy) {
     services_.SetClipboardText(box.SelText());
@@ -271,6 +276,20 @@ void FormInput::ForwardToWidget(QObject* widget, QInputMethodEvent& event) {
   forwarding_ime_ = true;
   QCoreApplication::sendEvent(widget, &event);
   forwarding_ime_ = false;
+}
+
+void FormInput::EndComposition(QObject* widget, forms::TextBox& box) {
+  composing_ = nullptr;
+  QInputMethodEvent clear;
+  ForwardToWidget(widget, clear);
+  widgets_.Apply(box, forms::Prop::Text);
+}
+
+void FormInput::InputMethodChanged(forms::Control& control) {
+  if (form_ == nullptr || control.Kind() != ControlKind::TextBox) return;
+  auto& box = static_cast<forms::TextBox&>(control);
+  QWidget* widget = widgets_.WidgetOf(box);
+  if (widget != nullptr && composing_ == widget && !TakesInputMethod(box)) EndComposition(widget, box);
 }
 
 bool FormInput::HandleInputMethod(QObject* watched, forms::Control* control, QInputMethodEvent* event) {
@@ -521,9 +540,7 @@ bool FormInput::eventFilter(QObject* watched, QEvent* event) {
       if (watched == composing_ && control != nullptr && control->Kind() == ControlKind::TextBox) {
         composing_ = nullptr;
         QGuiApplication::inputMethod()->reset();
-        QInputMethodEvent clear;
-        ForwardToWidget(watched, clear);
-        widgets_.Apply(*control, forms::Prop::Text);
+        EndComposition(watched, static_cast<forms::TextBox&>(*control));
       }
       break;
     case QEvent::DragEnter:

@@ -35,6 +35,10 @@ class FormInput : public QObject {
   // Takes the user's input on the widget of `control` (and on the parts of it
   // that receive the events, such as a list's viewport).
   void Attach(forms::Control& control, QWidget* widget);
+  // The input-method mode of `control` changed: a composition shown in a
+  // box that now takes no input method is over (the input method was told
+  // to drop it), and the box shows what the model holds.
+  void InputMethodChanged(forms::Control& control);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +50,9 @@ class FormInput : public QObject {
   // An input-method event to the widget's own handling (the composition it
   // shows), past this filter.
   void ForwardToWidget(QObject* widget, QInputMethodEvent& event);
+  // The composition that `widget` shows is over, and nothing of it goes to
+  // the box: the widget shows what the model holds again.
+  void EndComposition(QObject* widget, forms::TextBox& box);
   bool HandleListMouse(forms::ListBox& list, QEvent* event);
   // A text box's own mouse handling that would change its text or start a
   // drag: the middle button's paste of the primary selection becomes the

@@ -87,7 +87,10 @@ void FormWindow::ControlAdded(forms::Control& control) {
   if (isVisible() && control.IsShown()) widget->show();
 }
 
-void FormWindow::ControlChanged(forms::Control& control, forms::Prop prop) { widgets_->Apply(control, prop); }
+void FormWindow::ControlChanged(forms::Control& control, forms::Prop prop) {
+  widgets_->Apply(control, prop);
+  if (prop == forms::Prop::InputMethod && input_ != nullptr) input_->InputMethodChanged(control);
+}
 
 void FormWindow::FocusChanged(forms::Control*) { widgets_->SyncFocus(); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -311,6 +313,60 @@ TEST(QtInput, TheInsertAndDeleteClipboardKeysAreTheModelsKeys) {
   EXPECT_EQ(s.form.Text1.Text(), "abc");
   EXPECT_EQ(edit->text(), QStringLiteral("abc"));
   EXPECT_EQ(s.ui.ClipboardText(), "q");
+}
+
+// The entries of a box's menu as a right click opens it: caption, and
+// whether it is enabled ("-" for a separator). The menu closes unchosen.
+std::vector<std::pair<QString, bool>> BoxMenuEntries(QWidget* widget) {
+  std::vector<std::pair<QString, bool>> entries;
+  QTimer::singleShot(0, [&entries] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      entries.emplace_back(action->isSeparator() ? QStringLiteral("-") : action->text(), action->isEnabled());
+    }
+    menu->close();
+  });
+  const QPoint at = widget->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QCoreApplication::sendEvent(widget, &event);
+  QCoreApplication::processEvents();
+  return entries;
+}
+
+// The box menu is the view's own, with the model's undo first, enabled
+// while the box has an edit to undo and takes edits; Qt's boxes keep no undo
+// of their own.
+TEST(QtInput, TheBoxMenuOffersTheModelsUndoFirst) {
+  QtShown s;
+  ASSERT_TRUE(s.active);
+  QtActor a(*s.window);
+  QLineEdit* edit = s.Edit(s.form.Text1);
+  s.form.Text1.SetText("abc");
+  s.form.Text1.SetSelStart(3);
+  const auto openMenu = [&] {
+    const auto entries = BoxMenuEntries(edit);
+    if (QApplication::activeWindow() != s.window) {
+      s.window->activateWindow();
+      WaitFor([&] { return QApplication::activeWindow() == s.window; });
+    }
+    return entries;
+  };
+  auto entries = openMenu();
+  ASSERT_EQ(entries.size(), 8u);
+  EXPECT_EQ(entries[0], std::make_pair(QStringLiteral("元に戻す(&U)"), false));
+  EXPECT_EQ(entries[1].first, QStringLiteral("-"));
+  EXPECT_EQ(entries[2].first, QStringLiteral("切り取り(&T)"));
+  a.Type("d");
+  EXPECT_EQ(openMenu()[0], std::make_pair(QStringLiteral("元に戻す(&U)"), true));
+  EXPECT_FALSE(edit->isUndoAvailable());
+  s.form.Text1.SetLocked(true);
+  EXPECT_EQ(openMenu()[0], std::make_pair(QStringLiteral("元に戻す(&U)"), false));
+  s.form.Text1.SetLocked(false);
+  a.Press(vbKeyA + ('Z' - 'A'), vbCtrlMask);
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_FALSE(edit->isUndoAvailable());
+  EXPECT_FALSE(edit->isRedoAvailable());
 }
 
 TEST(QtInput, OnlyAClickIntoTheFocusedBoxMovesTheCaretOfABoxThatSelectsAll) {

@@ -1,7 +1,8 @@
 // The view and the platform's input context: the focused box answers from
 // its input-method mode whether it takes an input method, a composition ends
-// in the box it was begun in, and the keys that work on a composition are
-// not also the form's.
+// in the box it was begun in (the input method is told to drop it when the
+// focus leaves the box or the box's mode turns off), and the keys that work
+// on a composition are not also the form's.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 
 #include "platform/forms/keys.hpp"
 #include "platform/qtview/qtview.hpp"
+#include "testing/qtview/composing_input_method.hpp"
 #include "testing/qtview/ime_form.hpp"
 #include "testing/qtview/qt_actor.hpp"
 
@@ -20,6 +22,7 @@ namespace qtview {
 
 namespace {
 
+using test::ComposingInputMethod;
 using test::ImeForm;
 using test::QtActor;
 using test::WaitFor;
@@ -158,6 +161,99 @@ TEST(QtInputMethod, ACompositionLeftByTheFocusDoesNotMoveOn) {
     EXPECT_EQ(s.form.Next.Text(), "12");
     EXPECT_EQ(s.form.keys,
               (std::vector<int16_t>{forms::vbKey0 + 1, forms::vbKey0 + 2, forms::vbKeyEscape, forms::vbKeyReturn}));
+  }
+}
+
+// What the widget of a box shows, its composition aside.
+std::string WidgetText(const forms::TextBox& box) {
+  QWidget* widget = WidgetOf(box);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return S(line->text());
+  return S(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+}
+
+// The composition each widget shows, as the last input-method event it got
+// (from the input method or from the view) gave it.
+class ShownCompositions : public QObject {
+ public:
+  explicit ShownCompositions(std::initializer_list<forms::TextBox*> boxes) {
+    for (forms::TextBox* box : boxes) WidgetOf(*box)->installEventFilter(this);
+  }
+  QString Of(const forms::TextBox& box) const { return shown_.value(WidgetOf(box)); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::InputMethod) {
+      shown_[watched] = static_cast<QInputMethodEvent*>(event)->preeditString();
+    }
+    return false;
+  }
+
+ private:
+  QHash<const QObject*, QString> shown_;
+};
+
+// An input method that keeps its composition through Qt's commit: when the
+// focus leaves the box, by a click or by the form, the view has it drop the
+// composition, so that nothing of it goes on in the next box.
+TEST(QtInputMethod, TheInputMethodDropsACompositionThatTheFocusLeaves) {
+  Shown s;
+  ASSERT_TRUE(s.active);
+  ComposingInputMethod im;
+  ShownCompositions shown{&s.form.Line, &s.form.Next};
+  for (bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "click" : "the form moves the focus");
+    s.form.Line.SetText("");
+    s.form.Next.SetText("");
+    ASSERT_TRUE(s.Focus(s.form.Line));
+    im.Compose(QStringLiteral("か"));
+    ASSERT_EQ(shown.Of(s.form.Line), QStringLiteral("か"));
+    if (byMouse) {
+      QTest::mouseClick(WidgetOf(s.form.Next), Qt::LeftButton, {}, WidgetOf(s.form.Next)->rect().center());
+      QCoreApplication::processEvents();
+    } else {
+      s.form.Next.SetFocus();
+    }
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == WidgetOf(s.form.Next); }));
+    EXPECT_EQ(im.Composition(), QString());
+    EXPECT_EQ(shown.Of(s.form.Line), QString());
+    im.Compose(QStringLiteral("き"));
+    EXPECT_EQ(shown.Of(s.form.Next), QStringLiteral("き"));
+    im.Enter();
+    EXPECT_EQ(s.form.Next.Text(), "き");
+    EXPECT_EQ(s.form.Line.Text(), "");
+  }
+}
+
+// The form turns the mode of a box off while a composition is open in it:
+// the input method drops the composition, the box shows what it holds, and
+// its keys are the form's at once (Backspace included). Back in a kana mode,
+// nothing of the old composition is left.
+TEST(QtInputMethod, ACompositionEndsWhenTheBoxsModeTurnsOff) {
+  Shown s;
+  ASSERT_TRUE(s.active);
+  ComposingInputMethod im;
+  QtActor actor(*s.window);
+  for (forms::TextBox* box : {&s.form.Line, &s.form.Lines}) {
+    SCOPED_TRACE(box->Name());
+    ShownCompositions shown{box};
+    box->SetIMEMode(forms::vbIMEHiragana);
+    box->SetText("ab");
+    ASSERT_TRUE(s.Focus(*box));
+    box->SetSelStart(2);
+    im.Compose(QStringLiteral("か"));
+    ASSERT_EQ(shown.Of(*box), QStringLiteral("か"));
+    box->SetIMEMode(forms::vbIMEOff);
+    EXPECT_EQ(im.Composition(), QString());
+    EXPECT_EQ(shown.Of(*box), QString());
+    s.form.keys.clear();
+    actor.Press(forms::vbKeyBack);
+    EXPECT_EQ(s.form.keys, std::vector<int16_t>{forms::vbKeyBack});
+    EXPECT_EQ(box->Text(), "a");
+    EXPECT_EQ(WidgetText(*box), "a");
+    box->SetIMEMode(forms::vbIMEHiragana);
+    im.Compose(QStringLiteral("き"));
+    im.Enter();
+    EXPECT_EQ(box->Text(), "aき");
   }
 }
 

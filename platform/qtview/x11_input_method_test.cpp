@@ -2,8 +2,8 @@
 // server of the test's own, keys typed through the X server as a keyboard
 // types them. A box whose mode is off takes digits as typed while the input
 // method is in kana mode; a kana box composes; a composition ends in its own
-// box; Escape that cancels a composition is not also the form's key. The
-// tests skip, saying why, where ibus, Anthy or xdotool is missing.
+// box, and Escape and Enter end it over the selection it hid. The tests
+// skip, saying why, where ibus, Anthy or xdotool is missing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -145,19 +145,35 @@ TEST_F(XInputMethod, BoxesWhoseModeIsOffTakeKeysAsTypedWhileKanaBoxesCompose) {
   EXPECT_EQ(form.keys.size(), 10u);
 }
 
-TEST_F(XInputMethod, EscapeAndEnterThatEndACompositionAreNotTheFormsKeys) {
+// Escape and Enter end a composition in its own box, over the selection it
+// hid: Qt's box takes the selected text out of its own text while it shows
+// the composition, so that after Escape the box shows its text and selection
+// again only as the view puts them back from the form, and Enter puts the
+// composed text in the selection's place. (The keys themselves are the
+// input method's: under ibus they never reach the view while it composes.)
+TEST_F(XInputMethod, EscapeAndEnterEndACompositionOverTheSelectionItHid) {
   ASSERT_TRUE(Focus(form.Next));
+  form.Next.SetText("abc");
+  form.Next.SetSelStart(1);
+  form.Next.SetSelLength(1);
+  auto* edit = static_cast<QLineEdit*>(WidgetOf(form.Next));
+  ASSERT_EQ(edit->selectedText(), QStringLiteral("b"));
   ASSERT_TRUE(Type("ka"));
   ASSERT_TRUE(WaitFor([&] { return shown.Of(form.Next) == QStringLiteral("か"); }));
+  EXPECT_EQ(Shown(form.Next), "ac") << "Qt's box shows the composition in place of the selection";
   ASSERT_TRUE(Key("Escape"));
   EXPECT_TRUE(WaitFor([&] { return shown.Of(form.Next).isEmpty(); }));
-  EXPECT_TRUE(Holds(form.Next, ""));
+  EXPECT_TRUE(Holds(form.Next, "abc"));
+  EXPECT_EQ(Shown(form.Next), "abc");
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("b"));
+  EXPECT_EQ(form.Next.SelStart(), 1);
+  EXPECT_EQ(form.Next.SelLength(), 1);
   ASSERT_TRUE(Type("ka"));
   ASSERT_TRUE(WaitFor([&] { return shown.Of(form.Next) == QStringLiteral("か"); }));
   ASSERT_TRUE(Key("Return"));
-  EXPECT_TRUE(Holds(form.Next, "か"));
-  EXPECT_TRUE(form.keys.empty()) << form.keys.size() << " keys, the first " << form.keys.front();
-  EXPECT_EQ(form.ActiveControl(), &form.Next);
+  EXPECT_TRUE(Holds(form.Next, "aかc")) << form.Next.Text();
+  EXPECT_EQ(Shown(form.Next), "aかc");
+  EXPECT_EQ(form.Next.SelStart(), 2);
 }
 
 // A click into a box whose mode is off while a kana box composes: the

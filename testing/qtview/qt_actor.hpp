@@ -4,11 +4,15 @@
 
 #include <functional>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/forms/keys.hpp"
 #include "platform/qtview/convert.hpp"
@@ -27,6 +31,35 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// Chooses the entry `caption` of the popup menu that opens next; closes the
+// menu where that entry is missing or disabled.
+inline void ChooseInNextPopup(const QString& caption) {
+  QTimer::singleShot(0, [caption] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() != caption) continue;
+      if (!action->isEnabled()) break;
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
+    menu->close();
+  });
+}
+
+// The box menu of `widget` opened as a right click opens it, and its entry
+// `caption` chosen.
+inline void ChooseInBoxMenu(QWidget* widget, const QString& caption) {
+  ChooseInNextPopup(caption);
+  // The click lands on a multi-line box's viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  const QPoint at = widget->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QCoreApplication::sendEvent(widget, &event);
+  QCoreApplication::processEvents();
 }
 
 class QtActor : public testui::Actor {
@@ -119,6 +152,16 @@ class QtActor : public testui::Actor {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
+  }
+
+  void MenuUndo(forms::TextBox& box) override {
+    ChooseInBoxMenu(WidgetOf(box), QStringLiteral("元に戻す(&U)"));
+    // A window manager gives the window the keyboard back when the menu
+    // closes; the offscreen platform leaves it without one.
+    if (QApplication::activeWindow() != &window_) {
+      window_.activateWindow();
+      WaitFor([this] { return QApplication::activeWindow() == &window_; });
+    }
   }
 
   // Arrows at the ends, the track between them; with the thumb at the

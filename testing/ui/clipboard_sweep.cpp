@@ -11,6 +11,7 @@ using forms::vbCtrlMask;
 constexpr int16_t kKeyC = forms::vbKeyA + ('C' - 'A');
 constexpr int16_t kKeyV = forms::vbKeyA + ('V' - 'A');
 constexpr int16_t kKeyX = forms::vbKeyA + ('X' - 'A');
+constexpr int16_t kKeyZ = forms::vbKeyA + ('Z' - 'A');
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -87,6 +88,29 @@ class BoxSweep {
     return box_.Text();
   }
 
+  // The last edit (`what`) took `before` to `after`: Ctrl+Z (or the box
+  // menu's 元に戻す) gives `before` back as the user's edit, a second one
+  // `after`.
+  void ExpectUndo(const std::string& what, const std::string& before, const std::string& after, bool byMenu) {
+    if (before == after) return;
+    const std::string how = (byMenu ? "元に戻す after " : "Ctrl+Z after ") + what;
+    box_.SetModified(false);
+    const auto undo = [&] {
+      if (byMenu) {
+        hands_.MenuUndo(box_);
+      } else {
+        hands_.Press(kKeyZ, vbCtrlMask);
+      }
+    };
+    undo();
+    if (box_.Text() != before) Fault(how + " left " + Quoted(box_.Text()) + ", not " + Quoted(before));
+    if (!box_.Modified()) Fault(how + " left the modify flag clear");
+    ScreenShowsForm(how.c_str());
+    undo();
+    if (box_.Text() != after) Fault("a second " + how + " left " + Quoted(box_.Text()) + ", not " + Quoted(after));
+    ScreenShowsForm(("a second " + how).c_str());
+  }
+
   enum class PasteBy { CtrlV, ShiftInsert, Menu };
 
   // Pastes `text` over the whole text, by a key or the menu, and expects
@@ -109,7 +133,9 @@ class BoxSweep {
   void Edit() {
     const std::string mixed(kMixedKindsText);
     const std::string typed = Typed(mixed);
+    ExpectUndo("typing", original_, typed, false);
     for (const PasteBy by : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::Menu}) ExpectPasteAsTyped(mixed, typed, by);
+    ExpectUndo("a paste", original_, typed, true);
     // A line break only where Enter makes one: elsewhere the paste takes the
     // text up to the first break.
     const std::string lines = mixed + "\r\n" + mixed;
@@ -146,6 +172,7 @@ class BoxSweep {
         Fault(std::string(how) + " left " + Quoted(box_.Text()) + " and copied " + Quoted(hands_.Clipboard()));
       }
       ScreenShowsForm(how);
+      ExpectUndo(how, typed, deleted, deleteKey);
     }
     ExpectPasteAsTyped(typed, Typed(typed), PasteBy::CtrlV);
   }

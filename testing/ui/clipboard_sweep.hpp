@@ -1,11 +1,12 @@
 // The clipboard keys (Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Insert, Shift+Insert,
-// Shift+Delete) and the box menu's paste played on every editable text box
-// of a form, with the same hands in the form model and in the Qt view. In
-// each box the test types a text of mixed kinds over the whole text, then
-// pastes the same text over it (also with a line break, and with a tab),
-// copies, cuts and pastes back: every paste must leave exactly what typing
-// the same text left (what the box's character kind lets a typed key
-// through; a line break only where Enter makes one, a tab as a space), and
+// Shift+Delete), the undo (Ctrl+Z) and the box menu's paste and 元に戻す
+// played on every editable text box of a form, with the same hands in the
+// form model and in the Qt view. In each box the test types a text of mixed
+// kinds over the whole text, then pastes the same text over it (also with a
+// line break, and with a tab), copies, cuts and pastes back: every paste must
+// leave exactly what typing the same text left (what the box's character
+// kind lets a typed key through; a line break only where Enter makes one, a
+// tab as a space); the typing, a paste and a cut are undone and redone; and
 // the screen must show what the form holds after each step.
 #pragma once
 
@@ -27,8 +28,9 @@ class ClipboardHands {
   virtual void Press(int16_t keyCode, int16_t shift = 0) = 0;
   // Printable ASCII through its keys; other characters as an input-method commit.
   virtual void Type(std::string_view text) = 0;
-  // The box menu's 貼り付け.
+  // The box menu's 貼り付け and 元に戻す.
   virtual void MenuPaste(forms::TextBox& box) = 0;
+  virtual void MenuUndo(forms::TextBox& box) = 0;
   virtual void SetClipboard(std::string_view text) = 0;
   virtual std::string Clipboard() = 0;
   // The box's text as the screen shows it, in the model's form (CRLF line
@@ -44,6 +46,7 @@ class ModelClipboardHands : public ClipboardHands {
   void Press(int16_t keyCode, int16_t shift) override { user_.Press(keyCode, shift); }
   void Type(std::string_view text) override { user_.Type(text); }
   void MenuPaste(forms::TextBox& box) override { user_.Paste(box, form_.Ui().ClipboardText()); }
+  void MenuUndo(forms::TextBox& box) override { user_.Undo(box); }
   void SetClipboard(std::string_view text) override { form_.Ui().SetClipboardText(text); }
   std::string Clipboard() override { return form_.Ui().ClipboardText(); }
   std::string Shown(const forms::TextBox& box) override { return box.Text(); }

@@ -7,6 +7,9 @@ namespace testui {
 using namespace forms;
 
 std::vector<EventCase> KeyAndClickCases() {
+  static constexpr int16_t kKeyV = vbKeyA + ('V' - 'A');
+  static constexpr int16_t kKeyY = vbKeyA + ('Y' - 'A');
+  static constexpr int16_t kKeyZ = vbKeyA + ('Z' - 'A');
   std::vector<EventCase> cases;
 
   cases.push_back({"typed character: form KeyDown, box KeyDown, KeyPress, Change", nullptr,
@@ -144,6 +147,131 @@ std::vector<EventCase> KeyAndClickCases() {
                      EXPECT_EQ(f.Text1.SelStart(), 1);
                      EXPECT_EQ(f.Text1.SelLength(), 0);
                    }});
+
+  // Ctrl+Z: the key's events, then the box's last edit undone with its
+  // Change; the box gets back its text and the selection it had.
+  cases.push_back({"Ctrl+Z after a paste gives back the text and selection the paste replaced",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("山田商店");
+                     f.Text1.SetSelStart(2);
+                     f.Text1.SetSelLength(2);
+                     f.Text1.SetModified(false);
+                     f.Ui().SetClipboardText("物産");
+                   },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(kKeyV, vbCtrlMask);
+                     a.Press(kKeyZ, vbCtrlMask);
+                   },
+                   {"Form_KeyDown 86 shift 2", "Text1_KeyDown 86", "Form_KeyPress 22", "Text1_KeyPress 22",
+                    "Text1_Change 山田物産", "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26",
+                    "Text1_KeyPress 26", "Text1_Change 山田商店"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.Text(), "山田商店");
+                     EXPECT_EQ(f.Text1.SelStart(), 2);
+                     EXPECT_EQ(f.Text1.SelLength(), 2);
+                     EXPECT_TRUE(f.Text1.Modified());
+                   }});
+
+  cases.push_back({"Ctrl+Z after Shift+Delete puts the cut text back; Ctrl+Y and Ctrl+Z again redo and undo",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abcdef");
+                     f.Text1.SetSelStart(2);
+                     f.Text1.SetSelLength(2);
+                   },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyDelete, vbShiftMask);
+                     a.Press(kKeyZ, vbCtrlMask);
+                     a.Press(kKeyY, vbCtrlMask);
+                     a.Press(kKeyZ, vbCtrlMask);
+                   },
+                   {"Form_KeyDown 46 shift 1", "Text1_KeyDown 46", "Text1_Change abef", "Form_KeyDown 90 shift 2",
+                    "Text1_KeyDown 90", "Form_KeyPress 26", "Text1_KeyPress 26", "Text1_Change abcdef",
+                    "Form_KeyDown 89 shift 2", "Text1_KeyDown 89", "Form_KeyPress 25", "Text1_KeyPress 25",
+                    "Text1_Change abef", "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26",
+                    "Text1_KeyPress 26", "Text1_Change abcdef"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Ui().ClipboardText(), "cd");
+                     EXPECT_EQ(f.Text1.SelStart(), 2);
+                     EXPECT_EQ(f.Text1.SelLength(), 2);
+                   }});
+
+  cases.push_back({"a typed run is one step: Ctrl+Z takes it back whole",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("x");
+                     f.Text1.SetSelStart(1);
+                   },
+                   [](EventLogForm&, Actor& a) {
+                     a.Type("ab");
+                     a.Press(kKeyZ, vbCtrlMask);
+                   },
+                   {"Form_KeyDown 65", "Text1_KeyDown 65", "Form_KeyPress 97", "Text1_KeyPress 97", "Text1_Change xa",
+                    "Form_KeyDown 66", "Text1_KeyDown 66", "Form_KeyPress 98", "Text1_KeyPress 98", "Text1_Change xab",
+                    "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26", "Text1_KeyPress 26",
+                    "Text1_Change x"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.Text(), "x");
+                     EXPECT_EQ(f.Text1.SelStart(), 1);
+                   }});
+
+  cases.push_back({"the box menu's 元に戻す undoes as Ctrl+Z does, without key events",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(0);
+                     f.Text1.SetSelLength(3);
+                   },
+                   [](EventLogForm& f, Actor& a) {
+                     a.Type("あ");
+                     a.MenuUndo(f.Text1);
+                   },
+                   {"Form_KeyPress -32096", "Text1_KeyPress -32096", "Text1_Change あ", "Text1_Change abc"},
+                   [](EventLogForm& f) {
+                     EXPECT_EQ(f.Text1.SelStart(), 0);
+                     EXPECT_EQ(f.Text1.SelLength(), 3);
+                   }});
+
+  cases.push_back({"a box the form locks takes no undo, by key or menu",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(3);
+                   },
+                   [](EventLogForm& f, Actor& a) {
+                     a.Type("d");
+                     f.Text1.SetLocked(true);
+                     a.Press(kKeyZ, vbCtrlMask);
+                     a.MenuUndo(f.Text1);
+                   },
+                   {"Form_KeyDown 68", "Text1_KeyDown 68", "Form_KeyPress 100", "Text1_KeyPress 100",
+                    "Text1_Change abcd", "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26",
+                    "Text1_KeyPress 26"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.Text(), "abcd"); }});
+
+  cases.push_back({"the program's SetText leaves nothing to undo",
+                   [](EventLogForm& f) { f.Text1.SetText("abc"); },
+                   [](EventLogForm& f, Actor& a) {
+                     a.Press(vbKeyDelete);
+                     f.Text1.SetText("xyz");
+                     a.Press(kKeyZ, vbCtrlMask);
+                     a.MenuUndo(f.Text1);
+                   },
+                   {"Form_KeyDown 46", "Text1_KeyDown 46", "Text1_Change bc", "Text1_Change xyz",
+                    "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26", "Text1_KeyPress 26"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.Text(), "xyz"); }});
+
+  cases.push_back({"KeyAscii 0 in KeyPress stops Ctrl+Z",
+                   [](EventLogForm& f) {
+                     f.Text1.SetText("abc");
+                     f.Text1.SetSelStart(3);
+                     f.keyHooks["Text1_KeyPress"] = [](int16_t& k) {
+                       if (k == 26) k = 0;
+                     };
+                   },
+                   [](EventLogForm&, Actor& a) {
+                     a.Press(vbKeyBack);
+                     a.Press(kKeyZ, vbCtrlMask);
+                   },
+                   {"Form_KeyDown 8", "Text1_KeyDown 8", "Form_KeyPress 8", "Text1_KeyPress 8", "Text1_Change ab",
+                    "Form_KeyDown 90 shift 2", "Text1_KeyDown 90", "Form_KeyPress 26", "Text1_KeyPress 26"},
+                   [](EventLogForm& f) { EXPECT_EQ(f.Text1.Text(), "ab"); }});
 
   cases.push_back({"a click elsewhere does nothing while the box's LostFocus keeps the focus",
                    [](EventLogForm& f) {

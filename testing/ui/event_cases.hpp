@@ -27,6 +27,8 @@ class Actor {
   virtual void DblClickItem(forms::ListBox& list, int index) = 0;
   // A click on a scroll bar's arrow (page false) or track, towards Max when `forward`.
   virtual void Scroll(forms::ScrollBar& bar, bool forward, bool page) = 0;
+  // The box menu's 元に戻す (nothing where the entry is disabled).
+  virtual void MenuUndo(forms::TextBox& box) = 0;
 };
 
 // Actor over forms::User.
@@ -40,6 +42,7 @@ class ModelActor : public Actor {
   void ClickItem(forms::ListBox& list, int index) override { user_.ClickItem(list, index); }
   void DblClickItem(forms::ListBox& list, int index) override { user_.DblClickItem(list, index); }
   void Scroll(forms::ScrollBar& bar, bool forward, bool page) override { user_.Scroll(bar, forward, page); }
+  void MenuUndo(forms::TextBox& box) override { user_.Undo(box); }
 
  private:
   forms::User user_;
