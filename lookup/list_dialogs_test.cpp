@@ -230,7 +230,7 @@ TEST_F(CustomerLookup, StoredItemOutsideTheListOpensOnTheFirstItem) {
 
 TEST_F(CustomerLookup, AtMostOneHundredRows) {
   for (int i = 0; i < 105; ++i) {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%04d", i);
     ledgers.AddCustomer(number, "丸山商事", "");
   }

@@ -189,7 +189,7 @@ TEST(ProductWrite, ANewProductIsStoredByteForByteWithTheEntriesOfTheLedgerFixtur
 
 TEST_F(ProductWriteTest, EntriesFillABlockThenOpenTheNextRegion) {
   for (int n = 2; n <= 200; n += 2) {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%05d", n);
     ledgers.AddProduct(number, "P");
   }

@@ -57,7 +57,9 @@ TEST(Slots, SetsCoverEveryFileOnceAndMapBackFromTheSecondSet) {
     for (int slot : set) {
       EXPECT_TRUE(seen.insert(slot).second) << slot;
       EXPECT_GT(dataslot::RecordLength(slot), 0) << slot;
-      if (hasSecond) EXPECT_EQ(dataslot::FirstSetSlot(dataslot::Second(slot)), slot) << slot;
+      if (hasSecond) {
+        EXPECT_EQ(dataslot::FirstSetSlot(dataslot::Second(slot)), slot) << slot;
+      }
     }
   };
   visit(dataslot::kKanriSet, false);

@@ -21,7 +21,7 @@ struct DateBoxCase {
   int messages = 0;  // warnings shown
   bool focusInBox = false;
   bool clickPlaces = false;  // only where clicks carry a place
-  std::function<void(DateBoxProgram&)> check;
+  std::function<void(DateBoxProgram&)> check = {};
 };
 
 std::vector<DateBoxCase> Cases() {
@@ -126,7 +126,9 @@ void PlayDateBoxCases(const DateBoxPlay& play) {
     ASSERT_EQ(p.box->Text(), kInitialDate);
     ASSERT_NE(p.form->ActiveControl(), p.box);
     const std::string billingBefore = p.billing ? p.billing() : std::string();
-    if (p.stored) ASSERT_EQ(p.stored(), kInitialDate);
+    if (p.stored) {
+      ASSERT_EQ(p.stored(), kInitialDate);
+    }
     std::unique_ptr<Actor> actor = play.actor(p);
     for (int i = 0; i < c.messages; ++i) p.expectWarning(kMsgNotADate);
     c.act(p, *actor);
@@ -138,8 +140,12 @@ void PlayDateBoxCases(const DateBoxPlay& play) {
       EXPECT_NE(p.form->ActiveControl(), p.box);
     }
     const std::string stored = c.stored == nullptr ? kInitialDate : c.stored;
-    if (p.stored) EXPECT_EQ(p.stored(), stored);
-    if (p.billing) EXPECT_EQ(p.billing(), c.stored == nullptr ? billingBefore : p.billingOf(stored));
+    if (p.stored) {
+      EXPECT_EQ(p.stored(), stored);
+    }
+    if (p.billing) {
+      EXPECT_EQ(p.billing(), c.stored == nullptr ? billingBefore : p.billingOf(stored));
+    }
     if (c.check) c.check(p);
   }
 }

@@ -300,7 +300,9 @@ class StoppedSave : public ::testing::TestWithParam<const Shape*> {
     // (a crash ends the program before it can say anything).
     if (fault != Fault::Crash) {
       EXPECT_EQ(saved, stored) << ui_.last;
-      if (!saved) EXPECT_EQ(ui_.last, "登録に失敗しました。");
+      if (!saved) {
+        EXPECT_EQ(ui_.last, "登録に失敗しました。");
+      }
     }
     return true;
   }
