@@ -25,8 +25,10 @@ void CheckIndex(int index, int count, const char* what) {
 TextBox::TextBox() : Control(ControlKind::TextBox) {}
 
 void TextBox::SetText(std::string_view text) {
-  if (text == text_) return;
+  // The program's text, even the same, ends what the user may undo: a form
+  // cleared for the next record gives nothing of the last one back.
   ProgramWrite();
+  if (text == text_) return;
   SetTextRaw(std::string(text));
   SetSelectionRaw(0, 0);
   if (Live()) Parent()->Raise(OnChange, "Change");

@@ -91,11 +91,11 @@ class TextBox : public Control {
   // did: the text and selection from before the last edit (a run of typed
   // characters, or of Backspace or Delete presses, counts as one edit), and
   // after an undo those from before the undo, so that a second undo redoes.
-  // A write of the program's (SetText, SetSelText) that changes the text
-  // empties it: the text it set is not the user's to take back. Two writes
-  // leave it: one of the text the box holds, and one that the box's own
-  // Change handler makes in answer to the user's edit (a cut to a byte
-  // limit), which belongs to that edit.
+  // The program's SetText empties it, also when it sets the text the box
+  // holds (a form cleared for the next record), and so does a SetSelText
+  // that changes the text: what the program set is not the user's to take
+  // back. A write that the box's own Change handler makes in answer to the
+  // user's edit (a cut to a byte limit) leaves it: it belongs to that edit.
   bool CanUndo() const { return undo_.has_value(); }
 
   std::function<void()> OnChange;

@@ -270,8 +270,8 @@ TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
   user.Undo(box);
   EXPECT_EQ(box.Text(), "abc");
 
-  // SetText and SetSelText that change the text empty the level; a write of
-  // the text the box holds leaves it.
+  // SetText empties the level, also with the text the box holds (a form
+  // cleared again for the next record); SetSelText when it changes the text.
   for (const auto& [what, write] : std::vector<std::pair<const char*, std::function<void()>>>{
            {"SetText", [&] { box.SetText(box.Text() + "!"); }}, {"SetSelText", [&] { box.SetSelText("!"); }}}) {
     SCOPED_TRACE(what);
@@ -285,10 +285,15 @@ TEST(TextEditing, RedoMaxLengthAndWhatTakesOrEmptiesTheUndo) {
   {
     const std::string before = box.Text();
     user.Type("e");
-    box.SetText(box.Text());
     box.SetSelText("");
     user.Press(kKeyZ, vbCtrlMask);
-    EXPECT_EQ(box.Text(), before) << "written back unchanged";
+    EXPECT_EQ(box.Text(), before) << "SetSelText of nothing";
+    user.Type("e");
+    const std::string held = box.Text();
+    box.SetText(held);
+    EXPECT_FALSE(box.CanUndo()) << "SetText of the same text";
+    user.Press(kKeyZ, vbCtrlMask);
+    EXPECT_EQ(box.Text(), held);
   }
 
   // The level is the box's own: an edit of another box leaves it.
