@@ -555,7 +555,12 @@ Outcome BackUpSet(SetKind kind, const std::string& folder, const Progress& progr
       const std::string copy = Temporary(moves[i].target);
       errno = 0;
       if (!Fnc_CopyFileKeepTimes(moves[i].source, copy, true)) {
-        FailWithErrno(failure, moves[i].target);
+        // A data file that is not there (a program that makes it has never
+        // run on this folder) is named itself, not the copy it would give.
+        const int err = errno;
+        const bool noSource = What(moves[i].source) == Found::Nothing;
+        errno = err;
+        FailWithErrno(failure, noSource ? moves[i].source : moves[i].target);
         return abandon();
       }
       std::error_code ec;

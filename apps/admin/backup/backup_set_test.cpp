@@ -340,6 +340,19 @@ TEST_F(BackupSet, AFailureNamesItsFileAndTheSystemsReason) {
     EXPECT_EQ(backup::RestoreSet(SetKind::Data, Backup(), nullptr, failure), Outcome::InUse);
     EXPECT_EQ(failure.file, DataPath(dataslot::kTokui2));
   }
+  {
+    // A data file that is missing is named, not its backup copy, and the
+    // earlier set stays.
+    const std::map<std::string, std::string> before = Contents(backupDir_);
+    const std::string missing = DataPath(dataslot::kDHead);
+    const std::string kept = missing + ".kept";
+    fs::rename(missing, kept);
+    EXPECT_EQ(backup::BackUpSet(SetKind::Data, Backup(), nullptr, failure), Outcome::Failed);
+    EXPECT_EQ(failure.file, missing);
+    EXPECT_EQ(failure.reason, std::strerror(ENOENT));
+    EXPECT_EQ(Contents(backupDir_), before);
+    fs::rename(kept, missing);
+  }
   // A folder under a backup name.
   fs::remove(backupDir_ / "DHEAD.BAK");
   fs::create_directory(backupDir_ / "DHEAD.BAK");
