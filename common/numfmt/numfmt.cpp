@@ -99,13 +99,15 @@ Number::Number(std::string_view text) {
   Normalise();
 }
 
-Number Number::Grouped(std::string_view text) {
+Number Number::Grouped(std::string_view text) { return Number(std::string_view(WithoutCommas(text))); }
+
+std::string WithoutCommas(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());
   for (char c : text) {
     if (c != ',') plain += c;
   }
-  return Number(std::string_view(plain));
+  return plain;
 }
 
 Number Number::Scaled(int64_t value, int scale) {

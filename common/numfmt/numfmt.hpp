@@ -69,6 +69,9 @@ class Number {
   std::string fraction_;
 };
 
+// `text` without its thousands commas (every ",").
+std::string WithoutCommas(std::string_view text);
+
 // Fnc_FormatNumber's half up: a dropped 5 or more rounds the magnitude up,
 // so 1.25 gives 1.3 and -1.25 gives -1.3 at one decimal.
 inline constexpr int16_t kRoundHalfUp = 5;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/numfmt/numfmt.hpp"
+
 namespace {
 
 constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
@@ -111,12 +113,7 @@ bool ReadsAsNumber(std::string_view text, Currency& out) {
 }
 
 bool ReadsAsGroupedNumber(std::string_view text, Currency& out) {
-  std::string plain;
-  plain.reserve(text.size());
-  for (char c : text) {
-    if (c != ',') plain += c;
-  }
-  return ReadsAsNumber(plain, out);
+  return ReadsAsNumber(numfmt::WithoutCommas(text), out);
 }
 
 bool ScaledNumber(std::string_view text, bool grouped, int64_t factor, Currency& out) {

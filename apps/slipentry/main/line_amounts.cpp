@@ -20,13 +20,7 @@ namespace {
 
 std::string TrimText(const std::string& text) { return std::string(text::Trim(text)); }
 
-std::string WithoutCommas(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ',') out += c;
-  }
-  return out;
-}
+using numfmt::WithoutCommas;
 
 // value / 10^scale of a product of two stored integers; false when the
 // product leaves the 64-bit range (no box can show it).

@@ -32,13 +32,7 @@ std::string PlainText(const numfmt::Number& value) {
   return text;
 }
 
-std::string WithoutCommas(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ',') out += c;
-  }
-  return out;
-}
+using numfmt::WithoutCommas;
 
 // How a money column shows its value once the box is left: the unit prices
 // with the decimals of the product ledger's prices, the amounts whole.
