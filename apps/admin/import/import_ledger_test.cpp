@@ -25,6 +25,7 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/keys.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/admin/import_program_folder.hpp"
 #include "testing/ledgers/ledgers.hpp"
 #include "testing/ui/scripted_ui.hpp"
 
@@ -142,26 +143,9 @@ const Cell kCustomerCells[] = {
     {19, "-5", nullptr},
 };
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ImportIntoLedgers : public ::testing::Test {
+class ImportIntoLedgers : public admintest::ImportProgramFolder {
  protected:
-  ImportIntoLedgers() {
-    programs_ = ledgers_.Folder().Root() / "bin";
-    fs::create_directories(programs_);
-    ui_.SetProgramFolder(programs_.string());
-    ui_.SetExeName("Morvane");
-    std::string folder = ledgers_.Folder().DataDir();
-    folder.pop_back();
-    std::ofstream(programs_ / "CommonV4.INI", std::ios::binary)
-        << "[FILE]\r\n" << cp932::Encode("FOLDER=" + folder) << "\r\n";
-    FKeyTable = Fnc_GetBlankFKeyTable();
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-    Fnc_CloseAllFiles();
-  }
+  ImportIntoLedgers() { Fnc_CloseAllFiles(); }
 
   // `line` with `number` in column 1 and `cell`'s text in its column.
   static std::string Line(std::vector<std::string> line, int number, const Cell* cell) {
@@ -177,15 +161,6 @@ class ImportIntoLedgers : public ::testing::Test {
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : lines) out << cp932::Encode(line) << "\r\n";
     return path.string();
-  }
-
-  // Every file of the data folder, byte for byte.
-  std::map<std::string, std::string> Files() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(ledgers_.Folder().DataDir())) {
-      files[entry.path().filename().string()] = Bytes(entry.path());
-    }
-    return files;
   }
 
   // Runs the import of `lines` (kind `kind`, without automatic numbering)
@@ -246,20 +221,20 @@ class ImportIntoLedgers : public ::testing::Test {
         }
         ASSERT_EQ(loaded, static_cast<int32_t>(i + 1));
         EXPECT_EQ(form.Text1[boxOf(c.column)].Text(), c.shown);
-        const auto before = Files();
+        const auto before = DataFiles();
         ui_.ExpectMsgBox("登録します。\r\nよろしいですか？", MsgKind::Question, MsgButtons::YesNo, MsgResult::Yes,
                          kind == SFrm_Sub13::kProducts ? MsgResult::Yes : MsgResult::None);
         ui_.ExpectMessage("登録しました。", MsgKind::Information);
         user.Press(forms::vbKeyF7);
         ui_.Verify();
-        EXPECT_TRUE(Files() == before);
+        EXPECT_TRUE(DataFiles() == before);
       }
       form.Discard();
     }
     Fnc_CloseAllFiles();
     ui_.SetExeName("Morvane");
 
-    const auto before = Files();
+    const auto before = DataFiles();
     for (const Cell& c : cells) {
       if (c.shown != nullptr) continue;
       const std::string where = "取り込みデータの 2 行目 " + std::to_string(c.column) + " 列目が不正です。";
@@ -267,12 +242,8 @@ class ImportIntoLedgers : public ::testing::Test {
       Import(kind, {Line(base, 90, nullptr), Line(base, 91, &c)}, where + "\r\nデータは変更されていません。",
              MsgKind::Critical);
     }
-    EXPECT_TRUE(Files() == before);
+    EXPECT_TRUE(DataFiles() == before);
   }
-
-  fixture::Ledgers ledgers_;
-  testui::ScriptedUi ui_;
-  fs::path programs_;
 };
 
 TEST_F(ImportIntoLedgers, ProductsAreStoredAsGorvashShowsAndKeepsThem) {

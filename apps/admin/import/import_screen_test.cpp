@@ -28,6 +28,7 @@
 #include "keyindex/keyindex.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/forms/user.hpp"
+#include "testing/admin/import_program_folder.hpp"
 #include "testing/faults/fault_io.hpp"
 #include "testing/faults/child_process.hpp"
 #include "testing/ledgers/ledgers.hpp"
@@ -52,32 +53,10 @@ const char* const kFailed = "データの取り込みに失敗しました。";
 const char* const kRebuildNeeded = "データの取り込みに失敗しました。\r\n検索キー再構築を行って下さい。";
 const char* const kNoFile = "ファイルを指定してください。";
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Path(int slot) { return DataFilePath[static_cast<std::size_t>(slot)]; }
 
-class ImportScreen : public ::testing::Test {
+class ImportScreen : public admintest::ImportProgramFolder {
  protected:
-  ImportScreen() {
-    programs_ = ledgers_.Folder().Root() / "bin";
-    fs::create_directories(programs_);
-    ui_.SetProgramFolder(programs_.string());
-    ui_.SetExeName("Morvane");
-    std::string folder = ledgers_.Folder().DataDir();
-    folder.pop_back();
-    WriteIni(folder);
-    FKeyTable = Fnc_GetBlankFKeyTable();
-    Fnc_SetDefaultFKeyTable(FKeyTable);
-  }
-
-  void WriteIni(const std::string& folder) {
-    std::ofstream(programs_ / "CommonV4.INI", std::ios::binary) << "[FILE]\r\n" << cp932::Encode("FOLDER=" + folder)
-                                                                 << "\r\n";
-  }
-
   // Five products and five customers, numbered 1 to 5, with their tables.
   void Fill() {
     for (int i = 1; i <= 5; ++i) {
@@ -86,15 +65,6 @@ class ImportScreen : public ::testing::Test {
     }
     // The screen works as Morvane does: no ledger file of its own open.
     Fnc_CloseAllFiles();
-  }
-
-  // Every file of the data folder, for "nothing changed".
-  std::map<std::string, std::string> Folder() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(ledgers_.Folder().DataDir())) {
-      files[entry.path().filename().string()] = Bytes(entry.path().string());
-    }
-    return files;
   }
 
   static Typ_Kanri ReadKanri(int32_t recordNo) {
@@ -115,10 +85,6 @@ class ImportScreen : public ::testing::Test {
     ASSERT_TRUE(dataio::WriteRecord(dataslot::kKanri, recordNo, rec, retry));
     dataio::CloseSlot(dataslot::kKanri);
   }
-
-  fixture::Ledgers ledgers_;
-  testui::ScriptedUi ui_;
-  fs::path programs_;
 };
 
 TEST_F(ImportScreen, LoadsItsSettingsAndCaptionsAndChoosesTheFile) {
@@ -248,7 +214,7 @@ TEST_F(ImportScreen, DataInitDeletesAndResetsWhatEachModeLists) {
     ledgers_.Folder().OpenAll();
     Fnc_CloseAllFiles();
     MarkRecords();
-    const auto before = Folder();
+    const auto before = DataFiles();
     std::map<int32_t, Typ_Kanri> records;
     for (int32_t r : kMarkedRecords) records[r] = ReadKanri(r);
 
@@ -265,7 +231,7 @@ TEST_F(ImportScreen, DataInitDeletesAndResetsWhatEachModeLists) {
     }
     EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
     EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
-    const auto after = Folder();
+    const auto after = DataFiles();
     for (const auto& [name, bytes] : before) {
       if (name == "KANRI.QRV") continue;  // its records are compared below
       if (c.deleted.count(name) != 0) {
@@ -290,7 +256,7 @@ TEST_F(ImportScreen, DataInitChangesNothingWhileAFileOrTheCounterIsHeld) {
   Fill();
   SFrm_Sub13 form(ui_);
   form.Show();
-  const auto before = Folder();
+  const auto before = DataFiles();
   {
     // A program with TOKUIS2M open: every mode refuses; the in-use message
     // only where the import has not written yet.
@@ -319,7 +285,7 @@ TEST_F(ImportScreen, DataInitChangesNothingWhileAFileOrTheCounterIsHeld) {
     EXPECT_EQ(lock, nullptr);
     EXPECT_EQ(ledgers_.Folder().waits.size(), 11u);
   }
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
   EXPECT_EQ(FileNoTable[dataslot::kKanri], 0);
   EXPECT_EQ(FileNoTable[dataslot::Second(dataslot::kKanri)], 0);
   form.Discard();
@@ -527,7 +493,7 @@ TEST_F(ImportRun, TheSlipCounterHeldByAnotherProgramDelaysNoImport) {
 
 TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage) {
   Fill();
-  const auto before = Folder();
+  const auto before = DataFiles();
   const std::string customer = "20,東邦商事,本店,1234,,,,,,,,,,,20,当月,25,○,10,売価金額,○,";
   const std::string product = "10,鉛筆,HB,,,,12,,本,50,80";
   struct Case {
@@ -554,7 +520,7 @@ TEST_F(ImportRun, ABadLineStopsTheRunBeforeAnythingChangesAndIsNamedInOneMessage
     Run(*form);
     form->Discard();
   }
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
 }
 
 // The coded customer columns take the words the customer export writes, their
@@ -646,7 +612,7 @@ TEST_F(ImportRun, ACodedOrNumericCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRe
   // Each refused text on line 2 of a file, after a good line, on the same
   // screen: the run names it, the data stays as the first run left it, and
   // the status line says why instead of the last run's end.
-  const auto before = Folder();
+  const auto before = DataFiles();
   for (const Case& c : cases) {
     if (c.code != kRefused) continue;
     const std::string where = "取り込みデータの 2 行目 " + std::to_string(c.column) + " 列目が不正です。";
@@ -658,13 +624,13 @@ TEST_F(ImportRun, ACodedOrNumericCustomerColumnIsStoredAsItsTextSaysOrTheRunIsRe
     EXPECT_EQ(form->Label3.Caption(), where);
     EXPECT_EQ(form->ProgressBar1.Value(), form->ProgressBar1.Min());
   }
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
   form->Discard();
 }
 
 TEST_F(ImportRun, FilesOrACounterInUseStopTheRunWithNothingChanged) {
   Fill();
-  const auto before = Folder();
+  const auto before = DataFiles();
   const std::string customers = Csv({"20,東邦商事,本店"}, "c.csv");
   const std::string products = Csv({"20,鉛筆"}, "g.csv");
   {
@@ -686,12 +652,12 @@ TEST_F(ImportRun, FilesOrACounterInUseStopTheRunWithNothingChanged) {
     Run(*form);
     form->Discard();
   }
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
 }
 
 TEST_F(ImportRun, NoFileAnEmptyFileAndNoToTheQuestion) {
   Fill();
-  const auto before = Folder();
+  const auto before = DataFiles();
   const std::string file = Csv({"20,鉛筆"});
   for (const std::string& path : {std::string("  "), file + ".missing", ledgers_.Folder().Root().string()}) {
     auto form = Open(SFrm_Sub13::kProducts, path, true, false, false);
@@ -708,7 +674,7 @@ TEST_F(ImportRun, NoFileAnEmptyFileAndNoToTheQuestion) {
     ui_.Verify();
     form->Discard();
   }
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
 
   // An empty file rebuilds the tables of the kind from the ledger as it is.
   for (int slot : {dataslot::kGoodsS1 + 1, dataslot::kGoodsS1M + 3}) fs::remove(Path(slot));
@@ -1029,13 +995,13 @@ TEST_P(ImportNumbers, AColumnOneIsStoredOnlyAsTheNumberBoxTakesItAndIsRecalledAs
   EXPECT_EQ(Records(), expected);
 
   // A number longer than the field stops the run with its line and column.
-  const auto before = Folder();
+  const auto before = DataFiles();
   auto form = Open(GetParam().kind, Csv({"20," + std::string("名前"), "123456789,名前"}), false, false, false);
   ExpectQuestion(GetParam().kind);
   ui_.ExpectMessage("取り込みデータの 2 行目 1 列目が不正です。\r\nデータは変更されていません。", MsgKind::Critical);
   Run(*form);
   form->Discard();
-  EXPECT_TRUE(Folder() == before);
+  EXPECT_TRUE(DataFiles() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledgers, ImportNumbers,
@@ -1129,7 +1095,7 @@ TEST_F(KilledImport, GivenNumbersAreStoredOnceWhereverTheFirstRunWasKilled) {
   std::vector<std::string> lines;
   for (int i = 101; i <= 112; ++i) lines.push_back(std::to_string(i) + ",品" + std::to_string(i) + ",規格");
   const std::string file = Csv(lines);
-  const auto before = Folder();
+  const auto before = DataFiles();
   const int64_t writes = WritesOfARun(SFrm_Sub13::kProducts, file, false);
   ASSERT_GT(writes, kPoints);
   std::map<std::string, int> expected;
@@ -1156,7 +1122,7 @@ TEST_F(KilledImport, AutomaticNumbersGoOnAfterTheRecordsOfTheKilledRun) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 10; ++i) lines.push_back(",丸山商事,支店" + std::to_string(i));
   const std::string file = Csv(lines);
-  const auto before = Folder();
+  const auto before = DataFiles();
   const int64_t writes = WritesOfARun(SFrm_Sub13::kCustomers, file, true);
   ASSERT_GT(writes, kPoints);
   for (int k = 0; k < kPoints; ++k) {
