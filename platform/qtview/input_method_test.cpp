@@ -17,6 +17,7 @@
 #include "testing/qtview/composing_input_method.hpp"
 #include "testing/qtview/ime_form.hpp"
 #include "testing/qtview/qt_actor.hpp"
+#include "testing/qtview/shown_compositions.hpp"
 
 namespace qtview {
 
@@ -25,6 +26,7 @@ namespace {
 using test::ComposingInputMethod;
 using test::ImeForm;
 using test::QtActor;
+using test::ShownCompositions;
 using test::WaitFor;
 
 // What the input context asks the focus object before it hands it a key.
@@ -170,27 +172,6 @@ std::string WidgetText(const forms::TextBox& box) {
   if (auto* line = qobject_cast<QLineEdit*>(widget)) return S(line->text());
   return S(static_cast<QPlainTextEdit*>(widget)->toPlainText());
 }
-
-// The composition each widget shows, as the last input-method event it got
-// (from the input method or from the view) gave it.
-class ShownCompositions : public QObject {
- public:
-  explicit ShownCompositions(std::initializer_list<forms::TextBox*> boxes) {
-    for (forms::TextBox* box : boxes) WidgetOf(*box)->installEventFilter(this);
-  }
-  QString Of(const forms::TextBox& box) const { return shown_.value(WidgetOf(box)); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::InputMethod) {
-      shown_[watched] = static_cast<QInputMethodEvent*>(event)->preeditString();
-    }
-    return false;
-  }
-
- private:
-  QHash<const QObject*, QString> shown_;
-};
 
 // An input method that keeps its composition through Qt's commit: when the
 // focus leaves the box, by a click or by the form, the view has it drop the

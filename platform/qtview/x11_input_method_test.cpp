@@ -22,6 +22,7 @@
 #include "testing/qtview/ime_form.hpp"
 #include "testing/qtview/input_method_daemon.hpp"
 #include "testing/qtview/qt_actor.hpp"
+#include "testing/qtview/shown_compositions.hpp"
 #include "testing/qtview/x_server.hpp"
 
 namespace qtview {
@@ -30,27 +31,10 @@ namespace {
 
 using test::ImeForm;
 using test::InputMethodDaemon;
+using test::ShownCompositions;
 using test::WaitFor;
 
 const InputMethodDaemon* ibus_daemon = nullptr;
-
-// The composition each widget shows, as the input context last gave it.
-class Compositions : public QObject {
- public:
-  void Watch(QWidget* widget) { widget->installEventFilter(this); }
-  QString Of(const forms::TextBox& box) const { return shown_.value(WidgetOf(box)); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::InputMethod) {
-      shown_[watched] = static_cast<QInputMethodEvent*>(event)->preeditString();
-    }
-    return false;
-  }
-
- private:
-  QHash<const QObject*, QString> shown_;
-};
 
 // Keys through the X server (the input method sees them as a keyboard's).
 bool Keys(const std::vector<std::string>& args) {
@@ -83,7 +67,7 @@ class XInputMethod : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == WidgetOf(form.Line); }));
-    for (forms::TextBox* box : {&form.Line, &form.Lines, &form.Next, &form.Last}) shown.Watch(WidgetOf(*box));
+    for (forms::TextBox* box : {&form.Line, &form.Lines, &form.Next, &form.Last}) shown.Watch(*box);
     // The input method in kana mode, as a user leaves it after typing a name:
     // where "ka" comes out in Latin letters, Anthy's Ctrl+J switches it.
     ASSERT_TRUE(Focus(form.Next));
@@ -118,7 +102,7 @@ class XInputMethod : public ::testing::Test {
   QtServices ui;
   ImeForm form{ui};
   FormWindow* window = nullptr;
-  Compositions shown;
+  ShownCompositions shown;
 };
 
 TEST_F(XInputMethod, BoxesWhoseModeIsOffTakeKeysAsTypedWhileKanaBoxesCompose) {
